@@ -1,0 +1,28 @@
+#pragma once
+// Gradient arithmetic and the band gradients shared by the face and the caption.
+
+#include <QImage>
+#include <cstdint>
+
+#include "renderer/colors.h"
+
+// a * b / c computed exactly and rounded to the nearest integer, halves away from zero.
+// A divisor of 0 gives -1.
+int MulDiv(int a, int b, int c);
+
+// Two colours, resolved and split, and the step colour(i, n) between them.
+struct GradientColors {
+    int r0, g0, b0, dr, dg, db;
+    GradientColors(TColor begin, TColor end);
+    // RGB(r0 + MulDiv(i, dr, n), ...).
+    TColor At(int i, int n) const;
+};
+
+// 256 vertical bands over columns 0..w-1 and rows 0..h-1: band i covers columns
+// MulDiv(i, w, 256) to MulDiv(i + 1, w, 256) - 1 in colour(i, 255). Cut to the image.
+void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end);
+// The same with 256 horizontal bands over the rows.
+void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end);
+// 256 nested rectangles shrinking from (0, 0, w, h) by running double steps w/2/255 and
+// h/2/255, each in colour(n, 255).
+void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end);

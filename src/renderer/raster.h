@@ -1,0 +1,85 @@
+#pragma once
+// Raster operations on the renderer's images.
+//
+// Every image of the renderer is a QImage in Format_RGB32: one pixel is four bytes in
+// memory, blue, green, red and an unused 0xFF, so pixel loops read and write rows as
+// blue-green-red like a 24-bit image, and QPainter draws on it on its fastest path.
+
+#include <QImage>
+
+#include "renderer/colors.h"
+
+// A rectangle with inclusive left/top and exclusive right/bottom edges. Unlike QRect its
+// edges may cross (right < left or bottom < top); the fill rule below gives that meaning.
+struct TRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const TRect&) const = default;
+    TRect Moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+namespace raster {
+
+// The pixel value of a colour in the images (system colours resolved).
+inline QRgb PixelOf(TColor c) {
+    const TColor r = ResolveColor(c);
+    return 0xFF000000u | (uint32_t(RedOf(r)) << 16) | (uint32_t(GreenOf(r)) << 8) |
+           uint32_t(BlueOf(r));
+}
+// The colour of a pixel value.
+inline TColor ColorOf(QRgb p) {
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+// Compares colours, ignoring the unused byte.
+inline bool SameColor(QRgb a, QRgb b) {
+    return ((a ^ b) & 0x00FFFFFFu) == 0;
+}
+
+// A new image of w x h, all white. A size below 1 gives an empty image.
+QImage NewImage(int w, int h);
+// Resizes to w x h: the overlapping part keeps its pixels, a newly covered part is white.
+// Resizing to the current size changes nothing.
+void Resize(QImage& image, int w, int h);
+
+// Fills a rectangle. A rectangle whose right edge lies left of its left edge covers the
+// columns right + 1 to left inclusive; a bottom above the top covers rows bottom + 1 to top.
+// Clipped to the image.
+void FillRect(QImage& image, const TRect& r, TColor color);
+
+// Draws w nested one-pixel rings on r, ring k on r shrunk by k. With l, t the first and
+// r, b the last column and row of a ring: the top colour covers column l at rows t..b-1
+// and row t at columns l..r-1; the bottom colour covers column r at rows t..b and row b at
+// columns l..r. Rings stop where they would cross the middle; w <= 0 draws nothing.
+void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w);
+
+// Fills the ellipse inscribed in r, without outline. A box with crossed corners is taken
+// with its corners swapped.
+void FillEllipse(QImage& image, const TRect& r, TColor color);
+
+// Draws src onto dst with its top-left at (x, y), opaque.
+void DrawImage(QImage& dst, const QImage& src, int x, int y);
+// As DrawImage, but source pixels whose colour equals key exactly leave dst unchanged.
+void DrawImageKeyed(QImage& dst, const QImage& src, int x, int y, TColor key);
+
+// Copies the w x h block at (sx, sy) of src to (dx, dy) of dst. Source pixels outside src
+// copy nothing; destination pixels outside dst are cut.
+void CopyBlock(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, int w, int h);
+
+// Stretches the rectangle s of src onto the rectangle d of dst; enlarging replicates
+// pixels (nearest neighbour).
+void StretchCopy(QImage& dst, const TRect& d, const QImage& src, const TRect& s);
+
+}  // namespace raster
+
+namespace raster {
+
+// Replaces every pixel p by BlendColors(over, p, percent).
+void BlendWith(QImage& image, TColor over, int percent);
+
+// The image reduced by s in each direction: every channel of a result pixel is the sum of
+// that channel over its s x s block, integer-divided by s * s. The image's size must be a
+// multiple of s; s = 1 gives a copy.
+QImage ReduceBySampling(const QImage& image, int s);
+
+}  // namespace raster

@@ -1,0 +1,444 @@
+#include "renderer/zandel.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "lang/langmessage.h"
+#include "lang/messages.h"
+#include "platform/error.h"
+#include "renderer/gradients.h"
+
+namespace {
+
+// Lengths from properties are unvalidated integers; products with S are kept in range so
+// that absurd values clip instead of overflowing.
+int Scaled(int value, int s) {
+    const int64_t v = int64_t(value) * s;
+    constexpr int64_t lim = int64_t(1) << 30;
+    return int(std::clamp<int64_t>(v, -lim, lim));
+}
+
+// Marks the component busy for the lifetime of a render, also when a step throws.
+class BusyScope {
+  public:
+    BusyScope(bool& flag, TZandel* owner) : flag_(flag), owner_(owner) {
+        flag_ = true;
+        emit owner_->busyChanged(true);
+    }
+    ~BusyScope() {
+        flag_ = false;
+        emit owner_->busyChanged(false);
+    }
+
+  private:
+    bool& flag_;
+    TZandel* owner_;
+};
+
+QString FillArgs(QString text, std::initializer_list<QString> args) {
+    for (const QString& a : args) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0) break;
+        text.replace(at, 2, a);
+    }
+    return text;
+}
+
+}  // namespace
+
+TZandel::TZandel(QObject* parent) : QObject(parent) {
+    FButtonTextureLayer = raster::NewImage(FWidth * FSampling, FHeight * FSampling);
+    FTextTextureLayer = raster::NewImage(FWidth * FSampling, FHeight * FSampling);
+}
+
+TZandel::~TZandel() = default;
+
+// ---------------------------------------------------------------------------------------
+// Setters with side effects
+
+void TZandel::SetShadowed(bool v) {
+    if (FShadowed == v) return;
+    FShadowed = v;
+    if (v) {
+        F3DStyle = znsdNone;
+        FUseGradient = false;
+    }
+    RequestRepaint();
+    emit ShadowChanged(FUseGradient);
+}
+
+void TZandel::SetUseGradient(bool v) {
+    if (FUseGradient == v) return;
+    FUseGradient = v;
+    FShadowed = false;
+    RequestRepaint();
+    emit GradientChanged(FShadowed);
+}
+
+void TZandel::Set_3DStyle(T3DStyle v) {
+    if (F3DStyle == v) return;
+    F3DStyle = v;
+    if (v == znsdNone) FShadowed = false;
+    RequestRepaint();
+}
+
+void TZandel::SetHoogte(int v) {
+    if (FHoogte == v) return;
+    SetHeight(v);
+    FHoogte = v;
+    emit DimChanged(FWidth, FHeight);
+}
+
+void TZandel::SetBreedte(int v) {
+    if (FBreedte == v) return;
+    SetWidth(v);
+    FBreedte = v;
+    emit DimChanged(FWidth, FHeight);
+}
+
+void TZandel::SetWidth(int v) {
+    if (FWidth == v) return;
+    FWidth = v;
+    emit geometryChanged();
+    RequestRepaint();
+}
+
+void TZandel::SetHeight(int v) {
+    if (FHeight == v) return;
+    FHeight = v;
+    emit geometryChanged();
+    RequestRepaint();
+}
+
+void TZandel::SetLeft(int v) {
+    if (FLeft == v) return;
+    FLeft = v;
+    emit geometryChanged();
+}
+
+void TZandel::SetTop(int v) {
+    if (FTop == v) return;
+    FTop = v;
+    emit geometryChanged();
+}
+
+void TZandel::SetVisible(bool v) {
+    if (FVisible == v) return;
+    FVisible = v;
+    emit geometryChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Public operations
+
+void TZandel::SetButtonTexture(const QImage* image) {
+    FButtonTexture = image ? image->copy() : QImage();
+    FS = std::max(1, FSampling);
+    FWS = Scaled(FWidth, FS);
+    FHS = Scaled(FHeight, FS);
+    PrepareButtonTexture();
+    RequestRepaint();
+}
+
+void TZandel::SetTextTexture(const QImage* image) {
+    FTextTexture = image ? image->copy() : QImage();
+    FS = std::max(1, FSampling);
+    FWS = Scaled(FWidth, FS);
+    FHS = Scaled(FHeight, FS);
+    PrepareTextTexture();
+    RequestRepaint();
+}
+
+void TZandel::SwapFaceColors() {
+    std::swap(FColorBegin, FColorEnd);
+    RequestRepaint();
+}
+
+void TZandel::SwapTextColors() {
+    std::swap(FBeginClrText, FEndClrText);
+    RequestRepaint();
+}
+
+unsigned TZandel::BaseTextFlags() const {
+    unsigned flags = tfSingleLine | tfWordBreak | tfExpandTabs;
+    switch (FAlignment) {
+        case taLeftJustify:
+            flags |= tfLeft;
+            break;
+        case taCenter:
+            flags |= tfCenter;
+            break;
+        case taRightJustify:
+            flags |= tfRight;
+            break;
+    }
+    switch (FLayout) {
+        case tlTop:
+            flags |= tfTop;
+            break;
+        case tlCenter:
+            flags |= tfVCenter;
+            break;
+        case tlBottom:
+            flags |= tfBottom;
+            break;
+    }
+    return flags;
+}
+
+bool TZandel::Paint() {
+    if (FBusy) return false;
+    Render();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The render
+
+void TZandel::Render() {
+    if (FBusy) return;
+    const int W = FWidth, H = FHeight, S = FSampling;
+    if (W < 1 || H < 1) {
+        // Nothing to draw: the finished image has the button's (empty) size.
+        FFinalImage = QImage();
+        FResultBitmap = QImage();
+        return;
+    }
+    // The gradient layer is the largest image: (W + 1)S x (H + 1)S.
+    const int64_t wideS = (int64_t(W) + 1) * std::max(S, 1),
+                  highS = (int64_t(H) + 1) * std::max(S, 1);
+    if (S < 1 || wideS > kMaxWorkSide || highS > kMaxWorkSide || wideS * highS > kMaxWorkPixels) {
+        throw BrevinError(FillArgs(LangMessage(kMsgTooBig),
+                                   {QString::number(W), QString::number(H), QString::number(S)}));
+    }
+
+    BusyScope busy(FBusy, this);
+    FS = S;
+    FWS = W * S;
+    FHS = H * S;
+
+    // 2. Working image and its font.
+    raster::Resize(FWorkImage, FWS, FHS);
+    if (FWorkImage.isNull())
+        throw BrevinError(FillArgs(LangMessage(kMsgTooBig),
+                                   {QString::number(W), QString::number(H), QString::number(S)}));
+    FWorkFont = MakeWorkingFont(FFont, S);
+
+    // 3. Pending messages; paint requests arriving now are dropped (Busy).
+    ProcessEvents();
+
+    // 4.
+    ComputeRects();
+
+    // 5. Plain border.
+    if (FBorderWidth > 0 && !FUseGradient)
+        raster::FrameRings(FWorkImage, {0, 0, FWS, FHS}, FBorderColor, FBorderColor,
+                           Scaled(FBorderWidth, S));
+
+    // 6. Face fill.
+    if (!(FUseBitMapButton && FUseGradient)) raster::FillRect(FWorkImage, FFaceRect, FColor);
+
+    // 7. Face gradient.
+    if (FUseGradient && !FUseBitMapButton) DrawFaceGradient();
+
+    // 8. Face texture.
+    if (FUseBitMapButton) {
+        PrepareButtonTexture();
+        if (FButtonTextureStyle == zntsPosition)
+            raster::DrawImageKeyed(FWorkImage, FButtonTextureLayer, 0, 0, clOlive);
+        else
+            raster::DrawImage(FWorkImage, FButtonTextureLayer, 0, 0);
+    }
+
+    // 9. Caption.
+    DrawCaption(BaseTextFlags());
+
+    // 10. Frame.
+    if (!FUseBitMapButton) DrawBevelAndFrame();
+
+    // 11. Transparency.
+    if (FUseTransparent) ApplyTransparency();
+
+    // 12.-14. Reduction into the final image, copied to the result.
+    Reduce();
+}
+
+void TZandel::ComputeRects() {
+    const int S = FS;
+    FTextRect = FFaceRect = {0, 0, FWS, FHS};
+    int64_t d = int64_t(Scaled(FBorderWidth, S));
+    if (FBevelInner == znbsRaised || FBevelInner == znbsLowered) d += Scaled(FBevelWidth, S);
+    const int di = int(std::clamp<int64_t>(d, -(int64_t(1) << 30), int64_t(1) << 30));
+    FTextRect.left += di + 4;
+    FTextRect.right -= di + 4;
+    FTextRect.top += di + 1;
+    FTextRect.bottom -= di + 1;
+    FTextRect.left += Scaled(FLeftMargin, S);
+    FTextRect.top += Scaled(FTopMargin, S);
+    FTextRect.right -= Scaled(FRightMargin, S);
+    const int b = Scaled(FBorderWidth, S);
+    FFaceRect.left += b;
+    FFaceRect.top += b;
+    FFaceRect.right -= b;
+    FFaceRect.bottom -= b;
+}
+
+void TZandel::DrawFaceGradient() {
+    // Face gradients are painted by their own unit; until then the face keeps its colour.
+}
+
+void TZandel::PrepareButtonTexture() {
+    // Texture layers are prepared by their own unit; until then the layer stays white.
+    if (!FUseBitMapButton) return;
+    raster::Resize(FButtonTextureLayer, FWS, FHS);
+}
+
+void TZandel::PrepareTextTexture() {
+    if (!FUseBitMapText) return;
+    raster::Resize(FTextTextureLayer, FWS, FHS);
+}
+
+void TZandel::DrawTextShadow(const QString& text, unsigned flags) {
+    Q_UNUSED(text);
+    Q_UNUSED(flags);
+}
+
+void TZandel::DrawBevelAndFrame() {}
+
+void TZandel::DrawCaption(unsigned flags) {
+    const QString text = FCaption.left(4095);
+    const int S = FS;
+    if (!FShowAccelChar) flags |= tfNoPrefix;
+    if (FWordwrap) flags = tfWordBreak;
+
+    // 1. 3D extrusion; a drawn extrusion switches the shadow off for good.
+    const int d = Scaled(F3DDepth, S);
+    if (F3DStyle == znsdUp || F3DStyle == znsdDown) {
+        const int dir = F3DStyle == znsdUp ? 1 : -1;
+        for (int i = 1; i <= d; ++i) {
+            DrawTextInRect(FWorkImage, FWorkFont, F3DColor, FTextRect.Moved(i, dir * i), flags,
+                           text);
+            FShadowed = false;
+        }
+    }
+
+    // 2. Shadow, blurring everything drawn so far.
+    if (FShadowed) DrawTextShadow(text, flags);
+
+    // 3. Relief.
+    if (FTextStyle == zntsRaised || FTextStyle == zntsRecessed) {
+        TColor a = FShadowUpperColor, b = FShadowLowerColor;
+        if (FTextStyle == zntsRecessed) std::swap(a, b);
+        DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, S), flags, text);
+        DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
+        DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
+        DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
+    }
+
+    // 4. The caption itself.
+    if (FUseGradText)
+        DrawGradientText(text, flags);
+    else
+        DrawTextInRect(FWorkImage, FWorkFont, FFont.color, FTextRect, flags, text);
+
+    // 5. Texture-filled caption on top.
+    if (FUseBitMapText) {
+        PrepareTextTexture();
+        DrawTextureText(text, flags);
+    }
+}
+
+void TZandel::SizeTextLayers() {
+    const int w = std::max(0, FTextRect.right), h = std::max(0, FTextRect.bottom);
+    raster::Resize(FTextLayer, w, h);
+    raster::Resize(FTextMask, w, h);
+}
+
+void TZandel::DrawTextMask(QImage& mask, const QString& text, unsigned flags) {
+    if (mask.isNull()) return;
+    mask.fill(0xFFFFFFFFu);
+    DrawTextInRect(mask, FWorkFont, clBlack, FTextRect, flags, text);
+}
+
+void TZandel::DrawGradientText(const QString& text, unsigned flags) {
+    SizeTextLayers();
+    if (FTextLayer.isNull()) return;
+    switch (FGradientStyleText) {
+        case zngsHorizontalT:
+            PaintGradientHorizontal(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText);
+            break;
+        case zngsVerticalT:
+            PaintGradientVertical(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText);
+            break;
+        case zngsRectangleT:
+            PaintGradientRectangle(FTextLayer, FTextLayer.width(), FTextLayer.height(),
+                                   FBeginClrText, FEndClrText);
+            break;
+        case zngsEllipticT:
+        case zngsVertCenterT:
+        case zngsHorizCenterT:
+            // Not offered by the editor: the glyphs keep what the layer holds.
+            break;
+    }
+    DrawTextMask(FTextMask, text, flags);
+    raster::DrawImageKeyed(FTextLayer, FTextMask, 0, 0, clBlack);
+    raster::DrawImageKeyed(FWorkImage, FTextLayer, 0, 0, clWhite);
+}
+
+void TZandel::DrawTextureText(const QString& text, unsigned flags) {
+    SizeTextLayers();
+    if (FTextLayer.isNull()) return;
+    raster::DrawImage(FTextLayer, FTextTextureLayer, 0, 0);
+    DrawTextMask(FTextMask, text, flags);
+    raster::DrawImageKeyed(FTextLayer, FTextMask, 0, 0, clBlack);
+    raster::DrawImageKeyed(FWorkImage, FTextLayer, 0, 0, clWhite);
+}
+
+void TZandel::ApplyTransparency() {
+    raster::BlendWith(FWorkImage, FCanvasColor, FTransPercent);
+}
+
+void TZandel::Reduce() {
+    QImage final = raster::ReduceBySampling(FWorkImage, FS);
+    if (final.isNull()) throw BrevinError(LangMessage(kMsgTooBig));
+    QImage result = final.convertToFormat(QImage::Format_BGR888);
+    FFinalImage = std::move(final);
+    FResultBitmap = std::move(result);
+}
+
+// ---------------------------------------------------------------------------------------
+
+void ApplyMainWindowValues(TZandel& b) {
+    b.SetBevelInner(znbsRaised);
+    b.SetButtonTextureStyle(zntsTile);
+    b.SetBevelWidth(0);
+    b.SetShadowX(0);
+    b.SetShadowY(0);
+    b.SetShadowColor(clInactiveCaptionText);
+    b.SetBlurRadius(5);
+    b.SetBevelDownColor(clBackground);
+    b.SetBeginClrText(clMaroon);
+    b.SetEndClrText(clYellow);
+    b.SetGradientStyleText(zngsVerticalT);
+    b.SetMinDim(3);
+    b.SetCanvasColor(0x00CFB78F);
+    b.SetTransPercent(45);
+    b.SetSampling(2);
+    b.SetCaption(QStringLiteral("Brevin"));
+    CaptionFont f;
+    f.name = QStringLiteral("Tahoma");
+    f.size = 48;
+    f.bold = true;
+    f.color = 0x00004FF2;
+    f.charset = 0;
+    b.SetFont(f);
+    b.SetColor(0x00829AA2);
+    b.SetAlignment(taCenter);
+    b.SetLayout(tlCenter);
+    b.SetShowAccelChar(false);
+    b.SetWidth(300);
+    b.SetHeight(113);
+    b.SetLeft(25);
+    b.SetTop(24);
+}
