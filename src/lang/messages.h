@@ -1,0 +1,41 @@
+#pragma once
+// The messages and run-time label texts of the program: the key under which a language
+// file's section "Misc" translates each one, and the built-in English text. Texts with
+// "%s" are format strings; the caller puts its value in after the lookup.
+
+struct LangText {
+    const char* key;
+    const char* english;
+};
+
+inline constexpr LangText kMsg1{"msg1", "about"};
+inline constexpr LangText kMsgTrans{"msgTrans", "Translators"};
+inline constexpr LangText kMsg2{"msg2", "Drop only one file at a time"};
+inline constexpr LangText kMsgSBAP{"msgSBAP", "Save buttons as project?"};
+inline constexpr LangText kMsg4{"msg4", "Before closing the program save buttons as project?"};
+inline constexpr LangText kMsg16{"msg16", "jpg compression quality: %s"};
+inline constexpr LangText kMsg17{"msg17", "glossy border intensity: %s"};
+inline constexpr LangText kMsg15{"Msg15", "colors"};
+inline constexpr LangText kMsg15a{"Msg15a", "gradient"};
+inline constexpr LangText kMsg15b{"Msg15b", "gradient text"};
+inline constexpr LangText kMsg18{"msg18", "click and drag"};
+inline constexpr LangText kMsgAYS{"msgAYS", "Are you sure?"};
+inline constexpr LangText kMsgCaption{"msgCaption", "caption"};
+inline constexpr LangText kMsgWidth{"msgWidth", "width"};
+inline constexpr LangText kMsgHeight{"msgHeight", "height"};
+inline constexpr LangText kMsgSize{"msgSize", "size"};
+inline constexpr LangText kMsgTotal{"msgTotal", "total size"};
+inline constexpr LangText kMsgEWLBI{"msgEWLBI", "Error with loading bmp image"};
+inline constexpr LangText kMsgEWLJI{"msgEWLJI", "Error with loading jpeg image"};
+inline constexpr LangText kMsgEWLPI{"msgEWLPI", "Error with loading png image"};
+inline constexpr LangText kMsgUFF{"msgUFF", "Unknown file format"};
+// Three "%s": width, height and anti-alias factor.
+inline constexpr LangText kMsgTooBig{
+    "msgTooBig", "The button is too large to render: %s x %s pixels at anti-alias factor %s."};
+
+// Every message above, in this order (for the translation work file and checks).
+inline constexpr LangText kAllMessages[] = {
+    kMsg1,     kMsgTrans, kMsg2,     kMsgSBAP,  kMsg4,       kMsg16,     kMsg17,     kMsg15,
+    kMsg15a,   kMsg15b,   kMsg18,    kMsgAYS,   kMsgCaption, kMsgWidth,  kMsgHeight, kMsgSize,
+    kMsgTotal, kMsgEWLBI, kMsgEWLJI, kMsgEWLPI, kMsgUFF,     kMsgTooBig,
+};

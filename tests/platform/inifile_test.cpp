@@ -1,0 +1,271 @@
+#include "platform/inifile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
+#include "platform/error.h"
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return file.readAll();
+}
+
+// `bytes` with every line ending (CR LF, LF or CR) turned into CR LF and a final one.
+QByteArray WithCrLf(const QByteArray& bytes) {
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out.append("\r\n");
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out.append(bytes[i]);
+        }
+    }
+    if (!out.isEmpty() && !out.endsWith("\r\n")) out.append("\r\n");
+    return out;
+}
+
+TEST(IniRead, LookupRules) {
+    const IniFile ini = IniFile::FromBytes(
+        "; leading comment\r\n"
+        "orphan=before any section\r\n"
+        "[Files]\r\n"
+        "Name=first\r\n"
+        "name=second\r\n"
+        "  Spaced Key\t = padded value \r\n"
+        "Empty=\r\n"
+        "Eq=a=b=c\r\n"
+        ";Comment=not a key\r\n"
+        "no equals sign\r\n"
+        "=nameless\r\n"
+        "[ Other ]\n"
+        "k=lf\n"
+        "[files]\r\n"
+        "extra=in a repeated section\r\n"
+        "[Mac]\rk=cr\r"
+        "[broken\r\n"
+        "after=broken\r\n"
+        "last=no line end");
+    const QString dflt = QStringLiteral("<default>");
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;  // nullptr: the default
+    } cases[] = {
+        {"Files", "Name", "first"},
+        {"FILES", "NAME", "first"},
+        {" files ", "name", "first"},
+        {"Files", "Spaced Key", " padded value "},
+        {"files", "  SPACED KEY ", " padded value "},
+        {"Files", "Empty", ""},
+        {"Files", "Eq", "a=b=c"},
+        {"Files", ";Comment", nullptr},
+        {"Files", "no equals sign", nullptr},
+        {"Files", "extra", nullptr},
+        {"Files", "k", nullptr},
+        {"other", "K", "lf"},
+        {"Mac", "k", "cr"},
+        {"Mac", "after", "broken"},
+        {"Mac", "last", "no line end"},
+        {"", "orphan", nullptr},
+        {"Missing", "Name", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        const QString expected = c.expected ? QString::fromLatin1(c.expected) : dflt;
+        EXPECT_EQ(ini.ReadString(section, key, dflt), expected) << c.section << "/" << c.key;
+        EXPECT_EQ(ini.ValueExists(section, key), c.expected != nullptr)
+            << c.section << "/" << c.key;
+    }
+
+    EXPECT_EQ(ini.Sections(), QStringList({"Files", "Other", "Mac"}));
+    EXPECT_EQ(ini.ReadSection("FILES"), QStringList({"Name", "Spaced Key", "Empty", "Eq"}));
+    EXPECT_TRUE(ini.SectionExists("mac"));
+    EXPECT_FALSE(ini.SectionExists("broken"));
+}
+
+TEST(IniRead, Encodings) {
+    const struct {
+        QByteArray bytes;
+        QString value;
+    } cases[] = {
+        {"[a]\r\nv=\x80\xE9\x99", QStringLiteral("\u20AC\u00E9\u2122")},
+        {"\xEF\xBB\xBF[a]\r\nv=\xD0\x9F\xD1\x80\xC3\xA9", QStringLiteral("\u041F\u0440\u00E9")},
+        {"[a]\r\nv=\xC3\xA9", QStringLiteral("\u00C3\u00A9")},  // no mark: 1252
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IniFile::FromBytes(c.bytes).ReadString("a", "v", {}), c.value) << c.bytes.data();
+    }
+}
+
+TEST(IniRead, IntegersAndBooleans) {
+    const struct {
+        const char* text;  // nullptr: no such key
+        int expected;      // with default -7
+    } cases[] = {
+        {"12", 12},    {" 12 ", 12}, {"\t12\t", 12},    {"-5", -5},    {"$1F", 31},
+        {"0x1F", 31},  {"0X1f", 31}, {"abc", -7},       {"", -7},      {"1.5", -7},
+        {"12abc", -7}, {"0", 0},     {"$FFFFFFFF", -1}, {nullptr, -7},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes =
+            c.text ? QByteArray("[s]\r\nk=") + c.text + "\r\n" : QByteArray("[s]\r\n");
+        const IniFile ini = IniFile::FromBytes(bytes);
+        EXPECT_EQ(ini.ReadInteger("s", "k", -7), c.expected) << (c.text ? c.text : "(none)");
+        // Booleans: an integer is true when non-zero; anything else gives the default.
+        for (const bool dflt : {false, true}) {
+            const bool expected = c.expected == -7 ? dflt : c.expected != 0;
+            EXPECT_EQ(ini.ReadBool("s", "k", dflt), expected) << (c.text ? c.text : "(none)");
+        }
+    }
+}
+
+TEST(IniRead, LongValueIsReadWhole) {
+    QString value;
+    for (int i = 0; i < 100000; ++i) value.append(QChar(u'a' + i % 26));
+    const IniFile read = IniFile::FromBytes("[text]\r\nmorecaptions=" + value.toLatin1() + "\r\n");
+    EXPECT_EQ(read.ReadString("text", "morecaptions", {}), value);
+
+    IniFile written;
+    written.WriteString("text", "morecaptions", value);
+    EXPECT_EQ(IniFile::FromBytes(written.ToBytes()).ReadString("text", "morecaptions", {}), value);
+}
+
+TEST(IniRead, UnchangedGarbageIsWrittenBackByteForByte) {
+    // Random bytes, rich in the characters that build lines, sections and entries.
+    std::mt19937 random(1234);
+    const char structural[] = "[]=;\r\n \t";
+    QByteArray garbage(1 << 20, Qt::Uninitialized);
+    for (char& b : garbage) {
+        const unsigned r = random();
+        b = r % 4 == 0 ? structural[(r >> 8) % 8] : char(r >> 16);
+    }
+    garbage[0] = 'x';  // not a UTF-8 mark
+
+    const IniFile ini = IniFile::FromBytes(garbage);
+    const QByteArray out = ini.ToBytes();
+    EXPECT_EQ(out, WithCrLf(garbage));
+    EXPECT_EQ(IniFile::FromBytes(out).Sections(), ini.Sections());
+}
+
+TEST(IniWrite, UpdatesInPlaceAndKeepsOtherLines) {
+    IniFile ini = IniFile::FromBytes(
+        "; comment\n"
+        "\n"
+        "[dimensions]\n"
+        "Left=5\n"
+        "  junk line\n"
+        "top = 7\n"
+        "top=hidden duplicate\n"
+        "\n"
+        "[colors]\r\n"
+        "font=clRed\r\n"
+        "\r\n"
+        "[empty]\r\n"
+        "; note\r\n"
+        "[tail]\n"
+        "last=x");
+    ini.WriteInteger("DIMENSIONS", "left", 20);
+    ini.WriteString("dimensions", "TOP", "9");
+    ini.WriteInteger("dimensions", "butwidth", 316);
+    ini.WriteString("colors", "canvas", "clSilver");
+    ini.WriteString("Empty", "k", "v");
+    ini.WriteBool("font", "bold", true);
+    ini.WriteBool("font", "italic", false);
+    ini.WriteString("tail", "next", "y");
+
+    const QByteArray expected =
+        "; comment\r\n"
+        "\r\n"
+        "[dimensions]\r\n"
+        "Left=20\r\n"
+        "  junk line\r\n"
+        "top =9\r\n"
+        "butwidth=316\r\n"
+        "top=hidden duplicate\r\n"
+        "\r\n"
+        "[colors]\r\n"
+        "font=clRed\r\n"
+        "canvas=clSilver\r\n"
+        "\r\n"
+        "[empty]\r\n"
+        "k=v\r\n"
+        "; note\r\n"
+        "[tail]\r\n"
+        "last=x\r\n"
+        "next=y\r\n"
+        "[font]\r\n"
+        "bold=1\r\n"
+        "italic=0\r\n";
+    EXPECT_EQ(ini.ToBytes(), expected);
+    EXPECT_EQ(ini.ReadInteger("dimensions", "butwidth", 0), 316);
+    EXPECT_TRUE(ini.ReadBool("FONT", "Bold", false));
+}
+
+TEST(IniWrite, DeleteKeyAndEraseSection) {
+    IniFile ini = IniFile::FromBytes("[a]\nk=1\n;c\nj=2\n[b]\nx=1\n");
+    ini.DeleteKey("A", "K");
+    ini.WriteString("a", "n", "3");
+    EXPECT_EQ(ini.ReadString("a", "j", {}), "2");
+    EXPECT_EQ(ini.ReadString("a", "n", {}), "3");
+    EXPECT_FALSE(ini.ValueExists("a", "k"));
+    EXPECT_EQ(ini.ToBytes(), "[a]\r\n;c\r\nj=2\r\nn=3\r\n[b]\r\nx=1\r\n");
+
+    ini.EraseSection("A");
+    EXPECT_FALSE(ini.SectionExists("a"));
+    EXPECT_EQ(ini.ReadString("b", "x", {}), "1");
+    ini.WriteString("a", "k", "line\r\nbreak");
+    EXPECT_EQ(ini.ToBytes(), "[b]\r\nx=1\r\n[a]\r\nk=line  break\r\n");
+}
+
+TEST(IniSave, EncodingFollowsContent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QString value;
+        QByteArray bytes;  // the value on disk
+        bool utf8;         // file starts with the UTF-8 mark
+    } cases[] = {
+        {QStringLiteral("plain"), "plain", false},
+        {QStringLiteral("\u00E9\u20AC\u2122"), "\xE9\x80\x99", false},
+        {QStringLiteral("\u041F\u0440\u0438"), "\xD0\x9F\xD1\x80\xD0\xB8", true},
+        {QStringLiteral("\u4E2D\u00E9"), "\xE4\xB8\xAD\xC3\xA9", true},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("f%1.btn").arg(n++));
+        IniFile ini(path);  // no such file yet
+        EXPECT_TRUE(ini.Sections().isEmpty());
+        ini.WriteString("s", "v", c.value);
+        ini.UpdateFile();
+
+        const QByteArray mark = c.utf8 ? "\xEF\xBB\xBF" : "";
+        EXPECT_EQ(ReadBytes(path), mark + "[s]\r\nv=" + c.bytes + "\r\n") << n;
+        EXPECT_EQ(IniFile(path).ReadString("s", "v", {}), c.value) << n;
+    }
+}
+
+TEST(IniSave, UnwritablePathThrows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("missing/settings.ini");
+    IniFile ini(path);
+    ini.WriteString("s", "k", "v");
+    try {
+        ini.UpdateFile();
+        FAIL() << "no error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace
