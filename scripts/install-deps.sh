@@ -16,6 +16,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   # a display for the desktop program on a headless machine, and a browser for page tests
   xvfb xauth chromium
+  # an independent decoder for checking the written image files in tests
+  python3 python3-pil
 )
 
 SUDO=""

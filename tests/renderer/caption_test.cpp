@@ -9,7 +9,9 @@ namespace {
 
 constexpr TColor kFace = clSilver, kInk = clRed;
 
-TColor At(const QImage& image, int x, int y) { return raster::ColorOf(image.pixel(x, y)); }
+TColor At(const QImage& image, int x, int y) {
+    return raster::ColorOf(image.pixel(x, y));
+}
 
 struct Box {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
@@ -91,8 +93,11 @@ TEST(CaptionPlacement, AlignmentAndLayoutPlaceTheInkInsideTextRect) {
         TAlignment align;
         TTextLayout layout;
     };
-    const Case cases[] = {{taLeftJustify, tlTop}, {taCenter, tlCenter}, {taRightJustify, tlBottom},
-                          {taLeftJustify, tlBottom}, {taRightJustify, tlTop}};
+    const Case cases[] = {{taLeftJustify, tlTop},
+                          {taCenter, tlCenter},
+                          {taRightJustify, tlBottom},
+                          {taLeftJustify, tlBottom},
+                          {taRightJustify, tlTop}};
     TZandel b;
     PlainCaption(b, "Hum");
     for (const Case& c : cases) {
@@ -106,15 +111,27 @@ TEST(CaptionPlacement, AlignmentAndLayoutPlaceTheInkInsideTextRect) {
         EXPECT_LT(ink.right, tr.right);
         const int midX = (tr.left + tr.right) / 2, inkMidX = (ink.left + ink.right) / 2;
         switch (c.align) {
-            case taLeftJustify: EXPECT_LT(ink.left - tr.left, 6); break;
-            case taRightJustify: EXPECT_LT(tr.right - 1 - ink.right, 6); break;
-            case taCenter: EXPECT_LE(std::abs(inkMidX - midX), 3); break;
+            case taLeftJustify:
+                EXPECT_LT(ink.left - tr.left, 6);
+                break;
+            case taRightJustify:
+                EXPECT_LT(tr.right - 1 - ink.right, 6);
+                break;
+            case taCenter:
+                EXPECT_LE(std::abs(inkMidX - midX), 3);
+                break;
         }
         const int midY = (tr.top + tr.bottom) / 2, inkMidY = (ink.top + ink.bottom) / 2;
         switch (c.layout) {
-            case tlTop: EXPECT_LT(inkMidY, midY - 5); break;
-            case tlBottom: EXPECT_GT(inkMidY, midY + 5); break;
-            case tlCenter: EXPECT_LE(std::abs(inkMidY - midY), 6); break;
+            case tlTop:
+                EXPECT_LT(inkMidY, midY - 5);
+                break;
+            case tlBottom:
+                EXPECT_GT(inkMidY, midY + 5);
+                break;
+            case tlCenter:
+                EXPECT_LE(std::abs(inkMidY - midY), 6);
+                break;
         }
     }
 }
@@ -144,8 +161,8 @@ TEST(CaptionPlacement, WordWrapBreaksLinesFromTheTopLeft) {
     b.Render();
     const Box wrapped = InkBox(b.FinalImage());
     const TRect& tr = b.TextRect();
-    EXPECT_LT(wrapped.left - tr.left, 6);   // left-aligned despite taCenter
-    EXPECT_LT(wrapped.top - tr.top, 10);    // from the top despite tlBottom
+    EXPECT_LT(wrapped.left - tr.left, 6);  // left-aligned despite taCenter
+    EXPECT_LT(wrapped.top - tr.top, 10);   // from the top despite tlBottom
     EXPECT_GT(wrapped.bottom - wrapped.top, 2 * (single.bottom - single.top));  // several lines
 }
 
@@ -193,7 +210,8 @@ TEST(CaptionEffects, ReliefColoursSitOnTheirSidesUnderTheCaption) {
         const Box lime = BoxOf(b.WorkImage(), [&](TColor c) { return c == bColour; });
         ASSERT_FALSE(blue.empty());
         ASSERT_FALSE(lime.empty());
-        const int n = ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.WorkImage(), x, y), kInk); });
+        const int n =
+            ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.WorkImage(), x, y), kInk); });
         EXPECT_GT(n, 0);
         // A goes right and down by S, B left and up: raised puts A below right.
         const bool raised = style == zntsRaised;
@@ -220,7 +238,8 @@ TEST(CaptionEffects, ExtrusionLiesUnderTheCaptionAndSwitchesShadowOff) {
         EXPECT_FALSE(b.Shadowed());
         const Box caption = BoxOf(b.WorkImage(), [](TColor c) { return c == kInk; });
         const Box extrusion = BoxOf(b.WorkImage(), [](TColor c) { return c == clBlue; });
-        EXPECT_GT(ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.WorkImage(), x, y), kInk); }), 0);
+        EXPECT_GT(
+            ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.WorkImage(), x, y), kInk); }), 0);
         // Ten copies, the farthest 10 working pixels right and down (up for znsdDown).
         EXPECT_EQ(extrusion.right - caption.right, 10);
         if (style == znsdUp)
@@ -290,6 +309,7 @@ TEST(CaptionGradient, MaskCoincidesWithThePlainCaption) {
     b.Render();
     b.SetUseGradText(false);
     b.Render();  // the mask keeps the previous render's glyphs; the caption is drawn plain
-    const int n = ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.FinalImage(), x, y), kInk); });
+    const int n =
+        ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.FinalImage(), x, y), kInk); });
     EXPECT_GT(n, 50);
 }

@@ -1,16 +1,19 @@
+#include "renderer/raster.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "renderer/gradients.h"
-#include "renderer/raster.h"
 
 namespace {
 
 constexpr TColor kTop = clRed, kBottom = clBlue, kBack = clWhite;
 
 // The colour at (x, y), as a TColor.
-TColor At(const QImage& image, int x, int y) { return raster::ColorOf(image.pixel(x, y)); }
+TColor At(const QImage& image, int x, int y) {
+    return raster::ColorOf(image.pixel(x, y));
+}
 
 QImage Filled(int w, int h, TColor c) {
     QImage image = raster::NewImage(w, h);
@@ -132,9 +135,9 @@ TEST(RasterReduce, OnePixelLineAtTwoGivesTheTruncatedMean) {
     raster::FillRect(work, {2, 0, 3, 4}, line);
     const QImage reduced = raster::ReduceBySampling(work, 2);
     // Final column 1 covers working columns 2 and 3: two line and two background pixels.
-    const TColor expected = RGB((RedOf(line) * 2 + RedOf(back) * 2) / 4,
-                                (GreenOf(line) * 2 + GreenOf(back) * 2) / 4,
-                                (BlueOf(line) * 2 + BlueOf(back) * 2) / 4);
+    const TColor expected =
+        RGB((RedOf(line) * 2 + RedOf(back) * 2) / 4, (GreenOf(line) * 2 + GreenOf(back) * 2) / 4,
+            (BlueOf(line) * 2 + BlueOf(back) * 2) / 4);
     for (int y = 0; y < 2; ++y) {
         EXPECT_EQ(At(reduced, 1, y), expected);
         EXPECT_EQ(At(reduced, 0, y), back);
@@ -147,7 +150,8 @@ TEST(RasterReduce, MatchesPlainBlockMeansOnNoise) {
     for (int s : {2, 3, 5, 7, 9}) {
         QImage work(4 * s, 3 * s, QImage::Format_RGB32);
         for (int y = 0; y < work.height(); ++y)
-            for (int x = 0; x < work.width(); ++x) work.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+            for (int x = 0; x < work.width(); ++x)
+                work.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
         const QImage reduced = raster::ReduceBySampling(work, s);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) {
@@ -159,7 +163,8 @@ TEST(RasterReduce, MatchesPlainBlockMeansOnNoise) {
                         g += qGreen(p);
                         b += qBlue(p);
                     }
-                ASSERT_EQ(At(reduced, x, y), RGB(r / (s * s), g / (s * s), b / (s * s))) << "S=" << s;
+                ASSERT_EQ(At(reduced, x, y), RGB(r / (s * s), g / (s * s), b / (s * s)))
+                    << "S=" << s;
             }
     }
 }
@@ -184,11 +189,13 @@ TEST(GradientArithmetic, MulDivRoundsHalvesAwayFromZero) {
         int a, b, c, expected;
     };
     const Case cases[] = {
-        {1, 1, 2, 1},   {3, 1, 2, 2},     {-1, 1, 2, -1},    {-3, 1, 2, -2}, {1, -1, 2, -1},
-        {5, 10, 3, 17}, {1, 1, 3, 0},     {2, 1, 3, 1},      {7, 0, 5, 0},   {1, 1, 0, -1},
-        {255, 100, 256, 100}, {256, 512, 256, 512}, {-255, 255, 255, -255},
+        {1, 1, 2, 1},           {3, 1, 2, 2},   {-1, 1, 2, -1},       {-3, 1, 2, -2},
+        {1, -1, 2, -1},         {5, 10, 3, 17}, {1, 1, 3, 0},         {2, 1, 3, 1},
+        {7, 0, 5, 0},           {1, 1, 0, -1},  {255, 100, 256, 100}, {256, 512, 256, 512},
+        {-255, 255, 255, -255},
     };
-    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(GradientArithmetic, HorizontalBandsOnFiveHundredTwelveColumns) {

@@ -1,9 +1,10 @@
+#include "renderer/zandel.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/error.h"
-#include "renderer/zandel.h"
 
 namespace {
 
@@ -14,13 +15,19 @@ struct Spy {
     std::vector<std::pair<int, int>> dimEvents;
     explicit Spy(TZandel& b) {
         QObject::connect(&b, &TZandel::repaintRequested, [this] { ++repaints; });
-        QObject::connect(&b, &TZandel::ShadowChanged, [this](bool v) { shadowEvents.push_back(v); });
-        QObject::connect(&b, &TZandel::GradientChanged, [this](bool v) { gradientEvents.push_back(v); });
-        QObject::connect(&b, &TZandel::DimChanged, [this](int w, int h) { dimEvents.push_back({w, h}); });
+        QObject::connect(&b, &TZandel::ShadowChanged,
+                         [this](bool v) { shadowEvents.push_back(v); });
+        QObject::connect(&b, &TZandel::GradientChanged,
+                         [this](bool v) { gradientEvents.push_back(v); });
+        QObject::connect(&b, &TZandel::DimChanged, [this](int w, int h) {
+            dimEvents.push_back({w, h});
+        });
     }
 };
 
-TColor At(const QImage& image, int x, int y) { return raster::ColorOf(image.pixel(x, y)); }
+TColor At(const QImage& image, int x, int y) {
+    return raster::ColorOf(image.pixel(x, y));
+}
 
 // A button with nothing but its face: no caption, no border, no bevel.
 void PlainFace(TZandel& b, int w, int h, int s, TColor face) {
@@ -153,7 +160,8 @@ TEST(ZandelRender, ResultIsAlwaysTheButtonSize) {
     struct Case {
         int w, h, s;
     };
-    const Case cases[] = {{1, 1, 1}, {1, 1, 9}, {300, 113, 2}, {17, 5, 3}, {316, 86, 9}, {2, 300, 7}};
+    const Case cases[] = {{1, 1, 1},  {1, 1, 9},    {300, 113, 2},
+                          {17, 5, 3}, {316, 86, 9}, {2, 300, 7}};
     TZandel b;
     ApplyMainWindowValues(b);
     for (const Case& c : cases) {
@@ -174,7 +182,8 @@ TEST(ZandelRender, SolidFaceIsExactAtEverySampling) {
         PlainFace(b, 13, 7, s, 0x00829AA2);
         b.Render();
         for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 13; ++x) ASSERT_EQ(At(b.FinalImage(), x, y), 0x00829AA2) << "S=" << s;
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(At(b.FinalImage(), x, y), 0x00829AA2) << "S=" << s;
     }
 }
 

@@ -1,0 +1,188 @@
+// brevin-render: turns a project file into its button images, without a display.
+//
+// It starts from the editor's initial button, reads the project over it with the
+// program's own loader, renders every caption line in order and writes each image with
+// the save-all file name and the chosen writer.
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "export/exportoptions.h"
+#include "export/naming.h"
+#include "export/writers.h"
+#include "platform/error.h"
+#include "project/projectstate.h"
+
+namespace {
+
+constexpr int kExitOk = 0, kExitError = 1, kExitUsage = 2;
+
+void PrintErr(const QString& text) {
+    std::fprintf(stderr, "brevin-render: %s\n", text.toLocal8Bit().constData());
+}
+
+int Usage(const QString& problem, const QCommandLineParser& parser) {
+    PrintErr(problem);
+    std::fprintf(stderr, "%s", parser.helpText().toLocal8Bit().constData());
+    return kExitUsage;
+}
+
+bool ParseInt(const QString& text, int lo, int hi, int& out) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// A progress bar on a terminal, one line per written file otherwise.
+class Reporter {
+  public:
+    Reporter(bool quiet, int total) : quiet_(quiet), total_(total), tty_(isatty(fileno(stdout))) {}
+    void Written(int done, const QString& path) {
+        if (quiet_) return;
+        if (!tty_) {
+            std::printf("%s\n", QDir::toNativeSeparators(path).toLocal8Bit().constData());
+            return;
+        }
+        constexpr int kWidth = 30;
+        const int filled = total_ > 0 ? done * kWidth / total_ : kWidth;
+        std::printf("\r[%s%s] %d/%d %s\x1b[K", QByteArray(filled, '#').constData(),
+                    QByteArray(kWidth - filled, ' ').constData(), done, total_,
+                    QFileInfo(path).fileName().toLocal8Bit().constData());
+        if (done == total_) std::printf("\n");
+        std::fflush(stdout);
+    }
+
+  private:
+    bool quiet_;
+    int total_;
+    bool tty_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes about the headless platform are not the user's business; set
+    // BREVIN_DEBUG to see them.
+    if (qEnvironmentVariableIsEmpty("BREVIN_DEBUG"))
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) PrintErr(msg);
+        });
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("brevin-render"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("5.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the button images of a Brevin project."));
+    const QCommandLineOption outputOpt(
+        {"o", "output"}, "Folder to write into (default: the current folder).", "DIR");
+    const QCommandLineOption formatOpt(
+        {"f", "format"}, "png | bmp | gif | jpg (default: the project's format).", "FMT");
+    const QCommandLineOption pngOpt("png-level", "PNG compression level 0-9 (default 9).", "N");
+    const QCommandLineOption jpegOpt("jpeg-quality", "JPEG quality 0-100 (default: the project's).",
+                                     "N");
+    const QCommandLineOption gifOpt(
+        "gif-reduction", "none | windows20 | windows256 | netscape | quantize (default none).",
+        "R");
+    const QCommandLineOption previewOpt("preview",
+                                        "Also write the preview page and its images into DIR.");
+    const QCommandLineOption quietOpt({"q", "quiet"}, "No progress output.");
+    parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, previewOpt, quietOpt});
+    const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
+    parser.addPositionalArgument("PROJECT", "The project file (.btn) to export.");
+
+    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser.errorText(), parser);
+    if (parser.isSet(helpOpt)) {
+        std::printf("%s", parser.helpText().toLocal8Bit().constData());
+        return kExitOk;
+    }
+    if (parser.isSet(versionOpt)) {
+        std::printf("brevin-render 5.0\n");
+        return kExitOk;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) return Usage("expected exactly one PROJECT file", parser);
+
+    ProjectState state;
+    state.SetWarningHandler([](const QString& w) { PrintErr("warning: " + w); });
+    ExportOptions& options = state.Export();
+
+    // Options that override the project are checked before anything is read.
+    int format = -1, pngLevel = 9, jpegQuality = -1, gifReduction = grNone;
+    if (parser.isSet(formatOpt)) {
+        const QString f = parser.value(formatOpt).toLower();
+        const QStringList names{"png", "bmp", "gif", "jpg"};
+        format = names.indexOf(f == "jpeg" ? "jpg" : f);
+        if (format < 0) return Usage("unknown format: " + parser.value(formatOpt), parser);
+    }
+    if (parser.isSet(pngOpt) && !ParseInt(parser.value(pngOpt), 0, 9, pngLevel))
+        return Usage("--png-level takes a number from 0 to 9", parser);
+    if (parser.isSet(jpegOpt) && !ParseInt(parser.value(jpegOpt), 0, 100, jpegQuality))
+        return Usage("--jpeg-quality takes a number from 0 to 100", parser);
+    if (parser.isSet(gifOpt)) {
+        const QStringList names{"none", "windows20", "windows256", "netscape", "quantize"};
+        gifReduction = names.indexOf(parser.value(gifOpt).toLower());
+        if (gifReduction < 0)
+            return Usage("unknown GIF reduction: " + parser.value(gifOpt), parser);
+    }
+    if (parser.isSet(previewOpt))
+        return Usage("--preview is not available in this version", parser);
+
+    const QString project = args.first();
+    if (!QFileInfo(project).isFile()) {
+        PrintErr(QStringLiteral("Cannot open project %1: no such file").arg(project));
+        return kExitError;
+    }
+    const QString outDir = parser.isSet(outputOpt) ? parser.value(outputOpt) : QDir::currentPath();
+    const QFileInfo outInfo(outDir);
+    if (!outInfo.isDir()) {
+        PrintErr(QStringLiteral("The output folder %1 does not exist").arg(outDir));
+        return kExitError;
+    }
+    if (!outInfo.isWritable()) {
+        PrintErr(QStringLiteral("The output folder %1 cannot be written").arg(outDir));
+        return kExitError;
+    }
+    const QDir dir(outInfo.absoluteFilePath());
+
+    try {
+        state.ReadProjectFile(project);
+        if (format >= 0) options.format = format;
+        if (jpegQuality >= 0) options.jpegQuality = jpegQuality;
+        options.pngLevel = pngLevel;
+        options.gifReduction = gifReduction;
+        if (options.format < 0) options.format = efPNG;  // the project selects no format
+
+        TZandel& button = state.Button();
+        const QStringList captions = state.Captions();
+        Reporter reporter(parser.isSet(quietOpt), int(captions.size()));
+        for (int i = 0; i < captions.size(); ++i) {
+            button.SetCaption(captions[i]);
+            button.Render();
+            const QString name =
+                ButtonFileName(captions[i], i + 1, state.Naming()) + ExtensionOf(options.format);
+            const QString path = dir.filePath(name);
+            if (QFileInfo(path).absolutePath() != dir.absolutePath())
+                throw BrevinError(
+                    QStringLiteral("The file name %1 leaves the output folder").arg(name));
+            WriteButtonImage(button, options, path);
+            reporter.Written(i + 1, path);
+        }
+    } catch (const BrevinError& e) {
+        PrintErr(e.message());
+        return kExitError;
+    } catch (const std::exception& e) {
+        PrintErr(QString::fromLocal8Bit(e.what()));
+        return kExitError;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,241 @@
+#pragma once
+// The project: the button style, the caption list, the export and naming options and the
+// editor's choices, as one object without widgets. Its setters are the rules of the
+// editor's controls (ranges, choice indexes, side effects), so the desktop program and
+// brevin-render load a project file identically. The main window writes user edits
+// through these setters and refreshes its controls from the getters.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "export/exportoptions.h"
+#include "export/naming.h"
+#include "renderer/zandel.h"
+
+class IniFile;
+
+// Values used for keys that a file lacks. Project files and the settings file differ in
+// these five.
+struct ProjectDefaults {
+    int split1 = 214;
+    QString background = QStringLiteral("$00A40000");
+    QString canvas = QStringLiteral("clSilver");
+    bool gradientUse = false;
+    bool gradientTUse = false;
+    static ProjectDefaults Settings();
+};
+
+class ProjectState : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* kNoProject = "[none]";
+    static constexpr const char* kTitlePrefix = "Brevin 5.0 ";
+
+    explicit ProjectState(QObject* parent = nullptr);
+    ~ProjectState() override;
+
+    TZandel& Button() { return *button_; }
+    const TZandel& Button() const { return *button_; }
+
+    // ---- editor values; each setter applies the control's rule and marks the project ----
+    // Button position in the work area.
+    void SetButtonLeft(int v);
+    void SetButtonTop(int v);
+    int Split1() const { return split1_; }
+    void SetSplit1(int v) { split1_ = v; }
+
+    int WidthBox() const { return widthBox_; }  // 0..10000, shown by the size boxes
+    int HeightBox() const { return heightBox_; }
+    void SetWidthBox(int v);     // Breedte := value
+    void SetHeightBox(int v);    // Hoogte := value
+    void SetBorderWidth(int v);  // 0..1000
+    void SetBevelWidth(int v);   // 0..1000
+    int LeftMargin() const { return leftMargin_; }
+    int RightMargin() const { return rightMargin_; }
+    int TopMargin() const { return topMargin_; }
+    void SetLeftMargin(int v);  // -1000..1000; resets the right margin to 0 first
+    void SetRightMargin(int v);
+    void SetTopMargin(int v);
+
+    // Choice indexes: -1 selects nothing (the button keeps its value); an index past the
+    // last item selects the last item.
+    int HAlign() const { return hAlign_; }
+    void SetHAlign(int index);  // left, center, right
+    int VAlign() const { return vAlign_; }
+    void SetVAlign(int index);  // top, center, bottom
+    int ButUp() const { return butUp_; }
+    void SetButUp(int index);  // up, down, flat, glossy up, glossy down
+    int GlossIntens() const { return glossIntens_; }
+    void SetGlossIntens(int v);  // 0..100 -> Fase
+
+    // Colours. The canvas colour is the work area's and the button's CanvasColor.
+    TColor CanvasColor() const { return canvasColor_; }
+    void SetCanvasColor(TColor c);
+    void SetFontColor(TColor c);
+    void SetFaceColor(TColor c);
+    void SetBevelUpperColor(TColor c);
+    void SetBevelDownColor(TColor c);
+    void SetBorderColor(TColor c);
+    void SetShadowLowerColor(TColor c);
+    void SetShadowUpperColor(TColor c);
+
+    // Font.
+    void SetFontName(const QString& name);
+    void SetFontSize(int points);
+    void SetFontCharset(int charset);  // taken modulo 256
+    void SetBold(bool on);
+    void SetItalic(bool on);
+    void SetUnderline(bool on);
+    int TextStyleIndex() const { return textStyle_; }
+    void SetTextStyleIndex(int index);  // none, raised, recessed
+
+    // Captions and text.
+    const QStringList& Captions() const { return captions_; }
+    // Replaces the list; the button shows the first caption.
+    void SetCaptions(const QStringList& captions);
+    void SetWordwrap(bool on);  // does not mark
+    NamingOptions& Naming() { return naming_; }
+    const NamingOptions& Naming() const { return naming_; }
+
+    // Gradients.
+    bool UseGradientBox() const { return useGradientBox_; }
+    void SetUseGradient(bool on);
+    int GradKind() const { return gradKind_; }
+    void SetGradKind(int index);  // 0..6 = TGradientStyle
+    void SetGradientBegin(TColor c);
+    void SetGradientEnd(TColor c);
+    bool UseGradTextBox() const { return useGradTextBox_; }
+    void SetUseGradText(bool on);
+    int GradKindText() const { return gradKindText_; }
+    void SetGradKindText(int index);  // horizontal, vertical, rectangle (-> 0, 1, 3)
+    void SetGradientTextBegin(TColor c);
+    void SetGradientTextEnd(TColor c);
+    // Swaps only while the matching "use gradient" box is ticked; returns whether it did.
+    bool SwapGradientColors();
+    bool SwapGradientTextColors();
+
+    // 3D text and shadow.
+    int Style3D() const { return style3D_; }
+    void SetStyle3D(int index);  // none, up, down
+    void Set3DColor(TColor c);
+    void Set3DDepth(int v);  // no limits
+    void SetShadowColor(TColor c);
+    int BlurIndex() const { return blurIndex_; }
+    void SetBlurIndex(int index);  // 0..5; also -1, set on BlurRadius directly
+    int ShadowX() const { return shadowX_; }
+    int ShadowY() const { return shadowY_; }
+    void SetShadowX(int v);  // -20..20
+    void SetShadowY(int v);
+    bool UseShadowBox() const { return useShadowBox_; }
+    void SetUseShadow(bool on);
+
+    // Transparency.
+    bool UseTransparentBox() const { return useTransparent_; }
+    void SetUseTransparent(bool on);
+    int TransPercent() const { return transPercent_; }
+    void SetTransPercent(int v);  // 0..100
+
+    // Textures.
+    bool TextureButtonBox() const { return textureButton_; }
+    void SetTextureButton(bool on);
+    int DisplayIndex() const { return displayIndex_; }
+    void SetDisplayIndex(int index);  // position, stretch, tile
+    int XPos() const { return xPos_; }
+    int YPos() const { return yPos_; }
+    void SetXPos(int v);  // -100000..100000
+    void SetYPos(int v);
+    bool ImageTransparentBox() const { return imageTransparent_; }
+    void SetImageTransparent(bool on);
+    bool TextureTextBox() const { return textureText_; }
+    void SetTextureText(bool on);
+    int BevelIntensityBar() const { return bevelIntensity_; }
+    void SetBevelIntensity(int v);  // 0..200; reaches the button only with the face texture on
+    // Loads a texture image into the face or text slot. A file that cannot be read is
+    // reported through the warning handler and its name forgotten; an unknown extension
+    // is reported and its name kept.
+    void LoadFaceTexture(const QString& path);
+    void LoadTextTexture(const QString& path);
+
+    // Export options.
+    ExportOptions& Export() { return export_; }
+    const ExportOptions& Export() const { return export_; }
+    void SetTransColor(int index);  // -1..5
+    void SetJpegQuality(int v);     // 0..100
+    void SetSaveAs(int index);      // -1..3
+
+    // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
+    int AntiAliasIndex() const { return antiAlias_; }
+    void SetAntiAliasIndex(int index);
+
+    bool UsePredefPaths() const { return usePredefPaths_; }
+    void SetUsePredefPaths(bool on) { usePredefPaths_ = on; }
+
+    // ---- project file ----
+    const QString& ProjectFileName() const { return projectFileName_; }
+    QString Title() const { return QString::fromLatin1(kTitlePrefix) + projectFileName_; }
+    bool Modified() const { return modified_; }
+    void SetModified(bool on);
+
+    // Writes the project into the file at path, creating it when needed and keeping every
+    // other line of an existing file. Throws BrevinError("Unable to write to <path>").
+    void WriteProjectFile(const QString& path);
+    // Replaces the project by the content of the file at path (a missing file reads as
+    // all defaults). A colour that cannot be read throws BrevinError and stops reading at
+    // that key; the title and file name then still name the file.
+    void ReadProjectFile(const QString& path);
+
+    // The keys of a project, for the project file and the settings file alike.
+    void WriteKeys(IniFile& ini) const;
+    // Reads and applies the keys in the project order. `readLastFiles` reads files LSI and
+    // LSIS (the settings file leaves them out).
+    void ReadKeys(const IniFile& ini, const ProjectDefaults& defaults, bool readLastFiles = true);
+
+    // Receives the load errors of texture images (the program shows them in a box;
+    // brevin-render prints them as warnings).
+    void SetWarningHandler(std::function<void(const QString&)> handler) {
+        warn_ = std::move(handler);
+    }
+
+    // Caption list encoding of the key "morecaptions".
+    static QString EncodeCaptions(const QStringList& captions);
+    static QStringList DecodeCaptions(const QString& value);
+
+  signals:
+    void titleChanged(const QString& title);
+    void modifiedChanged(bool modified);
+    // A value changed outside the editor's own control (loading, button events).
+    void valuesChanged();
+
+  private:
+    void Mark() { SetModified(true); }
+    void ShowProjectTitle(const QString& path);
+    bool LoadTexture(const QString& path, bool face);
+
+    std::unique_ptr<TZandel> button_;
+    int split1_ = 214;
+    int widthBox_ = 316, heightBox_ = 86;
+    int leftMargin_ = 0, rightMargin_ = 0, topMargin_ = 0;
+    int hAlign_ = 1, vAlign_ = 1, butUp_ = 0, glossIntens_ = 100;
+    TColor canvasColor_ = clSilver;
+    int textStyle_ = 0;
+    QStringList captions_;
+    NamingOptions naming_;
+    bool useGradientBox_ = true, useGradTextBox_ = true;
+    int gradKind_ = 1, gradKindText_ = 1;
+    int style3D_ = 0, blurIndex_ = 2, shadowX_ = 3, shadowY_ = 3;
+    bool useShadowBox_ = false;
+    bool useTransparent_ = false;
+    int transPercent_ = 45;
+    bool textureButton_ = false, imageTransparent_ = true, textureText_ = false;
+    int displayIndex_ = 2, xPos_ = 0, yPos_ = 0, bevelIntensity_ = 50;
+    ExportOptions export_;
+    int antiAlias_ = 0;
+    bool usePredefPaths_ = false;
+    QString projectFileName_ = QString::fromLatin1(kNoProject);
+    bool modified_ = false;
+    std::function<void(const QString&)> warn_;
+};

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Result Render(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(BREVIN_RENDER), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    Result r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+const QString kExample = QStringLiteral(BREVIN_EXAMPLES "/menu.btn");
+const QStringList kNames{"menu_home", "menu_aboutus", "menu_products", "menu_contactinfo",
+                         "menu_uberuns"};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(RenderCli, WritesEveryCaptionInEveryFormat) {
+    for (const QString fmt : {"png", "bmp", "gif", "jpg"}) {
+        QTemporaryDir dir;
+        const QStringList extra =
+            fmt == "gif" ? QStringList{"--gif-reduction", "quantize"} : QStringList{};
+        const Result r =
+            Render(QStringList{"-q", "-f", fmt, "-o", dir.path()} << extra << kExample);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        QStringList expected;
+        for (const QString& n : kNames) expected << n + "." + fmt;
+        expected.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected)
+            << fmt.toStdString();
+        const QImage image(dir.filePath("menu_home." + fmt));
+        EXPECT_EQ(image.size(), QSize(180, 44)) << fmt.toStdString();
+    }
+}
+
+TEST(RenderCli, PrintsOneLinePerFileInOrder) {
+    QTemporaryDir dir;
+    const Result r = Render({"-o", dir.path(), kExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList expected;
+    for (const QString& n : kNames) expected << QDir(dir.path()).filePath(n + ".png");
+    EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts), expected);
+}
+
+TEST(RenderCli, UsageErrorsExitTwo) {
+    const QStringList cases[] = {{},
+                                 {"--no-such-option", kExample},
+                                 {"-f", "tiff", kExample},
+                                 {"--png-level", "12", kExample},
+                                 {"--gif-reduction", "dither", kExample},
+                                 {kExample, kExample}};
+    for (const QStringList& args : cases) {
+        const Result r = Render(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_EQ(Render({"--help"}).exitCode, 0);
+    EXPECT_EQ(Render({"--version"}).exitCode, 0);
+}
+
+TEST(RenderCli, BadInputExitsOneWithAMessage) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("bad.btn"), "[colors]\r\nborder=purple-ish\r\n");
+    struct Case {
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"-o", dir.filePath("missing"), kExample}, "does not exist"},
+        {{"-o", dir.path(), dir.filePath("none.btn")}, "no such file"},
+        {{"-o", dir.path(), dir.filePath("bad.btn")}, "'purple-ish' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+TEST(RenderCli, GifWithoutReductionOverflowsOnAGradientAndLeavesNoFile) {
+    QTemporaryDir dir;
+    // A caption filled with a black-to-white gradient and smoothed edges: far more than
+    // 256 colours.
+    WriteFile(
+        dir.filePath("g.btn"),
+        "[gradientT]\r\nuse=1\r\nkind=0\r\nbegincolor=clBlack\r\nendcolor=clWhite\r\n"
+        "[font]\r\nsize=40\r\ncbAntiAliasFont=2\r\n[text]\r\nmorecaptions=One\r\nprefix=\r\n");
+    const Result r = Render({"-f", "gif", "-o", dir.path(), dir.filePath("g.btn")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Color table overflow")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("one.gif")));
+    EXPECT_EQ(Render({"-q", "-f", "gif", "--gif-reduction", "netscape", "-o", dir.path(),
+                      dir.filePath("g.btn")})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("one.gif")));
+}
+
+TEST(RenderCli, TexturesThatCannotBeUsedDoNotStopTheExport) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("broken.jpg"), "JFIF? no.");
+    WriteFile(dir.filePath("t.btn"),
+              "[texture]\r\nusebt=1\r\nfilebt=" + dir.filePath("broken.jpg").toUtf8() +
+                  "\r\nfilete=" + dir.filePath("gone.png").toUtf8() +
+                  "\r\n[text]\r\nmorecaptions=A\r\n");
+    QDir(dir.path()).mkdir("out");
+    const Result r = Render({"-q", "-o", dir.filePath("out"), dir.filePath("t.btn")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("warning: Error with loading jpeg image")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("gone.png"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out/up_a.png")));
+}
+
+TEST(RenderCli, NamesFromTheProjectStayInsideTheOutputFolder) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("a/out");
+    WriteFile(dir.filePath("p.btn"),
+              "[text]\r\nmorecaptions=x^y\r\nprefix=../../\r\nsuffix=/../z\r\n"
+              "[files]\r\nufnamech=0\r\n");
+    const Result r = Render({"-q", "-o", dir.filePath("a/out"), dir.filePath("p.btn")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto files = QDir::Files | QDir::Hidden;
+    EXPECT_EQ(QDir(dir.filePath("a/out")).entryList(files).size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(files), QStringList{"p.btn"});
+    EXPECT_EQ(QDir(dir.filePath("a")).entryList(files), QStringList{});
+}
