@@ -1,5 +1,7 @@
 #include "renderer/colors.h"
 
+#include <algorithm>
+
 #include "platform/error.h"
 #include "platform/strtoint.h"
 #include "platform/syscolors.h"
@@ -109,4 +111,16 @@ TColor BlendColors(TColor over, TColor under, int percent) {
     return RGB(BlendChannel(RedOf(o), RedOf(u), percent),
                BlendChannel(GreenOf(o), GreenOf(u), percent),
                BlendChannel(BlueOf(o), BlueOf(u), percent));
+}
+
+TColor LightenColor(TColor c, int amount) {
+    const TColor r = ResolveColor(c);
+    return RGB(std::min(255, RedOf(r) + amount), std::min(255, GreenOf(r) + amount),
+               std::min(255, BlueOf(r) + amount));
+}
+
+TColor DarkenColor(TColor c, int amount) {
+    const TColor r = ResolveColor(c);
+    return RGB(std::max(0, RedOf(r) - amount), std::max(0, GreenOf(r) - amount),
+               std::max(0, BlueOf(r) - amount));
 }

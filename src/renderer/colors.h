@@ -69,3 +69,8 @@ TColor ParseColor(const QString& text);
 
 // Per channel: percent*over div 100 + round-half-even((100-percent)*under/100), at most 255.
 TColor BlendColors(TColor over, TColor under, int percent);
+
+// The colour resolved, each channel raised by amount and capped at 255.
+TColor LightenColor(TColor c, int amount);
+// The colour resolved, each channel lowered by amount and kept at 0 or above.
+TColor DarkenColor(TColor c, int amount);

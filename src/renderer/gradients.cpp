@@ -1,5 +1,8 @@
 #include "renderer/gradients.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "renderer/raster.h"
 
 int MulDiv(int a, int b, int c) {
@@ -53,5 +56,157 @@ void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor en
         t += dy;
         b -= dy;
         raster::FillRect(image, {int(l), int(t), int(r), int(b)}, c.At(n, 255));
+    }
+}
+
+namespace {
+
+// The layer's extent on the image.
+TRect LayerClip(const QImage& image, const GradientLayerGeometry& g) {
+    return {std::max(0, g.ox), std::max(0, g.oy), std::min(image.width(), g.ox + g.wg),
+            std::min(image.height(), g.oy + g.hg)};
+}
+
+// Paints `count` shapes in order, shape n in colour n, where later shapes cover earlier
+// ones. Row by row the shapes are visited from the last to the first and each paints only
+// the pixels no later shape has painted, so every pixel is written once.
+template <typename SpanFn>
+void PaintTopmost(QImage& image, const TRect& clip, const std::vector<QRgb>& colours, SpanFn span) {
+    const int count = int(colours.size());
+    std::vector<std::pair<int, int>> done;  // painted [a, b) intervals of the row, sorted
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        done.clear();
+        for (int n = count - 1; n >= 0; --n) {
+            int a, b;
+            if (!span(n, y, a, b)) continue;
+            a = std::max(a, clip.left);
+            b = std::min(b, clip.right);
+            if (a >= b) continue;
+            // Paint the gaps of [a, b) between the painted intervals.
+            int cur = a;
+            for (const auto& [s, e] : done) {
+                if (e <= cur) continue;
+                if (s >= b) break;
+                if (s > cur) std::fill(row + cur, row + s, colours[n]);
+                cur = std::max(cur, e);
+            }
+            if (cur < b) std::fill(row + cur, row + b, colours[n]);
+            // Merge [a, b) into the list.
+            std::vector<std::pair<int, int>> merged;
+            merged.reserve(done.size() + 1);
+            bool placed = false;
+            for (const auto& iv : done) {
+                if (iv.second < a || iv.first > b) {
+                    if (!placed && iv.first > b) {
+                        merged.push_back({a, b});
+                        placed = true;
+                    }
+                    merged.push_back(iv);
+                } else {
+                    a = std::min(a, iv.first);
+                    b = std::max(b, iv.second);
+                }
+            }
+            if (!placed) merged.push_back({a, b});
+            done.swap(merged);
+        }
+    }
+}
+
+}  // namespace
+
+void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                           TColor end) {
+    const GradientColors c(begin, end);
+    const double wg = g.wg, hg = g.hg;
+    double x1 = -wg / 4, x2 = wg + wg / 4, y1 = -hg / 4, y2 = hg + hg / 4;
+    const double dx = (wg / 4 + wg / 2) / 155, dy = (hg / 4 + hg / 2) / 155;
+    std::vector<TRect> boxes;
+    std::vector<QRgb> colours;
+    for (int n = 0; n <= 155; ++n) {
+        x1 += dx;
+        x2 -= dx;
+        y1 += dy;
+        y2 -= dy;
+        boxes.push_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
+        colours.push_back(raster::PixelOf(c.At(n, 155)));
+    }
+    PaintTopmost(image, LayerClip(image, g), colours, [&](int n, int y, int& a, int& b) {
+        return raster::EllipseSpan(boxes[n], y, a, b);
+    });
+}
+
+void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                                 TColor end) {
+    const GradientColors c(begin, end);
+    double l = 0, r = g.wg, t = 0, b = g.hg;
+    const double dx = double(g.wg) / 2 / 255, dy = double(g.hg) / 2 / 255;
+    std::vector<raster::Span> cols, rows;
+    std::vector<QRgb> colours;
+    for (int n = 0; n <= 255; ++n) {
+        l += dx;
+        r -= dx;
+        t += dy;
+        b -= dy;
+        const TRect rect = TRect{int(l), int(t), int(r), int(b)}.Moved(g.ox, g.oy);
+        cols.push_back(raster::ColumnsOf(rect));
+        rows.push_back(raster::RowsOf(rect));
+        colours.push_back(raster::PixelOf(c.At(n, 255)));
+    }
+    PaintTopmost(image, LayerClip(image, g), colours, [&](int n, int y, int& a, int& e) {
+        if (y < rows[n].first || y > rows[n].last) return false;
+        a = cols[n].first;
+        e = cols[n].last + 1;
+        return a < e;
+    });
+}
+
+void PaintGradientVertCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                             TColor end) {
+    const GradientColors c(begin, end);
+    const TRect clip = LayerClip(image, g);
+    const int half = g.hg / 2;
+    for (int n = 0; n <= half; ++n) {
+        const TColor colour = c.At(n, half);
+        const int y0 = MulDiv(n, half, half), y1 = MulDiv(n + 1, half, half);
+        raster::FillRectClipped(image, TRect{0, y0, g.wg, y1}.Moved(g.ox, g.oy), colour, clip);
+        raster::FillRectClipped(image, TRect{0, g.hg - y0, g.wg, g.hg - y1}.Moved(g.ox, g.oy),
+                                colour, clip);
+    }
+}
+
+void PaintGradientHorizCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                              TColor end) {
+    const GradientColors c(begin, end);
+    const TRect clip = LayerClip(image, g);
+    const int half = g.wg / 2;
+    for (int n = 0; n <= half; ++n) {
+        const TColor colour = c.At(n, half);
+        const int x0 = MulDiv(n, half, half), x1 = MulDiv(n + 1, half, half);
+        raster::FillRectClipped(image, TRect{x0, 0, x1, g.hg}.Moved(g.ox, g.oy), colour, clip);
+        raster::FillRectClipped(image, TRect{g.wg - x0, 0, g.wg - x1, g.hg}.Moved(g.ox, g.oy),
+                                colour, clip);
+    }
+}
+
+void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor c1, int top,
+               int bottom, int left, int right) {
+    const TColor a = ResolveColor(c0), z = ResolveColor(c1);
+    const TRect clip = LayerClip(image, g);
+    const int span = bottom - top;
+    const int bandHeight = span / 56 + 1;
+    double r = RedOf(a), gr = GreenOf(a), bl = BlueOf(a);
+    const double dr = (RedOf(z) - RedOf(a)) / 56.0, dg = (GreenOf(z) - GreenOf(a)) / 56.0,
+                 db = (BlueOf(z) - BlueOf(a)) / 56.0;
+    for (int i = 0; i <= 56; ++i) {
+        const int y = top + (i * span) / 56;
+        const int yEnd = std::min(bottom, y + bandHeight);
+        if (yEnd > y)
+            raster::FillRectClipped(image, TRect{left, y, right, yEnd}.Moved(g.ox, g.oy),
+                                    RGB(int(r), int(gr), int(bl)), clip);
+        r += dr;
+        gr += dg;
+        bl += db;
     }
 }

@@ -26,3 +26,31 @@ void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end
 // 256 nested rectangles shrinking from (0, 0, w, h) by running double steps w/2/255 and
 // h/2/255, each in colour(n, 255).
 void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end);
+
+// ---- face gradients -----------------------------------------------------------------
+//
+// A face gradient is defined on a layer of wg x hg pixels whose top-left corner sits at
+// (ox, oy) of `image`; it is painted straight onto the image, cut to the layer's extent
+// and to the image. Pixels the kind does not paint keep what the image holds.
+
+struct GradientLayerGeometry {
+    int ws, hs;  // the button's working width and height
+    int wg, hg;  // the layer's size
+    int ox = 0, oy = 0;
+};
+
+// 156 shrinking ellipses in colour(n, 155); the last one painted on a pixel wins.
+void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor begin, TColor end);
+// The rectangle kind on the layer (see PaintGradientRectangle), cut to the layer.
+void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                                 TColor end);
+// Rows n and hg - n in colour(n, hg div 2), for n = 0 to hg div 2.
+void PaintGradientVertCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                             TColor end);
+// Columns n and wg - n in colour(n, wg div 2).
+void PaintGradientHorizCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
+                              TColor end);
+// 57 bands from c0 towards c1 over rows [top, bottom) and columns [left, right) of the
+// layer, with running double channel values.
+void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor c1, int top,
+               int bottom, int left, int right);

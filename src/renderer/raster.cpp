@@ -1,7 +1,7 @@
 #include "renderer/raster.h"
 
-#include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace raster {
@@ -38,14 +38,26 @@ void FillSpan(QImage& image, int x0, int y0, int x1, int y1, QRgb pixel) {
 
 }  // namespace
 
+// Ordered edges cover left..right-1; crossed edges cover right+1..left.
+Span ColumnsOf(const TRect& r) {
+    return r.right >= r.left ? Span{r.left, r.right - 1} : Span{r.right + 1, r.left};
+}
+Span RowsOf(const TRect& r) {
+    return r.bottom >= r.top ? Span{r.top, r.bottom - 1} : Span{r.bottom + 1, r.top};
+}
+
 void FillRect(QImage& image, const TRect& r, TColor color) {
     if (image.isNull()) return;
-    // Ordered edges cover left..right-1; crossed edges cover right+1..left.
-    const int x0 = r.right >= r.left ? r.left : r.right + 1;
-    const int x1 = r.right >= r.left ? r.right - 1 : r.left;
-    const int y0 = r.bottom >= r.top ? r.top : r.bottom + 1;
-    const int y1 = r.bottom >= r.top ? r.bottom - 1 : r.top;
-    FillSpan(image, x0, y0, x1, y1, PixelOf(color));
+    const Span cols = ColumnsOf(r), rows = RowsOf(r);
+    FillSpan(image, cols.first, rows.first, cols.last, rows.last, PixelOf(color));
+}
+
+void FillRectClipped(QImage& image, const TRect& r, TColor color, const TRect& clip) {
+    if (image.isNull()) return;
+    const Span cols = ColumnsOf(r), rows = RowsOf(r);
+    FillSpan(image, std::max(cols.first, clip.left), std::max(rows.first, clip.top),
+             std::min(cols.last, clip.right - 1), std::min(rows.last, clip.bottom - 1),
+             PixelOf(color));
 }
 
 void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w) {
@@ -63,15 +75,29 @@ void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w)
     }
 }
 
+bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
+    const double l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
+    const double t = std::min(r.top, r.bottom), bb = std::max(r.top, r.bottom);
+    if (rr <= l || bb <= t) return false;
+    const double cx = (l + rr) / 2, cy = (t + bb) / 2, rx = (rr - l) / 2, ry = (bb - t) / 2;
+    const double dy = (y + 0.5 - cy) / ry;
+    if (dy < -1 || dy > 1) return false;
+    const double half = rx * std::sqrt(1 - dy * dy);
+    // Pixel x is inside when its centre x + 0.5 lies within [cx - half, cx + half].
+    a = int(std::ceil(cx - half - 0.5));
+    b = int(std::floor(cx + half - 0.5)) + 1;
+    return a < b;
+}
+
 void FillEllipse(QImage& image, const TRect& r, TColor color) {
     if (image.isNull()) return;
-    const int l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
-    const int t = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
-    if (rr <= l || b <= t) return;
-    QPainter p(&image);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgb(PixelOf(color)));
-    p.drawEllipse(QRect(l, t, rr - l, b - t));
+    const QRgb pixel = PixelOf(color);
+    const int t = std::max(0, std::min(r.top, r.bottom));
+    const int b = std::min(image.height(), std::max(r.top, r.bottom));
+    for (int y = t; y < b; ++y) {
+        int x0, x1;
+        if (EllipseSpan(r, y, x0, x1)) FillSpan(image, x0, y, x1 - 1, y, pixel);
+    }
 }
 
 void DrawImage(QImage& dst, const QImage& src, int x, int y) {

@@ -46,6 +46,14 @@ void Resize(QImage& image, int w, int h);
 // columns right + 1 to left inclusive; a bottom above the top covers rows bottom + 1 to top.
 // Clipped to the image.
 void FillRect(QImage& image, const TRect& r, TColor color);
+// The same, cut to `clip` (an ordered rectangle) as well as to the image.
+void FillRectClipped(QImage& image, const TRect& r, TColor color, const TRect& clip);
+// The columns [first, last] and rows [top, bottom] (inclusive) that a fill of r covers.
+struct Span {
+    int first, last;
+};
+Span ColumnsOf(const TRect& r);
+Span RowsOf(const TRect& r);
 
 // Draws w nested one-pixel rings on r, ring k on r shrunk by k. With l, t the first and
 // r, b the last column and row of a ring: the top colour covers column l at rows t..b-1
@@ -54,8 +62,10 @@ void FillRect(QImage& image, const TRect& r, TColor color);
 void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w);
 
 // Fills the ellipse inscribed in r, without outline. A box with crossed corners is taken
-// with its corners swapped.
+// with its corners swapped. A pixel belongs to the ellipse when its centre does.
 void FillEllipse(QImage& image, const TRect& r, TColor color);
+// The columns [a, b) of row y that the ellipse inscribed in r covers; false when none.
+bool EllipseSpan(const TRect& r, int y, int& a, int& b);
 
 // Draws src onto dst with its top-left at (x, y), opaque.
 void DrawImage(QImage& dst, const QImage& src, int x, int y);

@@ -7,6 +7,7 @@
 #include "lang/langmessage.h"
 #include "lang/messages.h"
 #include "platform/error.h"
+#include "renderer/effects.h"
 #include "renderer/gradients.h"
 
 namespace {
@@ -242,13 +243,17 @@ void TZandel::Render() {
     // 7. Face gradient.
     if (FUseGradient && !FUseBitMapButton) DrawFaceGradient();
 
-    // 8. Face texture.
+    // 8. Face texture, with its own bevel.
     if (FUseBitMapButton) {
         PrepareButtonTexture();
         if (FButtonTextureStyle == zntsPosition)
             raster::DrawImageKeyed(FWorkImage, FButtonTextureLayer, 0, 0, clOlive);
         else
             raster::DrawImage(FWorkImage, FButtonTextureLayer, 0, 0);
+        if (FBevelInner == znbsRaised)
+            BevelRaised(FWorkImage, Scaled(FBevelWidth, S), FBevelIntensity);
+        else if (FBevelInner == znbsLowered)
+            BevelLowered(FWorkImage, Scaled(FBevelWidth, S), FBevelIntensity);
     }
 
     // 9. Caption.
@@ -285,26 +290,120 @@ void TZandel::ComputeRects() {
 }
 
 void TZandel::DrawFaceGradient() {
-    // Face gradients are painted by their own unit; until then the face keeps its colour.
+    // The gradient is painted straight onto the working image with the geometry of a layer
+    // S pixels wider and higher than the face; the part of that layer that would never be
+    // copied is not painted.
+    const int S = FS;
+    GradientLayerGeometry g{FWS, FHS, Scaled(FWidth + 1, S), Scaled(FHeight + 1, S)};
+    if (FGradientStyle == zngsAqua) {
+        const int inset = Scaled(FBevelWidth, S);
+        g.wg -= 2 * inset;
+        g.hg -= 2 * inset;
+        g.ox = g.oy = inset;
+    }
+    if (g.wg <= 0 || g.hg <= 0) return;
+    switch (FGradientStyle) {
+        case zngsHorizontal:
+            PaintGradientHorizontal(FWorkImage, FWS, FHS, FColorBegin, FColorEnd);
+            break;
+        case zngsVertical:
+            PaintGradientVertical(FWorkImage, FWS, FHS, FColorBegin, FColorEnd);
+            break;
+        case zngsElliptic:
+            PaintGradientElliptic(FWorkImage, g, FColorBegin, FColorEnd);
+            break;
+        case zngsRectangle:
+            PaintGradientRectangleLayer(FWorkImage, g, FColorBegin, FColorEnd);
+            break;
+        case zngsVertCenter:
+            PaintGradientVertCenter(FWorkImage, g, FColorBegin, FColorEnd);
+            break;
+        case zngsHorizCenter:
+            PaintGradientHorizCenter(FWorkImage, g, FColorBegin, FColorEnd);
+            break;
+        case zngsAqua:
+            FillBands(FWorkImage, g, FColorBegin, FColorEnd, 0, g.hg / 3, 0, FWS);
+            FillBands(FWorkImage, g, FColorEnd, FColorBegin, g.hg / 3, g.hg, 0, FWS);
+            break;
+    }
 }
 
 void TZandel::PrepareButtonTexture() {
-    // Texture layers are prepared by their own unit; until then the layer stays white.
     if (!FUseBitMapButton) return;
-    raster::Resize(FButtonTextureLayer, FWS, FHS);
+    QImage& layer = FButtonTextureLayer;
+    raster::Resize(layer, FWS, FHS);
+    if (layer.isNull()) return;
+    const TRect all{0, 0, FWS, FHS};
+    switch (FButtonTextureStyle) {
+        case zntsStretch:
+            layer.fill(0xFFFFFFFFu);
+            if (!FButtonTexture.isNull())
+                raster::StretchCopy(layer, all, FButtonTexture,
+                                    {0, 0, FButtonTexture.width(), FButtonTexture.height()});
+            break;
+        case zntsTile:
+            layer.fill(0xFFFFFFFFu);
+            TileBitmap(layer, all, FButtonTexture, FS);
+            break;
+        case zntsPosition: {
+            layer.fill(raster::PixelOf(clOlive));
+            if (FButtonTexture.isNull()) break;
+            const QImage t = EnlargeBy(FButtonTexture, FS);
+            const int x = Scaled(FPosXBBitMap, FS), y = Scaled(FPosYBBitMap, FS);
+            if (FUseButtonBitMapTransparent)
+                raster::DrawImageKeyed(layer, t, x, y, raster::ColorOf(t.pixel(0, 0)));
+            else
+                raster::DrawImage(layer, t, x, y);
+            break;
+        }
+    }
 }
 
 void TZandel::PrepareTextTexture() {
     if (!FUseBitMapText) return;
     raster::Resize(FTextTextureLayer, FWS, FHS);
+    if (FTextTextureLayer.isNull()) return;
+    FTextTextureLayer.fill(0xFFFFFFFFu);
+    TileBitmap(FTextTextureLayer, {0, 0, FWS, FHS}, FTextTexture, FS);
 }
 
 void TZandel::DrawTextShadow(const QString& text, unsigned flags) {
-    Q_UNUSED(text);
-    Q_UNUSED(flags);
+    // The shadow text goes onto the working image itself, which is then blurred in place:
+    // the same as drawing on a copy, blurring the copy and copying it back.
+    const TRect r = FTextRect.Moved(Scaled(FShadowX, FS), Scaled(FShadowY, FS));
+    DrawTextInRect(FWorkImage, FWorkFont, FShadowColor, r, flags, text, &FColor);
+    BoxBlur(FWorkImage, Scaled(FBlurRadius, FS));
 }
 
-void TZandel::DrawBevelAndFrame() {}
+void TZandel::DrawBevelAndFrame() {
+    const int n = Scaled(FBevelWidth, FS);
+    if (n <= 0) return;
+    // 1. Bevel frame.
+    if (!FGlossyBorder && (FBevelInner == znbsRaised || FBevelInner == znbsLowered)) {
+        const bool raised = FBevelInner == znbsRaised;
+        raster::FrameRings(FWorkImage, FFaceRect, raised ? FBevelUpperColor : FBevelDownColor,
+                           raised ? FBevelDownColor : FBevelUpperColor, n);
+    }
+    // 2. Glossy border. Pass w (w = n down to 1) repaints the outer w rings with the face
+    // colour changed once more, so ring k ends with the colours of n - k changes; each ring
+    // is drawn once with those colours.
+    if (FGlossyBorder) {
+        const int a = FFase / n;
+        const TColor c = ResolveColor(FColor);
+        const bool up = FGlossyBorderStyle == zngbUp;
+        for (int k = n - 1; k >= 0; --k) {
+            ProcessEvents();
+            const int amount = int(std::min<int64_t>(int64_t(n - k) * a, 255));
+            const TColor lighter = LightenColor(c, amount), darker = DarkenColor(c, amount);
+            const TRect ring{FFaceRect.left + k, FFaceRect.top + k, FFaceRect.right - k,
+                             FFaceRect.bottom - k};
+            raster::FrameRings(FWorkImage, ring, up ? lighter : darker, up ? darker : lighter, 1);
+        }
+    }
+    // 3. Aqua frame.
+    if (FUseGradient && FGradientStyle == zngsAqua)
+        raster::FrameRings(FWorkImage, {0, 0, FWS, FHS}, clBlack, clBlack, n);
+}
 
 void TZandel::DrawCaption(unsigned flags) {
     const QString text = FCaption.left(4095);

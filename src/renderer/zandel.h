@@ -12,34 +12,9 @@
 #include <functional>
 
 #include "renderer/colors.h"
+#include "renderer/enums.h"
 #include "renderer/raster.h"
 #include "renderer/textdraw.h"
-
-enum TTextStyle { zntsNone, zntsRaised, zntsRecessed };
-enum TBevelStyle { znbsRaised, znbsLowered, znbsNone };
-enum T3DStyle { znsdNone, znsdUp, znsdDown };
-enum TGlossyBorderStyle { zngbUp, zngbDown };
-enum TGradientStyle {
-    zngsHorizontal,
-    zngsVertical,
-    zngsElliptic,
-    zngsRectangle,
-    zngsVertCenter,
-    zngsHorizCenter,
-    zngsAqua
-};
-enum TGradientStyleText {
-    zngsHorizontalT,
-    zngsVerticalT,
-    zngsEllipticT,
-    zngsRectangleT,
-    zngsVertCenterT,
-    zngsHorizCenterT
-};
-enum TButtonTextureStyle { zntsPosition, zntsStretch, zntsTile };
-enum TZLPixelFormat { zl8bit, zl16bit, zl24bit, zl32bit };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // Largest working image the renderer accepts, in pixels (width x S x height x S), and the
 // largest side. Beyond either a render fails with a message instead of allocating.

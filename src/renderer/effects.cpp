@@ -1,0 +1,279 @@
+#include "renderer/effects.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void MakeRGB32(QImage& image) {
+    if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);
+}
+
+inline uint32_t Blue(QRgb p) {
+    return p & 0xFFu;
+}
+inline uint32_t Green(QRgb p) {
+    return (p >> 8) & 0xFFu;
+}
+inline uint32_t Red(QRgb p) {
+    return (p >> 16) & 0xFFu;
+}
+
+// ---- Box blur ----
+
+// The mean of a window is sum div count with sum <= 255 * count. For counts up to
+// kMaxReciprocalCount it is computed as (sum * m) >> kShift with m = ceil(2^kShift / count):
+// with e = m * count - 2^kShift < count the result is exact while sum * e < 2^kShift,
+// which 255 * count * (count - 1) < 2^kShift guarantees, and sum * m stays below 2^64.
+constexpr int kShift = 55;
+constexpr uint64_t kMaxReciprocalCount = 11'000'000;
+static_assert(255 * kMaxReciprocalCount * (kMaxReciprocalCount - 1) < (uint64_t(1) << kShift));
+static_assert(255 * kMaxReciprocalCount < (uint64_t(1) << 32));  // column sums fit uint32
+
+// Blurs the image (RGB32) in place with radius r, 1 <= r <= max(width, height).
+// ColumnSum holds one channel of a column over the window's rows. With kReciprocal the
+// window sums are divided by multiplying with the reciprocal of the count (exact for
+// counts up to kMaxReciprocalCount), otherwise by plain division.
+template <typename ColumnSum, bool kReciprocal>
+void BlurInPlace(QImage& image, int r) {
+    const int w = image.width(), h = image.height();
+    // Blue, green and red sum of each column over the rows of the current window.
+    std::vector<ColumnSum> column(3 * size_t(w), 0);
+    // Number of columns in the window of each x.
+    std::vector<uint32_t> columnsOf(w);
+    for (int x = 0; x < w; ++x)
+        columnsOf[x] = uint32_t(std::min(x + r, w - 1) - std::max(x - r, 0) + 1);
+    const int maxColumns = std::min(2 * r + 1, w);
+    // Per number of columns: the reciprocal of the window's count for the current row.
+    std::vector<uint64_t> reciprocal(kReciprocal ? maxColumns + 1 : 0);
+    int reciprocalRows = 0;  // the row count the reciprocals were made for
+    // The rows above y are already blurred; the original of the last ringRows rows stays
+    // here until it leaves the window (row y - r, kept in slot (y - r) % ringRows).
+    const int ringRows = std::min(r + 1, h);
+    std::vector<QRgb> ring(size_t(ringRows) * w);
+
+    const auto addRow = [&](const QRgb* in) {
+        ColumnSum* sum = column.data();
+        for (int x = 0; x < w; ++x, sum += 3) {
+            const QRgb p = in[x];
+            sum[0] += Blue(p);
+            sum[1] += Green(p);
+            sum[2] += Red(p);
+        }
+    };
+    const auto subtractRow = [&](const QRgb* in) {
+        ColumnSum* sum = column.data();
+        for (int x = 0; x < w; ++x, sum += 3) {
+            const QRgb p = in[x];
+            sum[0] -= Blue(p);
+            sum[1] -= Green(p);
+            sum[2] -= Red(p);
+        }
+    };
+    const auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); };
+
+    for (int y = 0; y <= std::min(r, h - 1); ++y) addRow(rowOf(y));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t rows = uint32_t(std::min(y + r, h - 1) - std::max(y - r, 0) + 1);
+        if constexpr (kReciprocal) {
+            if (int(rows) != reciprocalRows) {
+                for (int c = 1; c <= maxColumns; ++c) {
+                    const uint64_t count = uint64_t(c) * rows;
+                    reciprocal[c] = ((uint64_t(1) << kShift) + count - 1) / count;
+                }
+                reciprocalRows = int(rows);
+            }
+        }
+        // The window over the column sums, starting with columns 0..r of x = 0.
+        uint64_t b = 0, g = 0, rd = 0;
+        for (int x = 0; x <= std::min(r, w - 1); ++x) {
+            b += column[3 * size_t(x)];
+            g += column[3 * size_t(x) + 1];
+            rd += column[3 * size_t(x) + 2];
+        }
+        QRgb* out = rowOf(y);
+        std::copy(out, out + w, ring.begin() + ptrdiff_t(y % ringRows) * w);
+        const ColumnSum* col = column.data();
+        for (int x = 0; x < w; ++x) {
+            uint64_t qb, qg, qr;
+            if constexpr (kReciprocal) {
+                const uint64_t m = reciprocal[columnsOf[x]];
+                qb = (b * m) >> kShift;
+                qg = (g * m) >> kShift;
+                qr = (rd * m) >> kShift;
+            } else {
+                const uint64_t count = uint64_t(columnsOf[x]) * rows;
+                qb = b / count;
+                qg = g / count;
+                qr = rd / count;
+            }
+            out[x] = QRgb(0xFF000000u | (qr << 16) | (qg << 8) | qb);
+            if (x + r + 1 < w) {
+                const ColumnSum* enter = col + 3 * size_t(x + r + 1);
+                b += enter[0];
+                g += enter[1];
+                rd += enter[2];
+            }
+            if (x - r >= 0) {
+                const ColumnSum* leave = col + 3 * size_t(x - r);
+                b -= leave[0];
+                g -= leave[1];
+                rd -= leave[2];
+            }
+        }
+        // Move the window of rows down by one.
+        if (y + r + 1 < h) addRow(rowOf(y + r + 1));
+        if (y - r >= 0) subtractRow(ring.data() + ptrdiff_t((y - r) % ringRows) * w);
+    }
+}
+
+// ---- Bevel ----
+
+// The lighten and darken results for every channel value at one intensity.
+struct BevelTables {
+    uint8_t lighten[256];
+    uint8_t darken[256];
+};
+
+BevelTables MakeBevelTables(int intensity) {
+    BevelTables t;
+    const auto clamp = [](int64_t v) {
+        return uint8_t(ClampByte(int(std::clamp<int64_t>(v, -1, 256))));
+    };
+    for (int v = 0; v < 256; ++v) {
+        t.lighten[v] = clamp(v + int64_t(255 - v) * intensity / 255);
+        t.darken[v] = clamp(v - int64_t(v) * intensity / 255);
+    }
+    return t;
+}
+
+inline void Apply(QRgb& p, const uint8_t* table) {
+    p = 0xFF000000u | (uint32_t(table[Red(p)]) << 16) | (uint32_t(table[Green(p)]) << 8) |
+        table[Blue(p)];
+}
+
+// Runs the bevel loops. Raised lightens the top and left bands, lowered the bottom and
+// right ones; each pixel sees the same sequence of changes as in the plain loops over
+// r = 0..depth, c = 0..r and i = 0..depth with outside pixels skipped, but the loops only
+// visit values that land inside the image.
+void Bevel(QImage& image, int depth, int intensity, bool raised) {
+    if (image.isNull() || depth <= 0) return;
+    MakeRGB32(image);
+    const int wi = image.width(), hi = image.height();
+    // Past max(wi, hi) a deeper bevel touches nothing more: every row index r >= hi lies
+    // outside, and the rows of step 2 are empty from depth >= hi on.
+    const int d = std::min(depth, std::max(wi, hi));
+    const BevelTables tables = MakeBevelTables(intensity);
+    const uint8_t* lighten = tables.lighten;
+    const uint8_t* darken = tables.darken;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto at = [&](int x, int y) -> QRgb& {
+        return reinterpret_cast<QRgb*>(bits + y * stride)[x];
+    };
+
+    // Step 1: the rows r and hi - 1 - r are both inside exactly when r < hi; the columns
+    // c and wi - 1 - c exactly when c < wi.
+    for (int r = 0; r <= std::min(d, hi - 1); ++r) {
+        const int top = r, bottom = hi - 1 - r;
+        const int lightRow = raised ? top : bottom, darkRow = raised ? bottom : top;
+        for (int x = r; x <= wi - 1 - r; ++x) {
+            Apply(at(x, lightRow), lighten);
+            Apply(at(x, darkRow), darken);
+        }
+        for (int c = 0; c <= std::min(r, wi - 1); ++c) {
+            const int lightX = raised ? c : wi - 1 - c, darkX = raised ? wi - 1 - c : c;
+            Apply(at(lightX, top), lighten);
+            Apply(at(darkX, top), darken);
+            Apply(at(lightX, bottom), lighten);
+            Apply(at(darkX, bottom), darken);
+        }
+    }
+    // Step 2: the side bands between them.
+    const int lastI = std::min(d, wi - 1);
+    for (int y = d + 1; y <= hi - d - 2; ++y) {
+        QRgb* row = &at(0, y);
+        for (int i = 0; i <= lastI; ++i) {
+            const int lightX = raised ? i : wi - 1 - i, darkX = raised ? wi - 1 - i : i;
+            Apply(row[lightX], lighten);
+            Apply(row[darkX], darken);
+        }
+    }
+}
+
+}  // namespace
+
+void BoxBlur(QImage& image, int r) {
+    if (r == 0 || image.isNull()) return;
+    MakeRGB32(image);
+    const int w = image.width(), h = image.height();
+    // A window reaching max(w, h) already covers the whole image in every direction.
+    const int64_t radius = std::min<int64_t>(r < 0 ? -int64_t(r) : int64_t(r), std::max(w, h));
+    const int rr = int(radius);
+    const uint64_t maxCount = uint64_t(std::min<int64_t>(2 * radius + 1, w)) *
+                              uint64_t(std::min<int64_t>(2 * radius + 1, h));
+    if (maxCount <= kMaxReciprocalCount)
+        BlurInPlace<uint32_t, true>(image, rr);
+    else
+        BlurInPlace<uint64_t, false>(image, rr);
+}
+
+QImage EnlargeBy(const QImage& source, int s) {
+    if (source.isNull()) return QImage();
+    s = std::max(s, 1);
+    const int64_t w = int64_t(source.width()) * s, h = int64_t(source.height()) * s;
+    if (w > INT32_MAX || h > INT32_MAX) return QImage();
+    const QImage from = source.format() == QImage::Format_RGB32
+                            ? source
+                            : source.convertToFormat(QImage::Format_RGB32);
+    QImage out(int(w), int(h), QImage::Format_RGB32);
+    if (out.isNull()) return out;
+    const size_t rowBytes = size_t(w) * sizeof(QRgb);
+    for (int y = 0; y < from.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+        QRgb* first = reinterpret_cast<QRgb*>(out.scanLine(y * s));
+        for (int x = 0; x < from.width(); ++x)
+            std::fill_n(first + size_t(x) * s, s, in[x] | 0xFF000000u);
+        for (int k = 1; k < s; ++k) std::memcpy(out.scanLine(y * s + k), first, rowBytes);
+    }
+    return out;
+}
+
+void TileBitmap(QImage& target, const TRect& rect, const QImage& source, int s) {
+    if (source.isNull() || target.isNull()) return;
+    const QImage tile = EnlargeBy(source, s);
+    if (tile.isNull()) return;
+    MakeRGB32(target);
+    const int64_t tw = tile.width(), th = tile.height();
+    const int64_t rows = (int64_t(rect.bottom) - rect.top) / th + 1;
+    const int64_t cols = (int64_t(rect.right) - rect.left) / tw + 1;
+    // Only the tiles that reach into the target: index i covers origin + i * size up to
+    // origin + (i + 1) * size - 1.
+    const auto visible = [](int64_t origin, int64_t size, int64_t count, int64_t extent) {
+        int64_t first = 0;
+        if (origin + size <= 0) first = (-origin - size) / size + 1;
+        const int64_t end = extent - origin <= 0 ? 0 : (extent - origin + size - 1) / size;
+        return std::pair<int64_t, int64_t>(first, std::min(count, end));
+    };
+    const auto [row0, row1] = visible(rect.top, th, rows, target.height());
+    const auto [col0, col1] = visible(rect.left, tw, cols, target.width());
+    for (int64_t row = row0; row < row1; ++row)
+        for (int64_t col = col0; col < col1; ++col)
+            raster::CopyBlock(target, int(rect.left + col * tw), int(rect.top + row * th), tile, 0,
+                              0, int(tw), int(th));
+}
+
+int ClampByte(int v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+void BevelRaised(QImage& image, int depth, int intensity) {
+    Bevel(image, depth, intensity, true);
+}
+
+void BevelLowered(QImage& image, int depth, int intensity) {
+    Bevel(image, depth, intensity, false);
+}
