@@ -1,28 +1,48 @@
 #include "export/textures.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include "lang/langmessage.h"
 #include "platform/error.h"
 
+namespace {
+
+// A texture is a small file; anything beyond this is not one we read.
+constexpr qint64 kMaxBmpFileBytes = qint64(256) << 20;
+
+QImage ReadBmpFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBmpFileBytes) return {};
+    return DecodeBmp(file.readAll());
+}
+
+}  // namespace
+
 QImage ReadTextureFile(const QString& path) {
+    return ReadTextureFile(path, nullptr);
+}
+
+QImage ReadTextureFile(const QString& path, std::optional<TColor>* transparentColor) {
+    if (transparentColor) transparentColor->reset();
     const QString ext = QFileInfo(path).suffix().toLower();
+    QImage image;
     LangText failure;
-    if (ext == "bmp")
+    if (ext == "bmp") {
         failure = kMsgEWLBI;
-    else if (ext == "jpg" || ext == "jpeg")
+        image = ReadBmpFile(path);
+    } else if (ext == "jpg" || ext == "jpeg") {
         failure = kMsgEWLJI;
-    else if (ext == "png")
+        image = ReadJpegFile(path);
+    } else if (ext == "png") {
         failure = kMsgEWLPI;
-    else
+        image = ReadPngFile(path, transparentColor);
+    } else {
         throw BrevinError(LangMessage(kMsgUFF));
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || int64_t(size.width()) * size.height() > (int64_t(1) << 26))
+    }
+    if (image.isNull()) {
+        if (transparentColor) transparentColor->reset();
         throw BrevinError(LangMessage(failure));
-    QImage image = reader.read();
-    if (image.isNull()) throw BrevinError(LangMessage(failure));
-    return image.convertToFormat(QImage::Format_RGB32);
+    }
+    return image;
 }

@@ -64,9 +64,8 @@ ProjectState::ProjectState(QObject* parent)
 ProjectState::~ProjectState() = default;
 
 void ProjectState::SetModified(bool on) {
-    const bool changed = modified_ != on;
     modified_ = on;
-    if (changed) emit modifiedChanged(on);
+    emit modifiedChanged(on);
 }
 
 // ---- dimensions ----------------------------------------------------------------------
@@ -407,7 +406,8 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
     const QString ext = QFileInfo(path).suffix().toLower();
     const bool known = ext == "bmp" || ext == "jpg" || ext == "jpeg" || ext == "png";
     try {
-        const QImage image = ReadTextureFile(path);
+        const QImage image =
+            ReadTextureFile(path);  // a single transparent PNG colour is not used by the layers
         if (face)
             button_->SetButtonTexture(&image);
         else

@@ -97,6 +97,8 @@ class ProjectState : public QObject {
     const QStringList& Captions() const { return captions_; }
     // Replaces the list; the button shows the first caption.
     void SetCaptions(const QStringList& captions);
+    // Replaces the list as the captions editor holds it; the button keeps its caption.
+    void SetCaptionList(const QStringList& captions) { captions_ = captions; }
     void SetWordwrap(bool on);  // does not mark
     NamingOptions& Naming() { return naming_; }
     const NamingOptions& Naming() const { return naming_; }
@@ -206,6 +208,7 @@ class ProjectState : public QObject {
 
   signals:
     void titleChanged(const QString& title);
+    // Emitted on every SetModified, also when the mark keeps its value.
     void modifiedChanged(bool modified);
     // A value changed outside the editor's own control (loading, button events).
     void valuesChanged();
