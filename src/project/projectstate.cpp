@@ -406,8 +406,8 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
     const QString ext = QFileInfo(path).suffix().toLower();
     const bool known = ext == "bmp" || ext == "jpg" || ext == "jpeg" || ext == "png";
     try {
-        const QImage image =
-            ReadTextureFile(path);  // a single transparent PNG colour is not used by the layers
+        // A PNG's single transparent colour plays no part in the texture layers.
+        const QImage image = ReadTextureFile(path);
         if (face)
             button_->SetButtonTexture(&image);
         else

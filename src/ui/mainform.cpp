@@ -1,0 +1,786 @@
+#include "ui/mainform.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QUrl>
+
+#include "lang/langmessage.h"
+#include "platform/inifile.h"
+#include "ui/icons.h"
+#include "ui/radiogroup.h"
+#include "ui/workarea.h"
+#include "ui/zandelview.h"
+#include "ui_mainform.h"
+
+namespace {
+
+QColor ToQColor(TColor c) {
+    return QColor::fromRgb(raster::PixelOf(c));
+}
+TColor FromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+QString WithNumber(const LangText& text, int value) {
+    QString s = LangMessage(text);
+    s.replace(QStringLiteral("%s"), QString::number(value));
+    return s;
+}
+
+// Puts `child` into the placeholder widget, filling it.
+void Fill(QWidget* placeholder, QWidget* child) {
+    auto* layout = new QHBoxLayout(placeholder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>()) {
+    ui_->setupUi(this);
+
+    // The work area with the button, below the format tool bar.
+    workArea_ = new WorkArea(&state_.Button(), ui_->_workAreaHost);
+    Fill(ui_->_workAreaHost, workArea_);
+    ui_->Panel4Layout->setStretchFactor(ui_->_workAreaHost, 1);
+    ui_->Splitter1->setStretchFactor(1, 1);
+    ui_->Splitter1->setSizes({239, 260});
+    connect(workArea_->View(), &ZandelView::renderFailed, this, [this](const QString& message) {
+        QMessageBox::critical(this, QStringLiteral("Brevin"), message);
+    });
+
+    // The captions editor.
+    captions_ = new CaptionsEditor(ui_->_captionsHost);
+    captions_->setObjectName(QStringLiteral("_MoreCaptions"));
+    Fill(ui_->_captionsHost, captions_);
+
+    ui_->ProgressBar1->hide();
+    ui_->LLPalette->hide();
+    ui_->_RGBMPoptions->hide();
+    ui_->_RGBMPoptions->SetItemIndex(2);
+    for (QWidget* w : {ui_->_dummyborder, ui_->_dummybevel, ui_->_dummytextstyle, ui_->_dummy3D,
+                       ui_->_dummyshadowcolor, ui_->_dummygradient, ui_->_dummygradientT})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui_->cbAntiAliasFont->addItems({"none", "good", "better", "best", "superb"});
+    // Tool buttons show pictures; their texts stay as names for translators.
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        const QIcon icon = ToolIcon(b->objectName());
+        if (icon.isNull()) continue;
+        b->setIcon(icon);
+        b->setIconSize(QSize(20, 20));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setMinimumSize(QSize(25, 25));
+    }
+
+    BuildSlots();
+    BuildStatusBar();
+    BuildMenus();
+    BindControls();
+    BindToolBar();
+
+    connect(&state_, &ProjectState::titleChanged, this, &QWidget::setWindowTitle);
+    connect(&state_, &ProjectState::modifiedChanged, this, [this](bool on) {
+        panels_[1]->setText(on ? QStringLiteral(" changed") : QString());
+        if (on) ui_->BtnInfo->setStatusTip(QStringLiteral("get file size (visible in hint)"));
+        UpdateSizePanel();
+    });
+    connect(&state_, &ProjectState::valuesChanged, this, &TMainForm::RefreshControls);
+    state_.SetWarningHandler(
+        [this](const QString& w) { QMessageBox::critical(this, QStringLiteral("Brevin"), w); });
+
+    // The first-run project: the defaults of the settings file.
+    state_.ReadKeys(IniFile(), ProjectDefaults::Settings(), false);
+    captions_->SetLines(state_.Captions());
+    RefreshControls();
+    ApplyUITheme();
+    SetModified(false);
+    setWindowTitle(state_.Title());
+    resize(720, 480 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+TMainForm::~TMainForm() = default;
+
+// ---------------------------------------------------------------------------------------
+// Colour slots
+
+void TMainForm::BuildSlots() {
+    TZandel& b = state_.Button();
+    ProjectState& s = state_;
+    struct Def {
+        QWidget* host;
+        const char* swatch;
+        const char* button;
+        const char* title;
+        std::function<TColor()> get;
+        std::function<void(TColor)> set;
+    };
+    const Def defs[] = {
+        {ui_->_slotFont, "Panel7", "BtnFontColor", "current color: font color",
+         [&b] { return b.Font().color; }, [&s](TColor c) { s.SetFontColor(c); }},
+        {ui_->_slotBackground, "Panel8", "BtnBackGround", "current color: button background color",
+         [&b] { return b.Color(); }, [&s](TColor c) { s.SetFaceColor(c); }},
+        {ui_->_slotCanvas, "Panel9", "BtnCanvas", "current color: canvas color",
+         [&s] { return s.CanvasColor(); },
+         [this](TColor c) {
+             state_.SetCanvasColor(c);
+             workArea_->SetCanvasColor(ToQColor(c));
+         }},
+        {ui_->_slotBevelUp, "Panel6", "BtnBevelUp", "current color: bevel upper color",
+         [&b] { return b.BevelUpperColor(); }, [&s](TColor c) { s.SetBevelUpperColor(c); }},
+        {ui_->_slotBevelDown, "Panel10", "BtnBevelDown", "current color: bevel down color",
+         [&b] { return b.BevelDownColor(); }, [&s](TColor c) { s.SetBevelDownColor(c); }},
+        {ui_->_slotTSLower, "Panel11", "BtnTSColorUp", "current color: text style lower color",
+         [&b] { return b.ShadowUpperColor(); }, [&s](TColor c) { s.SetShadowUpperColor(c); }},
+        {ui_->_slotTSUpper, "Panel12", "BtnTSColorDown", "current color: text style upper color",
+         [&b] { return b.ShadowLowerColor(); }, [&s](TColor c) { s.SetShadowLowerColor(c); }},
+        {ui_->_slotGradBegin, "Panel13", "BtnBeginGrad", "current color: gradient begin color",
+         [&b] { return b.ColorBegin(); }, [&s](TColor c) { s.SetGradientBegin(c); }},
+        {ui_->_slotGradEnd, "Panel14", "BtnEndGrad", "current color: gradient end color",
+         [&b] { return b.ColorEnd(); }, [&s](TColor c) { s.SetGradientEnd(c); }},
+        {ui_->_slotGradTBegin, "Panel15", "BtnBeginGradT",
+         "current color: text gradient begin color", [&b] { return b.BeginClrText(); },
+         [&s](TColor c) { s.SetGradientTextBegin(c); }},
+        {ui_->_slotGradTEnd, "Panel16", "BtnEndGradT", "current color: text gradient end color",
+         [&b] { return b.EndClrText(); }, [&s](TColor c) { s.SetGradientTextEnd(c); }},
+        {ui_->_slotBorder, "Panel17", "BtnBorder", "current color: border color",
+         [&b] { return b.BorderColor(); }, [&s](TColor c) { s.SetBorderColor(c); }},
+        {ui_->_slot3D, "Panel18", "Btn3DColor", "current color: 3D style color",
+         [&b] { return b._3DColor(); }, [&s](TColor c) { s.Set3DColor(c); }},
+        {ui_->_slotShadow, "Panel19", "BtnShadowColor", "current color: shadow color",
+         [&b] { return b.ShadowColor(); }, [&s](TColor c) { s.SetShadowColor(c); }},
+    };
+    slots_.reserve(std::size(defs));
+    for (const Def& d : defs) {
+        auto* widget = new ColorSlot(QString::fromLatin1(d.swatch), QString::fromLatin1(d.button),
+                                     &dragState_, d.host);
+        Fill(d.host, widget);
+        slots_.push_back(Slot{widget, QString::fromLatin1(d.title), d.get, d.set});
+    }
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        ColorSlot* widget = slots_[i].widget;
+        connect(widget, &ColorSlot::dialogRequested, this, [this, i] { ColorClick(slots_[i]); });
+        connect(widget->Swatch(), &ColorSwatch::colorDropped, this,
+                [this, i](TColor c) { ApplySlotColor(slots_[i], c); });
+        connect(widget->Swatch(), &ColorSwatch::editRequested, this, [this, i] {
+            emit editColorsRequested(slots_[i].widget->Swatch(), slots_[i].title);
+        });
+    }
+}
+
+TMainForm::Slot* TMainForm::SlotBySwatch(const QString& swatchName) {
+    for (Slot& s : slots_)
+        if (s.widget->Swatch()->objectName() == swatchName) return &s;
+    return nullptr;
+}
+
+void TMainForm::ApplySlotColor(Slot& slot, TColor color) {
+    slot.set(color);
+    slot.widget->Swatch()->SetColor(color);
+    SetModified(true);
+}
+
+void TMainForm::ColorClick(Slot& slot) {
+    // The colour editor window, once it exists, is hidden first.
+    const QColor chosen = QColorDialog::getColor(ToQColor(slot.get()), this);
+    if (chosen.isValid()) ApplySlotColor(slot, FromQColor(chosen));
+}
+
+void TMainForm::RefreshSwatches() {
+    for (Slot& s : slots_) s.widget->Swatch()->SetColor(s.get());
+    workArea_->SetCanvasColor(ToQColor(state_.CanvasColor()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Status bar, hints, theme
+
+void TMainForm::BuildStatusBar() {
+    const int widths[5] = {50, 75, 250, 125, 150};
+    for (int i = 0; i < 5; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panels_[i]->setMinimumWidth(widths[i]);
+        ui_->StatusBar->addWidget(panels_[i], i == 4 ? 1 : 0);
+    }
+    connect(workArea_, &WorkArea::sizeText, panels_[0], &QLabel::setText);
+    connect(workArea_, &WorkArea::coveredText, panels_[2], &QLabel::setText);
+}
+
+bool TMainForm::event(QEvent* e) {
+    // Hints go to status panel 2 instead of replacing the status bar's panels.
+    if (e->type() == QEvent::StatusTip) {
+        if (panels_[2]) panels_[2]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TMainForm::UpdateSizePanel() {
+    panels_[0]->setText(SizeText(state_.Button().Width(), state_.Button().Height()));
+}
+
+void TMainForm::SetModified(bool on) {
+    state_.SetModified(on);
+}
+
+void TMainForm::ApplyUITheme() {
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #AEAEAE; border-radius: 5px; margin-top: 8px; padding-top: "
+        "4px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #003AB3; }"
+        "QTabBar::tab { color: #535353; padding: 3px 10px; }"
+        "QTabBar::tab:selected { color: #003AB3; }"
+        "QSplitter::handle { background: #3090CF; }"
+        "QFrame#Panel1 { border-top: 1px solid #FFFFFF; border-bottom: 1px solid #AEAEAE; }"
+        "QPushButton[flat=\"true\"] { border: 1px solid #AEAEAE; border-radius: 3px; padding: 2px "
+        "6px; }"
+        "QPushButton[flat=\"true\"]:hover { border-color: #8C8C8C; background: #E8EEF6; }"));
+    // Labels take the theme's colour, except those whose name begins with "LL".
+    for (QLabel* l : findChildren<QLabel*>()) {
+        if (l->objectName().startsWith(QStringLiteral("LL")) ||
+            l->objectName().startsWith("StatusPanel"))
+            continue;
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0x3E, 0x3E, 0x3E));
+        l->setPalette(p);
+    }
+}
+
+void TMainForm::NotYet(const QString& what) {
+    QMessageBox::information(
+        this, QStringLiteral("Brevin"),
+        QStringLiteral("\"%1\" is not available in this version yet.").arg(what));
+}
+
+void TMainForm::BtnHelpClick() {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString chm = QDir::toNativeSeparators(folder + QStringLiteral("/help/Brevin.chm"));
+    if (QFileInfo::exists(chm) && QDesktopServices::openUrl(QUrl::fromLocalFile(chm))) return;
+    // Most Linux desktops have no viewer for that format: the guide also ships as HTML.
+    const QString html = folder + QStringLiteral("/help/index.html");
+    if (QFileInfo::exists(html) && QDesktopServices::openUrl(QUrl::fromLocalFile(html))) return;
+    QMessageBox::information(this, QStringLiteral("Brevin"),
+                             QStringLiteral("Cannot open %1").arg(chm));
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus
+
+void TMainForm::BuildMenus() {
+    Ui::TMainForm& u = *ui_;
+    saveMenu_ = new QMenu(this);
+    saveMenu_->setObjectName(QStringLiteral("SaveMenu"));
+    saveMenu_->addActions({u.saveproject2, u.saveprojectas2, u.saveonebutton2, u.saveallbuttons2,
+                           u.saveallbuttonsbmp3, u.saveallbuttonsgifnonLZW1, u.saveallbuttonsjpg2});
+    u.BtnSave->setMenu(saveMenu_);
+    u.BtnSave->setPopupMode(QToolButton::MenuButtonPopup);
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    popupMenu1_->addActions({u.loadproject1, u.saveproject3, u.saveprojectas3});
+    popupMenu1_->addSeparator();
+    popupMenu1_->addActions({u.savebutton1, u.saveallbuttonsgif1, u.saveallbuttonsbmp1,
+                             u.saveallbuttonsgifnonLZW2, u.saveallbuttonsjpg3});
+    popupMenu1_->addSeparator();
+    popupMenu1_->addActions({u.previewbuttons2, u.copytoclipboard1});
+    connect(workArea_, &WorkArea::pictureMenuRequested, this,
+            [this](const QPoint& at) { popupMenu1_->popup(at); });
+
+    // Save-all entries select their format first; the choice stays selected.
+    const std::pair<QAction*, int> saveAll[] = {
+        {u.saveallbuttons1, 0},          {u.saveallbuttonsbmp2, 1},
+        {u.saveallbuttonsnonLZW1, 2},    {u.saveallbuttonsjpg1, 3},
+        {u.saveallbuttons2, 0},          {u.saveallbuttonsbmp3, 1},
+        {u.saveallbuttonsgifnonLZW1, 2}, {u.saveallbuttonsjpg2, 3},
+        {u.saveallbuttonsgif1, 0},       {u.saveallbuttonsbmp1, 1},
+        {u.saveallbuttonsgifnonLZW2, 2}, {u.saveallbuttonsjpg3, 3},
+    };
+    for (const auto& [action, format] : saveAll)
+        connect(action, &QAction::triggered, this, [this, format = format] {
+            ui_->_RGSaveAs->SetItemIndex(format);
+            state_.SetSaveAs(format);
+            NotYet(QStringLiteral("save all buttons"));
+        });
+
+    for (QAction* a : {u.openfile1, u.loadproject1})
+        connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("load project")); });
+    for (QAction* a : {u.saveproject1, u.saveproject2, u.saveproject3})
+        connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("save project")); });
+    for (QAction* a : {u.saveprojectas1, u.saveprojectas2, u.saveprojectas3})
+        connect(a, &QAction::triggered, this,
+                [this] { NotYet(QStringLiteral("save project as")); });
+    for (QAction* a : {u.savebutton2, u.saveonebutton2, u.savebutton1})
+        connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("save button")); });
+    for (QAction* a : {u.previewbuttons1, u.previewbuttons2})
+        connect(a, &QAction::triggered, this,
+                [this] { NotYet(QStringLiteral("preview buttons")); });
+    connect(u.copytoclipboard1, &QAction::triggered, this,
+            [this] { NotYet(QStringLiteral("copy to clipboard")); });
+    connect(u.GetSettingsfromVersion4, &QAction::triggered, this,
+            [this] { NotYet(QStringLiteral("Get Settings from Version 4")); });
+    connect(u.SetTemporaryFilePath1, &QAction::triggered, this,
+            [this] { NotYet(QStringLiteral("Set Temporary File Path")); });
+    connect(u.about1, &QAction::triggered, this, [this] { NotYet(QStringLiteral("About")); });
+    connect(u.exit1, &QAction::triggered, this, &QWidget::close);
+    connect(u.help2, &QAction::triggered, this, &TMainForm::BtnHelpClick);
+}
+
+// ---------------------------------------------------------------------------------------
+// Control bindings
+
+void TMainForm::BindControls() {
+    Ui::TMainForm& u = *ui_;
+    ProjectState& s = state_;
+    auto spin = [this](QSpinBox* box, auto handler) {
+        connect(box, &QSpinBox::valueChanged, this, [this, handler](int v) {
+            if (!refreshing_) handler(v);
+        });
+    };
+    auto check = [this](QCheckBox* box, auto handler) {
+        connect(box, &QCheckBox::toggled, this, [this, handler](bool on) {
+            if (!refreshing_) handler(on);
+        });
+    };
+    auto slider = [this](QSlider* bar, auto handler) {
+        connect(bar, &QSlider::valueChanged, this, [this, handler](int v) {
+            if (!refreshing_) handler(v);
+        });
+    };
+
+    // dimensions
+    spin(u.iButtonWidth, [&s](int v) { s.SetWidthBox(v); });
+    spin(u.iButtonHeight, [&s](int v) { s.SetHeightBox(v); });
+    for (QSpinBox* box : {u.iButtonWidth, u.iButtonHeight})
+        connect(box, &QSpinBox::editingFinished, this, [this] {
+            state_.SetWidthBox(ui_->iButtonWidth->value());
+            state_.SetHeightBox(ui_->iButtonHeight->value());
+        });
+    spin(u.iBorderWidth, [&s](int v) { s.SetBorderWidth(v); });
+    spin(u.iBevelWidth, [&s](int v) { s.SetBevelWidth(v); });
+    connect(u.RGButtonUpDown, &TRadioGroup::clicked, this, &TMainForm::RGButtonUpDownClick);
+    slider(u.GlossIntens, [this](int v) {
+        state_.SetGlossIntens(v);
+        UpdateLabels();
+    });
+
+    // colors
+    connect(u.rgTransColor, &TRadioGroup::clicked, this, [&s](int i) { s.SetTransColor(i); });
+    check(u.CBUseTransparant, [this](bool on) {
+        state_.SetUseTransparent(on);
+        UpdateLabels();
+    });
+    slider(u.TrBarTransparant, [this](int v) {
+        state_.SetTransPercent(v);
+        UpdateLabels();
+    });
+
+    // text and position
+    spin(u.iLeftMargin, [this](int v) {
+        {
+            const QSignalBlocker block(ui_->iRightMargin);
+            ui_->iRightMargin->setValue(0);
+        }
+        state_.SetLeftMargin(v);  // resets the right margin first
+    });
+    spin(u.iRightMargin, [&s](int v) { s.SetRightMargin(v); });
+    spin(u.iTopMargin, [&s](int v) { s.SetTopMargin(v); });
+    connect(u.RGHAlignment, &TRadioGroup::clicked, this, &TMainForm::RGHAlignmentClick);
+    connect(u.RGVAlignment, &TRadioGroup::clicked, this, &TMainForm::RGVAlignmentClick);
+    check(u.CBWordWrap, [&s](bool on) { s.SetWordwrap(on); });
+    connect(captions_, &CaptionsEditor::textEdited, this, [this] {
+        state_.SetCaptionList(captions_->Lines());
+        if (!state_.Modified()) SetModified(true);
+    });
+    connect(captions_, &CaptionsEditor::caretLineReleased, this,
+            [this](const QString& text) { state_.Button().SetCaption(text); });
+
+    // font and style
+    connect(u.cFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+        if (!refreshing_) state_.SetFontName(f.family());
+    });
+    connect(u.BtnSelectFont, &QPushButton::clicked, this, &TMainForm::SelectFont);
+    check(u.CBBold, [this](bool on) {
+        state_.SetBold(on);
+        FollowToolButtons();
+    });
+    check(u.CBItalic, [this](bool on) {
+        state_.SetItalic(on);
+        FollowToolButtons();
+    });
+    check(u.CBUnderline, [&s](bool on) { s.SetUnderline(on); });
+    connect(u.RGTextStyle, &TRadioGroup::clicked, this, &TMainForm::RGTextStyleClick);
+    connect(u.RG3DStyle, &TRadioGroup::clicked, this, [&s](int i) { s.SetStyle3D(i); });
+    spin(u.i3Ddepth, [&s](int v) { s.Set3DDepth(v); });
+    check(u.CBUseShadow, [this](bool on) {
+        state_.SetUseShadow(on);
+        FollowToolButtons();
+    });
+    connect(u.RGBlurDiam, &TRadioGroup::clicked, this, [&s](int i) { s.SetBlurIndex(i); });
+    spin(u.iXposShadow, [&s](int v) { s.SetShadowX(v); });
+    spin(u.iYposShadow, [&s](int v) { s.SetShadowY(v); });
+
+    // gradient
+    check(u.CBUseGradient, [this](bool on) {
+        state_.SetUseGradient(on);
+        FollowToolButtons();
+    });
+    connect(u.BtnSwapColors, &QPushButton::clicked, this, [this] {
+        if (state_.SwapGradientColors()) RefreshSwatches();
+    });
+    connect(u.RGGradKind, &TRadioGroup::clicked, this, [&s](int i) { s.SetGradKind(i); });
+    check(u.CBUseGradientT, [this](bool on) {
+        state_.SetUseGradText(on);
+        FollowToolButtons();
+    });
+    connect(u.BtnSwapColorsText, &QPushButton::clicked, this, [this] {
+        if (state_.SwapGradientTextColors()) RefreshSwatches();
+    });
+    connect(u.RGGradKindText, &TRadioGroup::clicked, this, [&s](int i) { s.SetGradKindText(i); });
+
+    // textures
+    check(u.CBTextureButton, [&s](bool on) { s.SetTextureButton(on); });
+    check(u.CBImageTransparent, [&s](bool on) { s.SetImageTransparent(on); });
+    connect(u.RGDisplayImage, &TRadioGroup::clicked, this, [this](int i) {
+        state_.SetDisplayIndex(i);
+        UpdateLabels();
+    });
+    spin(u.iXPos, [&s](int v) { s.SetXPos(v); });
+    spin(u.iYPos, [&s](int v) { s.SetYPos(v); });
+    slider(u.TBBevelIntensity, [this](int v) {
+        state_.SetBevelIntensity(v);
+        UpdateLabels();
+    });
+    check(u.CBTextureText, [&s](bool on) { s.SetTextureText(on); });
+    for (QPushButton* b : {u.BtnLoadButtonBMP, u.BtnLoadTextBMP})
+        connect(b, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("load image")); });
+    for (QPushButton* b : {u.BtnRemoveBitMapButton, u.BtnRemoveBitMapText})
+        connect(b, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("remove image")); });
+
+    // save and load
+    check(u.CBUseFix, [this](bool on) {
+        state_.Naming().useFix = on;
+        SetModified(true);
+    });
+    connect(u.EditPrefix, &QLineEdit::textEdited, this, [this](const QString& t) {
+        state_.Naming().prefix = t;
+        if (!state_.Modified()) SetModified(true);
+    });
+    connect(u.EditSuffix, &QLineEdit::textEdited, this, [this](const QString& t) {
+        state_.Naming().suffix = t;
+        if (!state_.Modified()) SetModified(true);
+    });
+    check(u.CBChars, [&s](bool on) { s.Naming().alphaNumeric = on; });
+    check(u.CBUserFileName, [&s](bool on) { s.Naming().useUserName = on; });
+    connect(u.FileNameEdit, &QLineEdit::textEdited, this,
+            [&s](const QString& t) { s.Naming().userName = t; });
+    connect(u._RGSaveAs, &TRadioGroup::clicked, this, [&s](int i) { s.SetSaveAs(i); });
+    connect(u._RGGIFColorRed, &TRadioGroup::clicked, this,
+            [&s](int i) { s.Export().gifReduction = i; });
+    slider(u.JPGCompression, [this](int v) {
+        state_.SetJpegQuality(v);
+        UpdateLabels();
+    });
+    spin(u.PNGCompr, [&s](int v) { s.Export().pngLevel = v; });
+    for (QPushButton* b :
+         {u.BtnSaveProject, u.BtnSaveProjectAs, u.BtnLoadProject, u.BtnSaveButton, u.BtnSaveAll})
+        connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text()); });
+
+    connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);
+    connect(u.cbAntiAliasFont, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!refreshing_) state_.SetAntiAliasIndex(i);
+    });
+    connect(u.CBUsePathsForm, &QCheckBox::toggled, this,
+            [&s](bool on) { s.SetUsePredefPaths(on); });
+    connect(workArea_, &WorkArea::sizeChosen, this, [this](int w, int h) {
+        ui_->iButtonWidth->setValue(w);
+        ui_->iButtonHeight->setValue(h);
+    });
+    connect(workArea_, &WorkArea::resized, this, [this] { SetModified(true); });
+    connect(workArea_, &WorkArea::repositionEnabled, u.BtnReposition, &QWidget::setEnabled);
+}
+
+void TMainForm::BindToolBar() {
+    Ui::TMainForm& u = *ui_;
+    const std::pair<QToolButton*, int> hor[] = {
+        {u.BtnTextLeftHor, 0}, {u.BtnTextCenterHor, 1}, {u.BtnTextRightHor, 2}};
+    for (const auto& [b, i] : hor)
+        connect(b, &QToolButton::clicked, this, [this, i = i] {
+            ui_->RGHAlignment->SetItemIndex(i);
+            RGHAlignmentClick(i);
+        });
+    const std::pair<QToolButton*, int> ver[] = {
+        {u.BtnTextLeftVer, 0}, {u.BtnTextCenterVer, 1}, {u.BtnTextRightVer, 2}};
+    for (const auto& [b, i] : ver)
+        connect(b, &QToolButton::clicked, this, [this, i = i] {
+            ui_->RGVAlignment->SetItemIndex(i);
+            RGVAlignmentClick(i);
+        });
+    const std::pair<QToolButton*, int> look[] = {
+        {u.BtnUp, 0}, {u.BtnDown, 1}, {u.BtnFlat, 2}, {u.BtNGlosUp, 3}, {u.BtnGlosDown, 4}};
+    for (const auto& [b, i] : look)
+        connect(b, &QToolButton::clicked, this, [this, i = i] {
+            ui_->RGButtonUpDown->SetItemIndex(i);
+            RGButtonUpDownClick(i);
+        });
+    const std::pair<QToolButton*, int> text[] = {
+        {u.BtnTextUp, 1}, {u.BtnTextDown, 2}, {u.BtnTextNone, 0}};
+    for (const auto& [b, i] : text)
+        connect(b, &QToolButton::clicked, this, [this, i = i] {
+            ui_->RGTextStyle->SetItemIndex(i);
+            RGTextStyleClick(i);
+        });
+    connect(u.BtnBold, &QToolButton::clicked, this, [this] { ui_->CBBold->toggle(); });
+    connect(u.BtnItalic, &QToolButton::clicked, this, [this] { ui_->CBItalic->toggle(); });
+    connect(u.SpeedButton2, &QToolButton::clicked, this, &TMainForm::SelectFont);
+    connect(u.BtnSwapColors1, &QToolButton::clicked, u.BtnSwapColors, &QPushButton::click);
+    connect(u.BtnSwapColorsText1, &QToolButton::clicked, u.BtnSwapColorsText, &QPushButton::click);
+    connect(u.BtnShadow, &QToolButton::clicked, this, [this](bool down) {
+        state_.SetUseShadow(down);
+        RefreshControls();
+        SetModified(true);
+    });
+    connect(u.BtnPrevCap, &QToolButton::clicked, this,
+            [this] { state_.Button().SetCaption(navigator_.Previous(captions_->Lines())); });
+    connect(u.BtnNextCap, &QToolButton::clicked, this,
+            [this] { state_.Button().SetCaption(navigator_.Next(captions_->Lines())); });
+    connect(u.BtnReposition, &QToolButton::clicked, workArea_, &WorkArea::Reposition);
+    connect(u.BtnInfo, &QToolButton::clicked, this,
+            [this] { NotYet(QStringLiteral("get file size")); });
+
+    // Command tool bar.
+    connect(u.SpeedButton1, &QToolButton::clicked, u.openfile1, &QAction::trigger);
+    connect(u.BtnSave, &QToolButton::clicked, u.saveproject1, &QAction::trigger);
+    connect(u.BtnSaveAllButtons, &QToolButton::clicked, this,
+            [this] { NotYet(QStringLiteral("save all buttons")); });
+    connect(u.BtnPreView, &QToolButton::clicked, u.previewbuttons1, &QAction::trigger);
+    connect(u.BtnCopy2Clbrd, &QToolButton::clicked, u.copytoclipboard1, &QAction::trigger);
+    connect(u.BtnUse, &QToolButton::clicked, this,
+            [this] { NotYet(QStringLiteral("stand-alone color editor")); });
+    connect(u.BtnHelp, &QToolButton::clicked, this, &TMainForm::BtnHelpClick);
+    connect(u.BtnQuit, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TMainForm::RGButtonUpDownClick(int index) {
+    state_.SetButUp(index);
+    FollowToolButtons();
+    UpdateLabels();
+}
+
+void TMainForm::RGHAlignmentClick(int index) {
+    state_.SetHAlign(index);
+    FollowToolButtons();
+}
+
+void TMainForm::RGVAlignmentClick(int index) {
+    state_.SetVAlign(index);
+    FollowToolButtons();
+}
+
+void TMainForm::RGTextStyleClick(int index) {
+    state_.SetTextStyleIndex(index);
+    FollowToolButtons();
+}
+
+void TMainForm::SelectFont() {
+    const CaptionFont& current = state_.Button().Font();
+    QFont initial(current.name);
+    initial.setPixelSize(std::max(1, PointsToPixels(current.size)));
+    initial.setBold(current.bold);
+    initial.setItalic(current.italic);
+    initial.setUnderline(current.underline);
+    initial.setStrikeOut(current.strikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("get font"));
+    if (!ok) return;
+    CaptionFont f = current;
+    f.name = chosen.family();
+    f.size = chosen.pointSize() > 0 ? chosen.pointSize() : PixelsToPoints(chosen.pixelSize());
+    f.bold = chosen.bold();
+    f.italic = chosen.italic();
+    f.underline = chosen.underline();
+    f.strikeOut = chosen.strikeOut();
+    state_.Button().SetFont(f);
+    captions_->SetCharset(f.charset);
+    RefreshControls();  // boxes follow without running their handlers
+    SetModified(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing the project
+
+void TMainForm::FollowToolButtons() {
+    Ui::TMainForm& u = *ui_;
+    const int h = u.RGHAlignment->ItemIndex(), v = u.RGVAlignment->ItemIndex(),
+              look = u.RGButtonUpDown->ItemIndex(), text = u.RGTextStyle->ItemIndex();
+    u.BtnTextLeftHor->setChecked(h == 0);
+    u.BtnTextCenterHor->setChecked(h == 1);
+    u.BtnTextRightHor->setChecked(h == 2);
+    u.BtnTextLeftVer->setChecked(v == 0);
+    u.BtnTextCenterVer->setChecked(v == 1);
+    u.BtnTextRightVer->setChecked(v == 2);
+    u.BtnUp->setChecked(look == 0);
+    u.BtnDown->setChecked(look == 1);
+    u.BtnFlat->setChecked(look == 2);
+    u.BtNGlosUp->setChecked(look == 3);
+    u.BtnGlosDown->setChecked(look == 4);
+    u.BtnTextNone->setChecked(text == 0);
+    u.BtnTextUp->setChecked(text == 1);
+    u.BtnTextDown->setChecked(text == 2);
+    u.BtnBold->setChecked(u.CBBold->isChecked());
+    u.BtnItalic->setChecked(u.CBItalic->isChecked());
+    u.BtnShadow->setChecked(u.CBUseShadow->isChecked());
+    u.BtnSwapColors1->setEnabled(u.CBUseGradient->isChecked());
+    u.BtnSwapColorsText1->setEnabled(u.CBUseGradientT->isChecked());
+}
+
+void TMainForm::UpdateLabels() {
+    Ui::TMainForm& u = *ui_;
+    u._Label27->setText(WithNumber(kMsg17, u.GlossIntens->value()));
+    u._LJPG->setText(WithNumber(kMsg16, u.JPGCompression->value()));
+    u._LTransPerc->setText(QStringLiteral("%1 %").arg(u.TrBarTransparant->value()));
+    u._Label8->setText(QStringLiteral("bevel intensity: %1").arg(u.TBBevelIntensity->value()));
+    const bool glossy = u.RGButtonUpDown->ItemIndex() >= 3;
+    u.GlossIntens->setEnabled(glossy);
+    u._Label27->setEnabled(glossy);
+    const bool position = u.RGDisplayImage->ItemIndex() == 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{u.CBImageTransparent, u.iXPos, u.iYPos,
+                                                      u._LXPos, u._LYPos})
+        w->setEnabled(position);
+}
+
+void TMainForm::RefreshControls() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    Ui::TMainForm& u = *ui_;
+    const ProjectState& s = state_;
+    const TZandel& b = s.Button();
+    auto set = [](auto* w, auto v) {
+        const QSignalBlocker block(w);
+        w->setValue(v);
+    };
+    auto tick = [](QCheckBox* box, bool on) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    };
+    set(u.iButtonWidth, s.WidthBox());
+    set(u.iButtonHeight, s.HeightBox());
+    set(u.iBorderWidth, b.BorderWidth());
+    set(u.iBevelWidth, b.BevelWidth());
+    u.RGButtonUpDown->SetItemIndex(s.ButUp());
+    set(u.GlossIntens, s.GlossIntens());
+    u.rgTransColor->SetItemIndex(s.Export().transColor);
+    tick(u.CBUseTransparant, s.UseTransparentBox());
+    set(u.TrBarTransparant, s.TransPercent());
+    set(u.iLeftMargin, s.LeftMargin());
+    set(u.iRightMargin, s.RightMargin());
+    set(u.iTopMargin, s.TopMargin());
+    u.RGHAlignment->SetItemIndex(s.HAlign());
+    u.RGVAlignment->SetItemIndex(s.VAlign());
+    tick(u.CBWordWrap, b.Wordwrap());
+    {
+        const QSignalBlocker block(u.cFontName);
+        u.cFontName->setCurrentFont(QFont(b.Font().name));
+    }
+    tick(u.CBBold, b.Font().bold);
+    tick(u.CBItalic, b.Font().italic);
+    tick(u.CBUnderline, b.Font().underline);
+    u.RGTextStyle->SetItemIndex(s.TextStyleIndex());
+    u.RG3DStyle->SetItemIndex(s.Style3D());
+    set(u.i3Ddepth, b._3DDepth());
+    tick(u.CBUseShadow, s.UseShadowBox());
+    u.RGBlurDiam->SetItemIndex(s.BlurIndex());
+    set(u.iXposShadow, s.ShadowX());
+    set(u.iYposShadow, s.ShadowY());
+    tick(u.CBUseGradient, s.UseGradientBox());
+    u.RGGradKind->SetItemIndex(s.GradKind());
+    tick(u.CBUseGradientT, s.UseGradTextBox());
+    u.RGGradKindText->SetItemIndex(s.GradKindText());
+    tick(u.CBTextureButton, s.TextureButtonBox());
+    tick(u.CBImageTransparent, s.ImageTransparentBox());
+    u.RGDisplayImage->SetItemIndex(s.DisplayIndex());
+    set(u.iXPos, s.XPos());
+    set(u.iYPos, s.YPos());
+    set(u.TBBevelIntensity, s.BevelIntensityBar());
+    tick(u.CBTextureText, s.TextureTextBox());
+    tick(u.CBUseFix, s.Naming().useFix);
+    u.EditPrefix->setText(s.Naming().prefix);
+    u.EditSuffix->setText(s.Naming().suffix);
+    tick(u.CBChars, s.Naming().alphaNumeric);
+    tick(u.CBUserFileName, s.Naming().useUserName);
+    u.FileNameEdit->setText(s.Naming().userName);
+    u._RGSaveAs->SetItemIndex(s.Export().format);
+    u._RGGIFColorRed->SetItemIndex(s.Export().gifReduction);
+    set(u.JPGCompression, s.Export().jpegQuality);
+    set(u.PNGCompr, s.Export().pngLevel);
+    {
+        const QSignalBlocker block(u.cbAntiAliasFont);
+        u.cbAntiAliasFont->setCurrentIndex(s.AntiAliasIndex());
+    }
+    tick(u.CBUsePathsForm, s.UsePredefPaths());
+    RefreshSwatches();
+    FollowToolButtons();
+    UpdateLabels();
+    UpdateSizePanel();
+    refreshing_ = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Shared colour groups
+
+void TMainForm::MoveColorGroups(int tab) {
+    Ui::TMainForm& u = *ui_;
+    panels_[2]->clear();
+    auto place = [](QWidget* group, QWidget* parent, int left, int top) {
+        if (group->parentWidget() != parent) group->setParent(parent);
+        group->move(left, top);
+        group->show();
+        group->raise();
+    };
+    auto right = [](QWidget* w) { return w->geometry().right() + 1; };
+    auto bottom = [](QWidget* w) { return w->geometry().bottom() + 1; };
+    switch (tab) {
+        case 0:
+            place(u.GBBorder, u.TabDimensions, right(u.GBButton) + 6, 75);
+            place(u.GBBevel, u.TabDimensions, right(u.GBBorder) + 6, u.GBBorder->y());
+            break;
+        case 1:
+            u._dummyborder->move(u._dummyborder->x(), bottom(u.GBColors) + 6);
+            place(u.GBBorder, u.TabColors, u._dummyborder->x(), u._dummyborder->y());
+            place(u.Box3DColor, u.TabColors, right(u._dummyborder) + 6, u._dummyborder->y());
+            place(u.BoxShadowColor, u.TabColors, right(u.Box3DColor) + 6, u._dummyborder->y());
+            u._dummybevel->move(right(u.GBColors) + 6, u._dummybevel->y());
+            place(u.GBBevel, u.TabColors, u._dummybevel->x(), u._dummybevel->y());
+            place(u.GBTextSTColor, u.TabColors, right(u._dummybevel) + 6, 4);
+            place(u.GBoxGradient, u.TabColors, right(u.GBTextSTColor) + 6, 4);
+            u.GBoxGradient->setTitle(LangMessage(kMsg15a));
+            place(u.GBoxGradientT, u.TabColors, right(u.GBoxGradient) + 6, 4);
+            u.GBoxGradientT->setTitle(LangMessage(kMsg15b));
+            u.rgTransColor->move(right(u.GBoxGradientT) + 6, 4);
+            break;
+        case 3:
+            place(u.Box3DColor, u.GB3DStyle, u._dummy3D->x(), u._dummy3D->y());
+            place(u.GBTextSTColor, u.GBTextStyle, u._dummytextstyle->x(), u._dummytextstyle->y());
+            place(u.BoxShadowColor, u.GBShadow, u._dummyshadowcolor->x(), u._dummyshadowcolor->y());
+            break;
+        case 4:
+            place(u.GBoxGradient, u.GBGradButton, u._dummygradient->x(), u._dummygradient->y());
+            u.GBoxGradient->setTitle(LangMessage(kMsg15));
+            place(u.GBoxGradientT, u.GBGradText, u._dummygradientT->x(), u._dummygradientT->y());
+            u.GBoxGradientT->setTitle(LangMessage(kMsg15));
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,234 @@
+#include "ui/workarea.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include "renderer/zandel.h"
+#include "ui/zandelview.h"
+
+QString SizeText(int width, int height) {
+    return QStringLiteral("  %1 %2").arg(width).arg(height);
+}
+
+TRHoek::TRHoek(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("RHoek1"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TRHoek::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QPen pen(Qt::black, 1, Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+WorkPicture::WorkPicture(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Image1"));
+}
+
+WorkArea::WorkArea(TZandel* button, QWidget* parent) : QWidget(parent), button_(button) {
+    setObjectName(QStringLiteral("PCanvas"));
+    setAutoFillBackground(true);
+    picture_ = new WorkPicture(this);
+    view_ = new ZandelView(button_, this);
+    view_->setObjectName(QStringLiteral("_Brevin"));
+    view_->setMouseTracking(true);
+    view_->installEventFilter(this);
+    picture_->installEventFilter(this);
+    picture_->setMouseTracking(true);
+    frame_ = new TRHoek(this);
+    connect(button_, &TZandel::geometryChanged, this, [this] {
+        UpdateGripZones();
+        emit repositionEnabled(ButtonOutside());
+    });
+    UpdateGripZones();
+}
+
+void WorkArea::SetCanvasColor(const QColor& c) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, c);
+    setPalette(pal);
+}
+
+void WorkArea::resizeEvent(QResizeEvent*) {
+    picture_->setGeometry(rect());
+    picture_->lower();
+    CheckCovered();
+}
+
+void WorkArea::UpdateGripZones() {
+    const int W = button_->Width(), H = button_->Height(), m = button_->MinDim();
+    zones_.right = QRect(QPoint(W - m, 0), QPoint(W - 1, H - m - 1));
+    zones_.bottom = QRect(QPoint(0, H - m), QPoint(W - m - 1, H - 1));
+    zones_.corner = QRect(QPoint(W - m, H - m), QPoint(W - 1, H - 1));
+    zones_.interior = QRect(QPoint(0, 0), QPoint(W - m - 1, H - m - 1));
+}
+
+bool WorkArea::ButtonOutside() const {
+    const int l = button_->Left(), t = button_->Top();
+    return l < 0 || t < 0 || l + button_->Width() > picture_->width() ||
+           t + button_->Height() > picture_->height();
+}
+
+void WorkArea::Reposition() {
+    button_->SetLeft(5);
+    button_->SetTop(5);
+    emit repositionEnabled(ButtonOutside());
+}
+
+void WorkArea::CheckCovered() {
+    const bool covered = height() < button_->Top() + button_->Height() + 9 + 6 ||
+                         width() < button_->Left() + button_->Width() + 3;
+    emit coveredText(covered ? QStringLiteral(" button is covered") : QString());
+}
+
+void WorkArea::RestoreLastSize() {
+    if (!lastSize_) return;
+    emit sizeChosen(lastSize_->width(), lastSize_->height());
+    emit sizeText(SizeText(lastSize_->width(), lastSize_->height()));
+    UpdateGripZones();
+}
+
+void WorkArea::RefreshCursor(const QPoint& pos) {
+    if (zones_.corner.contains(pos))
+        view_->setCursor(Qt::SizeFDiagCursor);
+    else if (zones_.right.contains(pos))
+        view_->setCursor(Qt::SizeHorCursor);
+    else if (zones_.bottom.contains(pos))
+        view_->setCursor(Qt::SizeVerCursor);
+    else if (zones_.interior.contains(pos))
+        view_->setCursor(Qt::PointingHandCursor);
+}
+
+void WorkArea::ButtonMouseDown(Qt::MouseButton button, const QPoint& pos) {
+    lastPoint_ = pos;
+    if (button == Qt::LeftButton) {
+        frame_->raise();
+        BeginFrameDrag();
+    } else if (button == Qt::RightButton) {
+        RestoreLastSize();
+    }
+}
+
+void WorkArea::ButtonMouseMove(Qt::MouseButtons buttons, const QPoint& pos) {
+    if (mode_ == Mode::None) RefreshCursor(pos);
+    if ((buttons & Qt::LeftButton) && mode_ != Mode::None) TrackFrameDrag(pos);
+    emit repositionEnabled(ButtonOutside());
+}
+
+void WorkArea::ButtonMouseUp(Qt::MouseButton, const QPoint& pos) {
+    switch (mode_) {
+        case Mode::None:
+            return;
+        case Mode::Corner:
+            EndFrameDrag(QSize(pos.x(), pos.y()));
+            break;
+        case Mode::Width:
+            EndFrameDrag(QSize(pos.x(), lastSize_->height()));
+            break;
+        case Mode::Height:
+            EndFrameDrag(QSize(lastSize_->width(), pos.y()));
+            break;
+        case Mode::Move:
+            EndFrameDrag(std::nullopt);
+            break;
+    }
+}
+
+void WorkArea::BeginFrameDrag() {
+    switch (view_->cursor().shape()) {
+        case Qt::SizeHorCursor:
+            mode_ = Mode::Width;
+            break;
+        case Qt::SizeVerCursor:
+            mode_ = Mode::Height;
+            break;
+        case Qt::SizeFDiagCursor:
+            mode_ = Mode::Corner;
+            break;
+        case Qt::PointingHandCursor:
+            mode_ = Mode::Move;
+            break;
+        default:
+            return;
+    }
+    lastSize_ = QSize(button_->Width(), button_->Height());
+    buttonRect_ = QRect(button_->Left(), button_->Top(), button_->Width(), button_->Height());
+    frame_->setGeometry(buttonRect_);
+    frame_->show();
+    frame_->raise();
+    // The button's widget stays where it is and shows its last image, which is the still
+    // picture of the button while the frame moves; it keeps the mouse until the release.
+}
+
+void WorkArea::TrackFrameDrag(const QPoint& pos) {
+    const int x = pos.x(), y = pos.y();
+    switch (mode_) {
+        case Mode::Corner:
+            frame_->resize(std::max(0, x), std::max(0, y));
+            emit sizeText(SizeText(x, y));
+            break;
+        case Mode::Width:
+            frame_->resize(std::max(0, x), lastSize_->height());
+            emit sizeText(SizeText(x, lastSize_->height()));
+            break;
+        case Mode::Height:
+            frame_->resize(lastSize_->width(), std::max(0, y));
+            emit sizeText(SizeText(lastSize_->width(), y));
+            break;
+        case Mode::Move:
+            frame_->move(frame_->pos() + QPoint(x - lastPoint_.x(), y - lastPoint_.y()));
+            break;
+        case Mode::None:
+            break;
+    }
+    lastPoint_ = pos;
+}
+
+void WorkArea::EndFrameDrag(const std::optional<QSize>& size) {
+    frame_->lower();
+    frame_->hide();
+    CheckCovered();
+    UpdateGripZones();
+    if (mode_ == Mode::Move) {
+        button_->SetLeft(frame_->x());
+        button_->SetTop(frame_->y());
+    } else if (size) {
+        emit resized();
+        emit sizeChosen(size->width(), size->height());
+    }
+    mode_ = Mode::None;
+    if (ButtonOutside()) Reposition();
+    UpdateGripZones();
+}
+
+bool WorkArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                ButtonMouseDown(e->button(), e->position().toPoint());
+                return true;
+            }
+            case QEvent::MouseMove: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                ButtonMouseMove(e->buttons(), e->position().toPoint());
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                ButtonMouseUp(e->button(), e->position().toPoint());
+                return true;
+            }
+            default:
+                break;
+        }
+    } else if (watched == picture_) {
+        if (event->type() == QEvent::MouseMove) emit repositionEnabled(ButtonOutside());
+        if (event->type() == QEvent::ContextMenu)
+            emit pictureMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
+    }
+    return QWidget::eventFilter(watched, event);
+}

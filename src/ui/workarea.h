@@ -1,0 +1,103 @@
+#pragma once
+// The work area: the canvas on which the button is shown at its real size, moved and
+// resized with the mouse. During a drag only a dotted frame moves over a still image of
+// the button; the button is rendered again on release.
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <optional>
+
+class TZandel;
+class ZandelView;
+
+// The dotted outline shown while the button is dragged.
+class TRHoek : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TRHoek(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The transparent picture that fills the work area; it carries the work area's menu.
+class WorkPicture : public QWidget {
+    Q_OBJECT
+  public:
+    explicit WorkPicture(QWidget* parent = nullptr);
+};
+
+class WorkArea : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Mode { None, Move, Width, Height, Corner };
+    // The four grip zones in the button's coordinates (right and bottom edges outside).
+    struct GripZones {
+        QRect right, bottom, corner, interior;
+    };
+
+    WorkArea(TZandel* button, QWidget* parent = nullptr);
+
+    ZandelView* View() const { return view_; }
+    WorkPicture* Picture() const { return picture_; }
+    TRHoek* Frame() const { return frame_; }
+
+    void SetCanvasColor(const QColor& c);
+    QColor CanvasColor() const { return palette().color(QPalette::Window); }
+    void UpdateGripZones();
+    const GripZones& Zones() const { return zones_; }
+    Mode CurrentMode() const { return mode_; }
+    const std::optional<QSize>& LastSize() const { return lastSize_; }
+
+    // Whether the button lies partly outside the picture.
+    bool ButtonOutside() const;
+    // Moves the button to (5, 5).
+    void Reposition();
+    // Runs the covered check: emits coveredText with " button is covered" or "".
+    void CheckCovered();
+    // Brings back the size recorded at the start of the last drag.
+    void RestoreLastSize();
+
+    // Mouse handling of the button, in the button's coordinates; public for the tests.
+    void ButtonMouseDown(Qt::MouseButton button, const QPoint& pos);
+    void ButtonMouseMove(Qt::MouseButtons buttons, const QPoint& pos);
+    void ButtonMouseUp(Qt::MouseButton button, const QPoint& pos);
+
+  signals:
+    // A resize ended or the last size was restored: the size fields take this size.
+    void sizeChosen(int width, int height);
+    // A resize ended (the project is modified).
+    void resized();
+    // Status panel 0 while dragging.
+    void sizeText(const QString& text);
+    // Status panel 2 from the covered check.
+    void coveredText(const QString& text);
+    void repositionEnabled(bool enabled);
+    // A right click on the picture.
+    void pictureMenuRequested(const QPoint& globalPos);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void BeginFrameDrag();
+    void TrackFrameDrag(const QPoint& pos);
+    void EndFrameDrag(const std::optional<QSize>& size);
+    void RefreshCursor(const QPoint& pos);
+
+    TZandel* button_;
+    ZandelView* view_;
+    WorkPicture* picture_;
+    TRHoek* frame_;
+    GripZones zones_;
+    Mode mode_ = Mode::None;
+    std::optional<QSize> lastSize_;
+    QRect buttonRect_;
+    QPoint lastPoint_;
+};
+
+// "  316 86": two blanks, width, one blank, height.
+QString SizeText(int width, int height);

@@ -1,0 +1,258 @@
+#include "ui/mainform.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ui/radiogroup.h"
+#include "ui/workarea.h"
+#include "ui_mainform.h"
+
+namespace {
+
+// A shown main window with the first-run project and a clear modified mark.
+class MainForm : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QTest::qWait(1);
+        u = &form->Form();
+    }
+    void Pick(TRadioGroup* group, int index) { group->Button(index)->click(); }
+    bool Modified() { return form->State().Modified(); }
+    TZandel& B() { return form->Button(); }
+
+    std::unique_ptr<TMainForm> form;
+    Ui::TMainForm* u = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainForm, StartsUnmodifiedWithTitleAndSize) {
+    EXPECT_EQ(form->windowTitle(), "Brevin 5.0 [none]");
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(form->StatusPanel(0)->text(), "  316 86");
+    EXPECT_EQ(form->StatusPanel(1)->text(), "");
+    u->iBorderWidth->setValue(2);
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(form->StatusPanel(1)->text(), " changed");
+    EXPECT_EQ(B().BorderWidth(), 2);
+}
+
+TEST_F(MainForm, LeftMarginResetsRightMargin) {
+    u->iRightMargin->setValue(7);
+    EXPECT_EQ(B().RightMargin(), 7);
+    u->iLeftMargin->setValue(4);
+    EXPECT_EQ(u->iRightMargin->value(), 0);
+    EXPECT_EQ(B().RightMargin(), 0);
+    EXPECT_EQ(B().LeftMargin(), 4);
+    u->iRightMargin->setValue(9);
+    EXPECT_EQ(B().LeftMargin(), 4);
+}
+
+TEST_F(MainForm, GlossyAfterButtonDownKeepsTheLoweredBevel) {
+    EXPECT_FALSE(u->GlossIntens->isEnabled());
+    Pick(u->RGButtonUpDown, 1);
+    EXPECT_EQ(B().BevelInner(), znbsLowered);
+    EXPECT_TRUE(u->BtnDown->isChecked());
+    Pick(u->RGButtonUpDown, 3);
+    EXPECT_EQ(B().BevelInner(), znbsLowered);
+    EXPECT_TRUE(B().GlossyBorder());
+    EXPECT_EQ(B().GlossyBorderStyle(), zngbUp);
+    EXPECT_TRUE(u->GlossIntens->isEnabled());
+    EXPECT_TRUE(u->BtNGlosUp->isChecked());
+    EXPECT_FALSE(u->BtnDown->isChecked());
+    // The tool buttons drive the radio group back.
+    QTest::mouseClick(u->BtnFlat, Qt::LeftButton);
+    EXPECT_EQ(u->RGButtonUpDown->ItemIndex(), 2);
+    EXPECT_EQ(B().BevelInner(), znbsNone);
+    EXPECT_FALSE(B().GlossyBorder());
+    u->GlossIntens->setValue(30);
+    EXPECT_EQ(u->_Label27->text(), "glossy border intensity: 30");
+}
+
+TEST_F(MainForm, ShadowAndGradientTickEachOtherOff) {
+    ASSERT_TRUE(u->CBUseGradient->isChecked());
+    Pick(u->RG3DStyle, 1);
+    u->CBUseShadow->click();
+    EXPECT_TRUE(B().Shadowed());
+    EXPECT_FALSE(B().UseGradient());
+    EXPECT_FALSE(u->CBUseGradient->isChecked());
+    EXPECT_EQ(B()._3DStyle(), znsdNone);
+    EXPECT_EQ(u->RG3DStyle->ItemIndex(), 1);  // the choice keeps showing "up"
+    EXPECT_TRUE(u->BtnShadow->isChecked());
+    u->CBUseGradient->click();
+    EXPECT_TRUE(B().UseGradient());
+    EXPECT_FALSE(B().Shadowed());
+    EXPECT_FALSE(u->CBUseShadow->isChecked());
+}
+
+TEST_F(MainForm, SwapOnlyWhileGradientIsOn) {
+    const TColor begin = B().ColorBegin(), end = B().ColorEnd();
+    u->CBUseGradient->click();  // off
+    form->SetModified(false);
+    u->BtnSwapColors->click();
+    EXPECT_EQ(B().ColorBegin(), begin);
+    EXPECT_FALSE(Modified());
+    EXPECT_FALSE(u->BtnSwapColors1->isEnabled());
+    u->CBUseGradient->click();  // on
+    u->BtnSwapColors->click();
+    EXPECT_EQ(B().ColorBegin(), end);
+    EXPECT_EQ(form->SlotBySwatch("Panel13")->widget->Swatch()->Color(), end);
+}
+
+TEST_F(MainForm, TextGradientRectangleIsValueThree) {
+    Pick(u->RGGradKindText, 2);
+    EXPECT_EQ(B().GradientStyleText(), zngsRectangleT);
+    EXPECT_EQ(int(B().GradientStyleText()), 3);
+}
+
+TEST_F(MainForm, WordwrapDoesNotMark) {
+    u->CBWordWrap->click();
+    EXPECT_TRUE(B().Wordwrap());
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(MainForm, GradientGroupsMoveWithTheirCaptions) {
+    u->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(u->GBoxGradient->parentWidget(), u->TabColors);
+    EXPECT_EQ(u->GBoxGradient->title(), "gradient");
+    EXPECT_EQ(u->GBoxGradientT->title(), "gradient text");
+    EXPECT_EQ(u->GBBorder->parentWidget(), u->TabColors);
+    u->PageControl1->setCurrentIndex(4);
+    EXPECT_EQ(u->GBoxGradient->parentWidget(), u->GBGradButton);
+    EXPECT_EQ(u->GBoxGradientT->parentWidget(), u->GBGradText);
+    EXPECT_EQ(u->GBoxGradient->title(), "colors");
+    EXPECT_EQ(u->GBoxGradientT->title(), "colors");
+    u->PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(u->GBBorder->parentWidget(), u->TabDimensions);
+    EXPECT_EQ(u->GBBevel->parentWidget(), u->TabDimensions);
+}
+
+TEST_F(MainForm, CaptionNavigationWithAShrinkingList) {
+    form->Captions()->SetLines({"one", "two", "three"});
+    QTest::mouseClick(u->BtnNextCap, Qt::LeftButton);
+    QTest::mouseClick(u->BtnNextCap, Qt::LeftButton);
+    EXPECT_EQ(B().Caption(), "three");
+    form->Captions()->SetLines({"one"});
+    QTest::mouseClick(u->BtnPrevCap, Qt::LeftButton);  // index 1: outside the list
+    EXPECT_EQ(B().Caption(), "");
+    QTest::mouseClick(u->BtnPrevCap, Qt::LeftButton);
+    EXPECT_EQ(B().Caption(), "one");
+    QTest::mouseClick(u->BtnNextCap, Qt::LeftButton);
+    EXPECT_EQ(B().Caption(), "one");
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(MainForm, TypingInTheCaptionsMarksAndShowsTheLine) {
+    form->Captions()->setFocus();
+    form->Captions()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Captions(), "x");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(B().Caption(), "linksx");
+    EXPECT_EQ(form->State().Captions().last(), "linksx");
+}
+
+TEST_F(MainForm, DroppingOneSwatchOntoAnother) {
+    TMainForm::Slot* font = form->SlotBySwatch("Panel7");
+    TMainForm::Slot* border = form->SlotBySwatch("Panel17");
+    ASSERT_TRUE(font && border);
+    const TColor fontColour = B().Font().color;
+    border->widget->Swatch()->DropColor(fontColour);
+    EXPECT_EQ(B().BorderColor(), fontColour);
+    EXPECT_EQ(border->widget->Swatch()->Color(), fontColour);
+    EXPECT_EQ(B().Font().color, fontColour);
+    EXPECT_TRUE(Modified());
+
+    // The canvas slot also colours the work area and the transparency blend.
+    TMainForm::Slot* canvas = form->SlotBySwatch("Panel9");
+    form->ApplySlotColor(*canvas, clRed);
+    EXPECT_EQ(B().CanvasColor(), clRed);
+    EXPECT_EQ(form->Work()->CanvasColor(), QColor(255, 0, 0));
+}
+
+TEST_F(MainForm, RightPressOnASwatchAsksForTheColourEditor) {
+    QString title;
+    QObject::connect(form.get(), &TMainForm::editColorsRequested,
+                     [&](ColorSwatch*, const QString& t) { title = t; });
+    QTest::mousePress(form->SlotBySwatch("Panel11")->widget->Swatch(), Qt::RightButton);
+    EXPECT_EQ(title, "current color: text style lower color");
+}
+
+TEST_F(MainForm, CornerDragResizesAndRightPressRestores) {
+    WorkArea* w = form->Work();
+    ASSERT_EQ(B().Width(), 316);
+    const QPoint corner(314, 84);
+    w->ButtonMouseMove(Qt::NoButton, corner);
+    w->ButtonMouseDown(Qt::LeftButton, corner);
+    EXPECT_EQ(w->CurrentMode(), WorkArea::Mode::Corner);
+    w->ButtonMouseMove(Qt::LeftButton, QPoint(200, 50));
+    EXPECT_EQ(form->StatusPanel(0)->text(), "  200 50");
+    EXPECT_EQ(w->Frame()->size(), QSize(200, 50));
+    w->ButtonMouseUp(Qt::LeftButton, QPoint(200, 50));
+    EXPECT_EQ(u->iButtonWidth->value(), 200);
+    EXPECT_EQ(u->iButtonHeight->value(), 50);
+    EXPECT_EQ(B().Width(), 200);
+    EXPECT_TRUE(Modified());
+
+    w->ButtonMouseDown(Qt::RightButton, QPoint(10, 10));
+    EXPECT_EQ(B().Width(), 316);
+    EXPECT_EQ(B().Height(), 86);
+}
+
+TEST_F(MainForm, RightPressBeforeAnyDragChangesNothingAndWidthDragKeepsHeight) {
+    WorkArea* w = form->Work();
+    w->ButtonMouseDown(Qt::RightButton, QPoint(10, 10));
+    EXPECT_EQ(B().Width(), 316);
+    EXPECT_FALSE(Modified());
+    w->ButtonMouseMove(Qt::NoButton, QPoint(314, 40));
+    w->ButtonMouseDown(Qt::LeftButton, QPoint(314, 40));
+    EXPECT_EQ(w->CurrentMode(), WorkArea::Mode::Width);
+    w->ButtonMouseUp(Qt::LeftButton, QPoint(250, 70));
+    EXPECT_EQ(B().Width(), 250);
+    EXPECT_EQ(B().Height(), 86);
+}
+
+TEST_F(MainForm, MovingPastTheLeftEdgeRepositions) {
+    WorkArea* w = form->Work();
+    const int left = B().Left();
+    const QPoint inside(40, 30);
+    w->ButtonMouseMove(Qt::NoButton, inside);
+    w->ButtonMouseDown(Qt::LeftButton, inside);
+    EXPECT_EQ(w->CurrentMode(), WorkArea::Mode::Move);
+    const QPoint to = inside - QPoint(left + 10, 0);  // the left edge ends at -10
+    w->ButtonMouseMove(Qt::LeftButton, to);
+    EXPECT_EQ(w->Frame()->x(), -10);
+    w->ButtonMouseUp(Qt::LeftButton, to);
+    EXPECT_EQ(B().Left(), 5);
+    EXPECT_EQ(B().Top(), 5);
+    EXPECT_FALSE(Modified());  // moving does not mark
+}
+
+TEST_F(MainForm, HintsGoToStatusPanelTwo) {
+    QStatusTipEvent tip(QStringLiteral("next caption"));
+    QCoreApplication::sendEvent(u->BtnNextCap, &tip);
+    EXPECT_EQ(form->StatusPanel(2)->text(), "next caption");
+}
+
+TEST_F(MainForm, SaveAllMenuEntriesSelectTheirFormat) {
+    u->_RGSaveAs->SetItemIndex(0);
+    form->State().SetSaveAs(0);
+    // The command itself reports that it is not there yet; the format stays selected.
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    u->saveallbuttonsbmp2->trigger();
+    EXPECT_EQ(u->_RGSaveAs->ItemIndex(), 1);
+    EXPECT_EQ(form->State().Export().format, 1);
+}
