@@ -256,3 +256,17 @@ TEST_F(MainForm, SaveAllMenuEntriesSelectTheirFormat) {
     EXPECT_EQ(u->_RGSaveAs->ItemIndex(), 1);
     EXPECT_EQ(form->State().Export().format, 1);
 }
+
+TEST_F(MainForm, ThemeLeavesLabelsNamedLLAlone) {
+    const QColor themed(0x3E, 0x3E, 0x3E);
+    EXPECT_EQ(u->_Label27->palette().color(QPalette::WindowText), themed);
+    EXPECT_NE(u->LLPalette->palette().color(QPalette::WindowText), themed);
+}
+
+TEST_F(MainForm, CoveredCheckFollowsTheWorkAreaSize) {
+    WorkArea* w = form->Work();
+    w->resize(200, 60);  // narrower than the button's left + width + 3
+    EXPECT_EQ(form->StatusPanel(2)->text(), " button is covered");
+    w->resize(1000, 600);
+    EXPECT_EQ(form->StatusPanel(2)->text(), "");
+}
