@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevin"));
-    TMainForm window;
+    TMainForm window(QApplication::arguments().mid(1));
     window.show();
     return app.exec();
 }

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <functional>
 
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -144,17 +147,11 @@ void IniFile::Parse() {
         const QStringView name = lead == u'[' ? HeaderName(line) : QStringView();
 
         if (!name.isNull()) {
-            QString folded = name.toString().toCaseFolded();
-            if (!sections_.contains(folded)) {
-                sections_.insert(std::move(folded), qsizetype(blocks_.size()));
-                Block& added = blocks_.emplace_back();
-                added.live = true;
-                added.header = Line{pos, end - pos, -1};
-            } else {
-                // A repeated section: its header and lines are plain text.
-                if (block->live) block = &blocks_.emplace_back();
-                addPlain(*block, pos, end - pos);
-            }
+            // A repeated section is a block of its own that reads as part of the first.
+            sections_[name.toString().toCaseFolded()].append(qsizetype(blocks_.size()));
+            Block& added = blocks_.emplace_back();
+            added.live = true;
+            added.header = Line{pos, end - pos, -1};
         } else {
             const qsizetype equals = lead == u';' || !block->live ? -1 : line.indexOf(u'=');
             QString folded;
@@ -176,7 +173,7 @@ void IniFile::IndexSections() {
     sections_.clear();
     for (qsizetype i = 0; i < qsizetype(blocks_.size()); ++i) {
         if (blocks_[i].live) {
-            sections_.insert(HeaderName(View(blocks_[i].header)).toString().toCaseFolded(), i);
+            sections_[HeaderName(View(blocks_[i].header)).toString().toCaseFolded()].append(i);
         }
     }
 }
@@ -190,15 +187,28 @@ void IniFile::IndexKeys(Block& block) const {
 }
 
 const IniFile::Block* IniFile::FindBlock(const QString& section) const {
-    const qsizetype index = sections_.value(Fold(section), -1);
-    return index < 0 ? nullptr : &blocks_[index];
+    const auto it = sections_.constFind(Fold(section));
+    return it == sections_.cend() || it->isEmpty() ? nullptr : &blocks_[it->first()];
+}
+
+bool IniFile::Locate(const QString& foldedSection, const QString& foldedKey, qsizetype& block,
+                     qsizetype& line) const {
+    const auto it = sections_.constFind(foldedSection);
+    if (it == sections_.cend()) return false;
+    for (const qsizetype b : *it) {
+        const qsizetype l = blocks_[b].keys.value(foldedKey, -1);
+        if (l >= 0) {
+            block = b;
+            line = l;
+            return true;
+        }
+    }
+    return false;
 }
 
 const IniFile::Line* IniFile::FindLine(const QString& section, const QString& key) const {
-    const Block* block = FindBlock(section);
-    if (!block) return nullptr;
-    const qsizetype index = block->keys.value(Fold(key), -1);
-    return index < 0 ? nullptr : &block->lines[index];
+    qsizetype b, l;
+    return Locate(Fold(section), Fold(key), b, l) ? &blocks_[b].lines[l] : nullptr;
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key,
@@ -230,18 +240,32 @@ bool IniFile::ValueExists(const QString& section, const QString& key) const {
 
 QStringList IniFile::ReadSection(const QString& section) const {
     QStringList keys;
-    const Block* block = FindBlock(section);
-    if (!block) return keys;
-    for (const Line& line : block->lines) {
-        if (line.equals >= 0) keys.append(TrimBlanks(View(line).first(line.equals)).toString());
+    QSet<QString> seen;
+    const auto it = sections_.constFind(Fold(section));
+    if (it == sections_.cend()) return keys;
+    for (const qsizetype b : *it) {
+        for (const Line& line : blocks_[b].lines) {
+            if (line.equals < 0) continue;
+            const QString name = TrimBlanks(View(line).first(line.equals)).toString();
+            if (!seen.contains(name.toCaseFolded())) {
+                seen.insert(name.toCaseFolded());
+                keys.append(name);
+            }
+        }
     }
     return keys;
 }
 
 QStringList IniFile::Sections() const {
+    // Each name once, spelled as its first section is.
     QStringList names;
+    QSet<QString> seen;
     for (const Block& block : blocks_) {
-        if (block.live) names.append(HeaderName(View(block.header)).toString());
+        if (!block.live) continue;
+        const QString name = HeaderName(View(block.header)).toString();
+        if (seen.contains(name.toCaseFolded())) continue;
+        seen.insert(name.toCaseFolded());
+        names.append(name);
     }
     return names;
 }
@@ -254,26 +278,28 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 
     const QString foldedSection = Fold(section);
     const QString foldedKey = keyName.toCaseFolded();
-    const qsizetype blockIndex = sections_.value(foldedSection, -1);
+    qsizetype foundBlock, foundLine;
+    if (Locate(foldedSection, foldedKey, foundBlock, foundLine)) {
+        // The key keeps its spelling: everything up to and including the "=" stays.
+        Line& line = blocks_[foundBlock].lines[foundLine];
+        SetText(line, View(line).first(line.equals + 1).toString() + clean);
+        return;
+    }
+    const auto sectionIt = sections_.constFind(foldedSection);
+    const qsizetype blockIndex = sectionIt == sections_.cend() ? -1 : sectionIt->first();
     if (blockIndex < 0) {
         Block block;
         block.live = true;
         block.header = NewLine(u'[' + TrimBlanks(section).toString() + u']', -1);
         block.lines.push_back(NewLine(keyName + u'=' + clean, keyName.size()));
         block.keys.insert(foldedKey, 0);
-        sections_.insert(foldedSection, qsizetype(blocks_.size()));
+        sections_[foldedSection].append(qsizetype(blocks_.size()));
         blocks_.push_back(std::move(block));
         return;
     }
 
+    // A new key goes into the first section of that name.
     Block& block = blocks_[blockIndex];
-    const qsizetype lineIndex = block.keys.value(foldedKey, -1);
-    if (lineIndex >= 0) {
-        // The key keeps its spelling: everything up to and including the "=" stays.
-        Line& line = block.lines[lineIndex];
-        SetText(line, View(line).first(line.equals + 1).toString() + clean);
-        return;
-    }
 
     // After the last entry; only plain text follows it, so no entry changes its index.
     qsizetype insertAt = qsizetype(block.lines.size());
@@ -292,18 +318,18 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 void IniFile::EraseSection(const QString& section) {
-    const qsizetype index = sections_.value(Fold(section), -1);
-    if (index < 0) return;
-    blocks_.erase(blocks_.begin() + index);
+    const auto it = sections_.constFind(Fold(section));
+    if (it == sections_.cend()) return;
+    QList<qsizetype> indexes = *it;
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    for (const qsizetype index : indexes) blocks_.erase(blocks_.begin() + index);
     IndexSections();
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key) {
-    const qsizetype blockIndex = sections_.value(Fold(section), -1);
-    if (blockIndex < 0) return;
+    qsizetype blockIndex, lineIndex;
+    if (!Locate(Fold(section), Fold(key), blockIndex, lineIndex)) return;
     Block& block = blocks_[blockIndex];
-    const qsizetype lineIndex = block.keys.value(Fold(key), -1);
-    if (lineIndex < 0) return;
     block.lines.erase(block.lines.begin() + lineIndex);
     IndexKeys(block);
 }

@@ -75,7 +75,7 @@ class IniFile {
         qsizetype equals = -1;  // position of the "=" of an entry; -1 for other lines
     };
     // A section with its lines. A block that is not live (the lines before the first
-    // section, or a repeated section) has no header and holds only plain text.
+    // section) has no header and holds only plain text.
     struct Block {
         bool live = false;
         Line header;
@@ -91,10 +91,15 @@ class IniFile {
     void IndexKeys(Block& block) const;
     const Block* FindBlock(const QString& section) const;
     const Line* FindLine(const QString& section, const QString& key) const;
+    // The block and line index of a key in the sections of that name; false if none.
+    bool Locate(const QString& foldedSection, const QString& foldedKey, qsizetype& block,
+                qsizetype& line) const;
 
     QString path_;
     QString source_;
     std::vector<QString> written_;
     std::vector<Block> blocks_;
-    QHash<QString, qsizetype> sections_;  // folded section name -> index in `blocks_`
+    // Folded section name -> indexes in `blocks_` of every section of that name, in file
+    // order. Sections of one name read as one: a key is looked up in each in turn.
+    QHash<QString, QList<qsizetype>> sections_;
 };

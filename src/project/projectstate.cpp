@@ -6,6 +6,7 @@
 #include "export/textures.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "platform/strtoint.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ const QString kTrans = QStringLiteral("trans");
 const QString kTexture = QStringLiteral("texture");
 const QString kPaths = QStringLiteral("paths");
 
-TColor ReadColor(const IniFile& ini, const QString& section, const QString& key,
-                 const QString& def) {
-    return ParseColor(ini.ReadString(section, key, def));
-}
-
 }  // namespace
+
+std::optional<QString> IniKeySource::Value(const QString& section, const QString& key) const {
+    if (!ini_.ValueExists(section, key)) return std::nullopt;
+    return ini_.ReadString(section, key, QString());
+}
 
 ProjectDefaults ProjectDefaults::Settings() {
     ProjectDefaults d;
@@ -502,92 +503,119 @@ void ProjectState::ShowProjectTitle(const QString& path) {
     emit titleChanged(Title());
 }
 
-void ProjectState::WriteKeys(IniFile& ini) const {
+std::vector<KeyValue> ProjectState::KeyValues() const {
+    std::vector<KeyValue> out;
+    out.reserve(71);
+    auto str = [&out](const QString& section, const char* key, const QString& value) {
+        out.push_back({section, QString::fromLatin1(key), value});
+    };
+    auto num = [&str](const QString& section, const char* key, int value) {
+        str(section, key, QString::number(value));
+    };
+    auto flag = [&str](const QString& section, const char* key, bool value) {
+        str(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    };
     const TZandel& b = *button_;
     const CaptionFont& f = b.Font();
-    ini.WriteInteger(kDimensions, "left", b.Left());
-    ini.WriteInteger(kDimensions, "top", b.Top());
-    ini.WriteInteger(kWindow, "split1", split1_);
-    ini.WriteInteger(kDimensions, "butwidth", b.Width());
-    ini.WriteInteger(kDimensions, "butheight", b.Height());
-    ini.WriteInteger(kDimensions, "bevelwidth", b.BevelWidth());
-    ini.WriteInteger(kDimensions, "borderwidth", b.BorderWidth());
-    ini.WriteInteger(kDimensions, "leftmar", b.LeftMargin());
-    ini.WriteInteger(kDimensions, "rightmar", b.RightMargin());
-    ini.WriteInteger(kDimensions, "topmar", b.TopMargin());
-    ini.WriteInteger(kDimensions, "halign", hAlign_);
-    ini.WriteInteger(kDimensions, "valign", vAlign_);
-    ini.WriteInteger(kDimensions, "butup", butUp_);
-    ini.WriteInteger(kDimensions, "glintens", b.Fase());
-    ini.WriteString(kColors, "font", FormatColor(f.color));
-    ini.WriteString(kColors, "background", FormatColor(b.Color()));
-    ini.WriteString(kColors, "canvas", FormatColor(canvasColor_));
-    ini.WriteString(kColors, "uppercolor", FormatColor(b.BevelUpperColor()));
-    ini.WriteString(kColors, "downcolor", FormatColor(b.BevelDownColor()));
-    ini.WriteString(kColors, "border", FormatColor(b.BorderColor()));
-    ini.WriteString(kColors, "slower", FormatColor(b.ShadowLowerColor()));
-    ini.WriteString(kColors, "supper", FormatColor(b.ShadowUpperColor()));
-    ini.WriteString(kFont, "name", f.name);
-    ini.WriteInteger(kFont, "charset", f.charset & 0xFF);
-    ini.WriteInteger(kFont, "size", f.size);
-    ini.WriteBool(kFont, "bold", f.bold);
-    ini.WriteBool(kFont, "italic", f.italic);
-    ini.WriteBool(kFont, "underline", f.underline);
-    ini.WriteInteger(kFont, "style", textStyle_);
-    ini.WriteString(kText, "morecaptions", EncodeCaptions(captions_));
-    ini.WriteBool(kText, "wordwrap", b.Wordwrap());
-    ini.WriteString(kText, "prefix", naming_.prefix);
-    ini.WriteString(kText, "suffix", naming_.suffix);
-    ini.WriteBool(kText, "usefix", naming_.useFix);
-    ini.WriteBool(kGradient, "use", b.UseGradient());
-    ini.WriteString(kGradient, "begincolor", FormatColor(b.ColorBegin()));
-    ini.WriteString(kGradient, "endcolor", FormatColor(b.ColorEnd()));
-    ini.WriteInteger(kGradient, "kind", gradKind_);
-    ini.WriteBool(kGradientT, "use", b.UseGradText());
-    ini.WriteString(kGradientT, "endcolor", FormatColor(b.EndClrText()));
-    ini.WriteString(kGradientT, "begincolor", FormatColor(b.BeginClrText()));
-    ini.WriteInteger(kGradientT, "kind", gradKindText_);
-    ini.WriteInteger(kColors, "transcolor", export_.transColor);
-    ini.WriteInteger(k3d, "style", style3D_);
-    ini.WriteString(k3d, "color", FormatColor(b._3DColor()));
-    ini.WriteInteger(k3d, "depth", b._3DDepth());
-    ini.WriteString(kShadow, "color", FormatColor(b.ShadowColor()));
-    ini.WriteInteger(kShadow, "diam", blurIndex_);
-    ini.WriteBool(kShadow, "use", b.Shadowed());
-    ini.WriteInteger(kShadow, "xpos", b.ShadowX());
-    ini.WriteInteger(kShadow, "ypos", b.ShadowY());
-    ini.WriteBool(kFiles, "alfabet", naming_.alphaNumeric);
-    ini.WriteBool(kFiles, "ufnamech", naming_.useUserName);
-    ini.WriteString(kFiles, "ufname", naming_.userName);
-    ini.WriteInteger(kFiles, "jpgcom", export_.jpegQuality);
-    ini.WriteInteger(kFiles, "saveIas", export_.format);
-    ini.WriteBool(kTrans, "use", b.UseTransparent());
-    ini.WriteInteger(kTrans, "pos", b.TransPercent());
-    ini.WriteBool(kTexture, "usebt", b.UseBitMapButton());
-    ini.WriteInteger(kTexture, "kindbt", displayIndex_);
-    ini.WriteString(kTexture, "filebt", b.ButtonTextureFile);
-    ini.WriteInteger(kTexture, "posx", b.PosXBBitMap());
-    ini.WriteInteger(kTexture, "posy", b.PosYBBitMap());
-    ini.WriteBool(kTexture, "transby", b.UseButtonBitMapTransparent());
-    ini.WriteBool(kTexture, "usete", b.UseBitMapText());
-    ini.WriteString(kTexture, "filete", b.TextTextureFile);
-    ini.WriteInteger(kTexture, "inten", b.BevelIntensity());
-    ini.WriteString(kFiles, "LSI", b.LastImageFile);
-    ini.WriteString(kFiles, "LSIS", b.LastSaveFolder);
-    ini.WriteInteger(kFont, "cbAntiAliasFont", antiAlias_);
-    ini.WriteBool(kPaths, "use", usePredefPaths_);
+    num(kDimensions, "left", b.Left());
+    num(kDimensions, "top", b.Top());
+    num(kWindow, "split1", split1_);
+    num(kDimensions, "butwidth", b.Width());
+    num(kDimensions, "butheight", b.Height());
+    num(kDimensions, "bevelwidth", b.BevelWidth());
+    num(kDimensions, "borderwidth", b.BorderWidth());
+    num(kDimensions, "leftmar", b.LeftMargin());
+    num(kDimensions, "rightmar", b.RightMargin());
+    num(kDimensions, "topmar", b.TopMargin());
+    num(kDimensions, "halign", hAlign_);
+    num(kDimensions, "valign", vAlign_);
+    num(kDimensions, "butup", butUp_);
+    num(kDimensions, "glintens", b.Fase());
+    str(kColors, "font", FormatColor(f.color));
+    str(kColors, "background", FormatColor(b.Color()));
+    str(kColors, "canvas", FormatColor(canvasColor_));
+    str(kColors, "uppercolor", FormatColor(b.BevelUpperColor()));
+    str(kColors, "downcolor", FormatColor(b.BevelDownColor()));
+    str(kColors, "border", FormatColor(b.BorderColor()));
+    str(kColors, "slower", FormatColor(b.ShadowLowerColor()));
+    str(kColors, "supper", FormatColor(b.ShadowUpperColor()));
+    str(kFont, "name", f.name);
+    num(kFont, "charset", f.charset & 0xFF);
+    num(kFont, "size", f.size);
+    flag(kFont, "bold", f.bold);
+    flag(kFont, "italic", f.italic);
+    flag(kFont, "underline", f.underline);
+    num(kFont, "style", textStyle_);
+    str(kText, "morecaptions", EncodeCaptions(captions_));
+    flag(kText, "wordwrap", b.Wordwrap());
+    str(kText, "prefix", naming_.prefix);
+    str(kText, "suffix", naming_.suffix);
+    flag(kText, "usefix", naming_.useFix);
+    flag(kGradient, "use", b.UseGradient());
+    str(kGradient, "begincolor", FormatColor(b.ColorBegin()));
+    str(kGradient, "endcolor", FormatColor(b.ColorEnd()));
+    num(kGradient, "kind", gradKind_);
+    flag(kGradientT, "use", b.UseGradText());
+    str(kGradientT, "endcolor", FormatColor(b.EndClrText()));
+    str(kGradientT, "begincolor", FormatColor(b.BeginClrText()));
+    num(kGradientT, "kind", gradKindText_);
+    num(kColors, "transcolor", export_.transColor);
+    num(k3d, "style", style3D_);
+    str(k3d, "color", FormatColor(b._3DColor()));
+    num(k3d, "depth", b._3DDepth());
+    str(kShadow, "color", FormatColor(b.ShadowColor()));
+    num(kShadow, "diam", blurIndex_);
+    flag(kShadow, "use", b.Shadowed());
+    num(kShadow, "xpos", b.ShadowX());
+    num(kShadow, "ypos", b.ShadowY());
+    flag(kFiles, "alfabet", naming_.alphaNumeric);
+    flag(kFiles, "ufnamech", naming_.useUserName);
+    str(kFiles, "ufname", naming_.userName);
+    num(kFiles, "jpgcom", export_.jpegQuality);
+    num(kFiles, "saveIas", export_.format);
+    flag(kTrans, "use", b.UseTransparent());
+    num(kTrans, "pos", b.TransPercent());
+    flag(kTexture, "usebt", b.UseBitMapButton());
+    num(kTexture, "kindbt", displayIndex_);
+    str(kTexture, "filebt", b.ButtonTextureFile);
+    num(kTexture, "posx", b.PosXBBitMap());
+    num(kTexture, "posy", b.PosYBBitMap());
+    flag(kTexture, "transby", b.UseButtonBitMapTransparent());
+    flag(kTexture, "usete", b.UseBitMapText());
+    str(kTexture, "filete", b.TextTextureFile);
+    num(kTexture, "inten", b.BevelIntensity());
+    str(kFiles, "LSI", b.LastImageFile);
+    str(kFiles, "LSIS", b.LastSaveFolder);
+    num(kFont, "cbAntiAliasFont", antiAlias_);
+    flag(kPaths, "use", usePredefPaths_);
+    return out;
 }
 
-void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool readLastFiles) {
+void ProjectState::WriteKeys(IniFile& ini) const {
+    for (const KeyValue& kv : KeyValues()) ini.WriteString(kv.section, kv.key, kv.value);
+}
+
+void ProjectState::ReadKeys(const IniFile& ini, const ReadOptions& options) {
+    ReadKeys(IniKeySource(ini), options);
+}
+
+void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options) {
     TZandel& b = *button_;
+    const ProjectDefaults& d = options.defaults;
+    auto string = [&](const QString& s, const char* k, const QString& def) {
+        return source.Value(s, QString::fromLatin1(k)).value_or(def);
+    };
     auto integer = [&](const QString& s, const char* k, int def) {
-        return ini.ReadInteger(s, k, def);
+        const std::optional<QString> v = source.Value(s, QString::fromLatin1(k));
+        int32_t out = def;
+        if (v && TryStrToInt(v->trimmed(), out)) return int(out);
+        return def;
     };
     auto boolean = [&](const QString& s, const char* k, bool def) {
-        return ini.ReadBool(s, k, def);
+        return integer(s, k, def ? 1 : 0) != 0;
     };
-    auto string = [&](const QString& s, const char* k, const QString& def) {
-        return ini.ReadString(s, k, def);
+    auto ReadColor = [&](const QString& s, const char* k, const QString& def) {
+        return ParseColor(string(s, k, def));
     };
 
     // 1.-2. Position and size: the boxes show the clamped size, the button takes it whole.
@@ -597,8 +625,10 @@ void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool r
     const int width = integer(kDimensions, "butwidth", 316);
     SetHeightBox(height);
     SetWidthBox(width);
-    b.SetWidth(width);
-    b.SetHeight(height);
+    if (options.setSizeDirectly) {
+        b.SetWidth(width);
+        b.SetHeight(height);
+    }
     // 3.
     split1_ = integer(kWindow, "split1", d.split1);
     // 4. The left margin goes before the right one, which it resets.
@@ -618,14 +648,14 @@ void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool r
     emit valuesChanged();
 
     // 6. Colours; one that cannot be read ends the reading here.
-    SetFontColor(ReadColor(ini, kColors, "font", QStringLiteral("$00D54600")));
-    SetFaceColor(ReadColor(ini, kColors, "background", d.background));
-    SetCanvasColor(ReadColor(ini, kColors, "canvas", d.canvas));
-    SetBevelUpperColor(ReadColor(ini, kColors, "uppercolor", QStringLiteral("$00C8E8F0")));
-    SetBevelDownColor(ReadColor(ini, kColors, "downcolor", QStringLiteral("$0034A5C0")));
-    SetBorderColor(ReadColor(ini, kColors, "border", QStringLiteral("clRed")));
-    SetShadowLowerColor(ReadColor(ini, kColors, "slower", QStringLiteral("clGray")));
-    SetShadowUpperColor(ReadColor(ini, kColors, "supper", QStringLiteral("clWhite")));
+    SetFontColor(ReadColor(kColors, "font", QStringLiteral("$00D54600")));
+    SetFaceColor(ReadColor(kColors, "background", d.background));
+    SetCanvasColor(ReadColor(kColors, "canvas", d.canvas));
+    SetBevelUpperColor(ReadColor(kColors, "uppercolor", QStringLiteral("$00C8E8F0")));
+    SetBevelDownColor(ReadColor(kColors, "downcolor", QStringLiteral("$0034A5C0")));
+    SetBorderColor(ReadColor(kColors, "border", QStringLiteral("clRed")));
+    SetShadowLowerColor(ReadColor(kColors, "slower", QStringLiteral("clGray")));
+    SetShadowUpperColor(ReadColor(kColors, "supper", QStringLiteral("clWhite")));
 
     // 7. Font.
     {
@@ -651,13 +681,13 @@ void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool r
     // 10.-11. Gradients.
     SetUseGradient(boolean(kGradient, "use", d.gradientUse));
     const int kind = integer(kGradient, "kind", 1);
-    SetGradientBegin(ReadColor(ini, kGradient, "begincolor", QStringLiteral("$00C5F9FE")));
-    SetGradientEnd(ReadColor(ini, kGradient, "endcolor", QStringLiteral("$0040B0CC")));
+    SetGradientBegin(ReadColor(kGradient, "begincolor", QStringLiteral("$00C5F9FE")));
+    SetGradientEnd(ReadColor(kGradient, "endcolor", QStringLiteral("$0040B0CC")));
     SetGradKind(kind);
     SetUseGradText(boolean(kGradientT, "use", d.gradientTUse));
     const int kindT = integer(kGradientT, "kind", 1);
-    SetGradientTextBegin(ReadColor(ini, kGradientT, "begincolor", QStringLiteral("clWhite")));
-    SetGradientTextEnd(ReadColor(ini, kGradientT, "endcolor", QStringLiteral("clYellow")));
+    SetGradientTextBegin(ReadColor(kGradientT, "begincolor", QStringLiteral("clWhite")));
+    SetGradientTextEnd(ReadColor(kGradientT, "endcolor", QStringLiteral("clYellow")));
     SetGradKindText(kindT);
 
     // 12.
@@ -665,9 +695,9 @@ void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool r
 
     // 13.-14. 3D text, then the shadow, which switches gradient and 3D style off.
     SetStyle3D(integer(k3d, "style", 0));
-    Set3DColor(ReadColor(ini, k3d, "color", QStringLiteral("$0046B3CE")));
+    Set3DColor(ReadColor(k3d, "color", QStringLiteral("$0046B3CE")));
     Set3DDepth(integer(k3d, "depth", 8));
-    SetShadowColor(ReadColor(ini, kShadow, "color", QStringLiteral("clGray")));
+    SetShadowColor(ReadColor(kShadow, "color", QStringLiteral("clGray")));
     SetBlurIndex(integer(kShadow, "diam", 2));
     SetShadowX(integer(kShadow, "xpos", 3));
     SetShadowY(integer(kShadow, "ypos", 3));
@@ -704,11 +734,16 @@ void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool r
     SetBevelIntensity(integer(kTexture, "inten", 50));
 
     // 18.-20.
-    if (readLastFiles) {
+    if (options.readLastFiles) {
         b.LastImageFile = string(kFiles, "LSI", QString());
         b.LastSaveFolder = string(kFiles, "LSIS", QString());
     }
-    SetAntiAliasIndex(integer(kFont, "cbAntiAliasFont", 0));
+    const int antiAlias = integer(kFont, "cbAntiAliasFont", 0);
+    if (options.applyAntiAlias) {
+        SetAntiAliasIndex(antiAlias);
+    } else {
+        antiAlias_ = antiAlias >= 0 && antiAlias <= 4 ? antiAlias : -1;
+    }
     usePredefPaths_ = boolean(kPaths, "use", false);
     emit valuesChanged();
 }
@@ -716,7 +751,7 @@ void ProjectState::ReadKeys(const IniFile& ini, const ProjectDefaults& d, bool r
 void ProjectState::ReadProjectFile(const QString& path) {
     const IniFile ini(path);
     try {
-        ReadKeys(ini, ProjectDefaults{});
+        ReadKeys(ini, ReadOptions{});
     } catch (...) {
         ShowProjectTitle(path);
         SetModified(false);

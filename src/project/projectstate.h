@@ -10,12 +10,32 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "export/exportoptions.h"
 #include "export/naming.h"
 #include "renderer/zandel.h"
 
 class IniFile;
+
+// Where the keys of a project are read from: a project or settings file, or the registry
+// of the previous version. Value() gives nullopt for a missing key; a source may throw for
+// a value it cannot give as text.
+class KeySource {
+  public:
+    virtual ~KeySource() = default;
+    virtual std::optional<QString> Value(const QString& section, const QString& key) const = 0;
+};
+
+class IniKeySource : public KeySource {
+  public:
+    explicit IniKeySource(const IniFile& ini) : ini_(ini) {}
+    std::optional<QString> Value(const QString& section, const QString& key) const override;
+
+  private:
+    const IniFile& ini_;
+};
 
 // Values used for keys that a file lacks. Project files and the settings file differ in
 // these five.
@@ -26,6 +46,19 @@ struct ProjectDefaults {
     bool gradientUse = false;
     bool gradientTUse = false;
     static ProjectDefaults Settings();
+};
+
+// How ReadKeys applies what it reads.
+struct ReadOptions {
+    ProjectDefaults defaults;
+    bool readLastFiles = true;    // files LSI and LSIS
+    bool setSizeDirectly = true;  // the button takes the size unclamped, besides the boxes
+    bool applyAntiAlias = true;   // false: the quality is only selected, not applied
+};
+
+// One key of a project with its value as text.
+struct KeyValue {
+    QString section, key, value;
 };
 
 class ProjectState : public QObject {
@@ -190,11 +223,17 @@ class ProjectState : public QObject {
     // that key; the title and file name then still name the file.
     void ReadProjectFile(const QString& path);
 
-    // The keys of a project, for the project file and the settings file alike.
+    // The keys of a project with their values, in the order of a project file.
+    std::vector<KeyValue> KeyValues() const;
+    // Writes KeyValues() into the file.
     void WriteKeys(IniFile& ini) const;
-    // Reads and applies the keys in the project order. `readLastFiles` reads files LSI and
-    // LSIS (the settings file leaves them out).
-    void ReadKeys(const IniFile& ini, const ProjectDefaults& defaults, bool readLastFiles = true);
+    // Reads and applies the keys in the project order.
+    void ReadKeys(const KeySource& source, const ReadOptions& options);
+    void ReadKeys(const IniFile& ini, const ReadOptions& options);
+    // Applies the anti-alias choice that ReadKeys only selected.
+    void ApplyAntiAlias() {
+        if (antiAlias_ >= 0) button_->SetSampling(2 * antiAlias_ + 1);
+    }
 
     // Receives the load errors of texture images (the program shows them in a box;
     // brevin-render prints them as warnings).

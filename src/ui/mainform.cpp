@@ -48,9 +48,13 @@ void Fill(QWidget* placeholder, QWidget* child) {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>()) {
+TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TMainForm>()),
+      settings_(std::make_unique<IniFile>(SettingsFilePath())),
+      arguments_(arguments) {
     ui_->setupUi(this);
+    setAcceptDrops(true);
 
     // The work area with the button, below the format tool bar.
     workArea_ = new WorkArea(&state_.Button(), ui_->_workAreaHost);
@@ -58,9 +62,7 @@ TMainForm::TMainForm(QWidget* parent)
     ui_->Panel4Layout->setStretchFactor(ui_->_workAreaHost, 1);
     ui_->Splitter1->setStretchFactor(1, 1);
     ui_->Splitter1->setSizes({239, 260});
-    connect(workArea_->View(), &ZandelView::renderFailed, this, [this](const QString& message) {
-        QMessageBox::critical(this, QStringLiteral("Brevin"), message);
-    });
+    connect(workArea_->View(), &ZandelView::renderFailed, this, &TMainForm::ShowError);
 
     // The captions editor.
     captions_ = new CaptionsEditor(ui_->_captionsHost);
@@ -68,6 +70,10 @@ TMainForm::TMainForm(QWidget* parent)
     Fill(ui_->_captionsHost, captions_);
 
     ui_->ProgressBar1->hide();
+    // The tool bars may be cut on a narrow window rather than widen it.
+    for (QWidget* bar : {static_cast<QWidget*>(ui_->Panel1), static_cast<QWidget*>(ui_->Panel21)})
+        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ui_->StatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ui_->LLPalette->hide();
     ui_->_RGBMPoptions->hide();
     ui_->_RGBMPoptions->SetItemIndex(2);
@@ -98,17 +104,11 @@ TMainForm::TMainForm(QWidget* parent)
         UpdateSizePanel();
     });
     connect(&state_, &ProjectState::valuesChanged, this, &TMainForm::RefreshControls);
-    state_.SetWarningHandler(
-        [this](const QString& w) { QMessageBox::critical(this, QStringLiteral("Brevin"), w); });
+    state_.SetWarningHandler([this](const QString& w) { ShowError(w); });
 
-    // The first-run project: the defaults of the settings file.
-    state_.ReadKeys(IniFile(), ProjectDefaults::Settings(), false);
-    captions_->SetLines(state_.Captions());
-    RefreshControls();
-    ApplyUITheme();
-    SetModified(false);
-    setWindowTitle(state_.Title());
-    resize(720, 480 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    recent_.Load(registry_);
+    BuildRecentMenu();
+    ReadStartupSettings();
 }
 
 TMainForm::~TMainForm() = default;
@@ -259,9 +259,9 @@ void TMainForm::ApplyUITheme() {
 }
 
 void TMainForm::NotYet(const QString& what) {
-    QMessageBox::information(
-        this, QStringLiteral("Brevin"),
-        QStringLiteral("\"%1\" is not available in this version yet.").arg(what));
+    Dialogs().message(this, QMessageBox::Information, QStringLiteral("Brevin"),
+                      QStringLiteral("\"%1\" is not available in this version yet.").arg(what),
+                      QMessageBox::Ok);
 }
 
 void TMainForm::BtnHelpClick() {
@@ -271,8 +271,8 @@ void TMainForm::BtnHelpClick() {
     // Most Linux desktops have no viewer for that format: the guide also ships as HTML.
     const QString html = folder + QStringLiteral("/help/index.html");
     if (QFileInfo::exists(html) && QDesktopServices::openUrl(QUrl::fromLocalFile(html))) return;
-    QMessageBox::information(this, QStringLiteral("Brevin"),
-                             QStringLiteral("Cannot open %1").arg(chm));
+    Dialogs().message(this, QMessageBox::Information, QStringLiteral("Brevin"),
+                      QStringLiteral("Cannot open %1").arg(chm), QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -315,12 +315,11 @@ void TMainForm::BuildMenus() {
         });
 
     for (QAction* a : {u.openfile1, u.loadproject1})
-        connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("load project")); });
+        connect(a, &QAction::triggered, this, &TMainForm::BtnLoadProjectClick);
     for (QAction* a : {u.saveproject1, u.saveproject2, u.saveproject3})
-        connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("save project")); });
+        connect(a, &QAction::triggered, this, &TMainForm::BtnSaveProjectClick);
     for (QAction* a : {u.saveprojectas1, u.saveprojectas2, u.saveprojectas3})
-        connect(a, &QAction::triggered, this,
-                [this] { NotYet(QStringLiteral("save project as")); });
+        connect(a, &QAction::triggered, this, &TMainForm::BtnSaveProjectAsClick);
     for (QAction* a : {u.savebutton2, u.saveonebutton2, u.savebutton1})
         connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("save button")); });
     for (QAction* a : {u.previewbuttons1, u.previewbuttons2})
@@ -329,9 +328,9 @@ void TMainForm::BuildMenus() {
     connect(u.copytoclipboard1, &QAction::triggered, this,
             [this] { NotYet(QStringLiteral("copy to clipboard")); });
     connect(u.GetSettingsfromVersion4, &QAction::triggered, this,
-            [this] { NotYet(QStringLiteral("Get Settings from Version 4")); });
+            &TMainForm::GetSettingsfromVersion4Click);
     connect(u.SetTemporaryFilePath1, &QAction::triggered, this,
-            [this] { NotYet(QStringLiteral("Set Temporary File Path")); });
+            &TMainForm::SetTemporaryFilePath1Click);
     connect(u.about1, &QAction::triggered, this, [this] { NotYet(QStringLiteral("About")); });
     connect(u.exit1, &QAction::triggered, this, &QWidget::close);
     connect(u.help2, &QAction::triggered, this, &TMainForm::BtnHelpClick);
@@ -463,10 +462,12 @@ void TMainForm::BindControls() {
         UpdateLabels();
     });
     check(u.CBTextureText, [&s](bool on) { s.SetTextureText(on); });
-    for (QPushButton* b : {u.BtnLoadButtonBMP, u.BtnLoadTextBMP})
-        connect(b, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("load image")); });
-    for (QPushButton* b : {u.BtnRemoveBitMapButton, u.BtnRemoveBitMapText})
-        connect(b, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("remove image")); });
+    connect(u.BtnLoadButtonBMP, &QPushButton::clicked, this, [this] { LoadTextureClick(true); });
+    connect(u.BtnLoadTextBMP, &QPushButton::clicked, this, [this] { LoadTextureClick(false); });
+    connect(u.BtnRemoveBitMapButton, &QPushButton::clicked, this,
+            [this] { RemoveTextureClick(true); });
+    connect(u.BtnRemoveBitMapText, &QPushButton::clicked, this,
+            [this] { RemoveTextureClick(false); });
 
     // save and load
     check(u.CBUseFix, [this](bool on) {
@@ -493,8 +494,10 @@ void TMainForm::BindControls() {
         UpdateLabels();
     });
     spin(u.PNGCompr, [&s](int v) { s.Export().pngLevel = v; });
-    for (QPushButton* b :
-         {u.BtnSaveProject, u.BtnSaveProjectAs, u.BtnLoadProject, u.BtnSaveButton, u.BtnSaveAll})
+    connect(u.BtnSaveProject, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectClick);
+    connect(u.BtnSaveProjectAs, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectAsClick);
+    connect(u.BtnLoadProject, &QPushButton::clicked, this, &TMainForm::BtnLoadProjectClick);
+    for (QPushButton* b : {u.BtnSaveButton, u.BtnSaveAll})
         connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text()); });
 
     connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);

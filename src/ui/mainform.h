@@ -4,12 +4,18 @@
 // project state, which holds the rules, and the window shows the result live.
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/inifile.h"
+#include "platform/registry.h"
 #include "project/projectstate.h"
+#include "project/recentprojects.h"
+#include "project/settings.h"
 #include "ui/captionseditor.h"
 #include "ui/colorslot.h"
 
@@ -22,11 +28,37 @@ class WorkArea;
 class TRadioGroup;
 class QToolButton;
 
+// The window's dialogs and message boxes, replaceable so that tests can answer them.
+struct FileDialogRequest {
+    QString title, folder, fileName;
+    QStringList filters;  // "description (patterns)" entries
+    int filterIndex = 0;
+    bool save = false;
+    QString defaultSuffix;
+};
+struct FileDialogResult {
+    QString path;
+    int filterIndex = 0;
+};
+struct DialogHooks {
+    std::function<std::optional<FileDialogResult>(QWidget*, const FileDialogRequest&)> file;
+    std::function<QString(QWidget*, const QString& title, const QString& start)> folder;
+    // Shows a box and returns the button pressed.
+    std::function<QMessageBox::StandardButton(QWidget*, QMessageBox::Icon, const QString& title,
+                                              const QString& text, QMessageBox::StandardButtons)>
+        message;
+    std::function<QString(IniFile& settings, QWidget*)> predefinedPath;
+    // Qt's dialogs and boxes, and the predefined paths window.
+    static DialogHooks Defaults();
+};
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
   public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // Reads the settings file (kept open for the other windows) and the registry.
+    // `arguments` are the program's arguments without the program name.
+    explicit TMainForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     ProjectState& State() { return state_; }
@@ -58,12 +90,45 @@ class TMainForm : public QMainWindow {
     // Opens the user guide.
     void BtnHelpClick();
 
+    // Dialogs and boxes of every window; tests replace them before creating the window.
+    static DialogHooks& Dialogs();
+    IniFile& Settings() { return *settings_; }
+    Registry& UserRegistry() { return registry_; }
+    RecentProjects& Recent() { return recent_; }
+    const AppSettings& App() const { return app_; }
+    QMenu* RecentMenu() const { return recentMenu_; }
+
+    // Project commands.
+    void BtnSaveProjectClick();
+    void BtnSaveProjectAsClick();
+    void BtnLoadProjectClick();
+    void OpenRecentProject(const QString& path);
+    void DropFiles(const QStringList& paths);
+    // Reads a project file into the window; errors are shown.
+    void LoadProjectFile(const QString& path);
+    // The question about unsaved changes before a project is replaced.
+    void AskToSaveChanges();
+    void GetSettingsfromVersion4Click();
+    // Texture commands of the face (face = true) or the text slot.
+    void LoadTextureClick(bool face);
+    void RemoveTextureClick(bool face);
+    // The temporary folder.
+    const QString& TempPath() const { return app_.tempPath; }
+    void SetTempPath();
+    void SetTemporaryFilePath1Click();
+    // Files that the preview wrote; deleted at exit.
+    QStringList& TempFiles() { return tempFiles_; }
+
   signals:
     // A right press on a swatch: the colour editor opens for that slot.
     void editColorsRequested(ColorSwatch* swatch, const QString& title);
 
   protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildSlots();
@@ -83,6 +148,17 @@ class TMainForm : public QMainWindow {
     void RefreshSwatches();
     void UpdateLabels();
     void UpdateSizePanel();
+    void ReadStartupSettings();
+    void ApplyWindowPlacement();
+    void FormActivate();
+    bool WriteSettingsAtExit();
+    void ShowProject();
+    void BuildRecentMenu();
+    void ShowError(const QString& text);
+    QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons);
+    std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request);
+    // "-1" when the user picked no folder.
+    QString PredefinedPath();
 
     std::unique_ptr<Ui::TMainForm> ui_;
     ProjectState state_;
@@ -95,4 +171,15 @@ class TMainForm : public QMainWindow {
     QMenu* saveMenu_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     bool refreshing_ = false;
+    std::unique_ptr<IniFile> settings_;
+    Registry registry_;
+    RecentProjects recent_;
+    AppSettings app_;
+    QStringList arguments_;
+    QStringList tempFiles_;
+    QMenu* recentMenu_ = nullptr;
+    bool activated_ = false;
+    bool startupComplete_ = false;
+    QString pictureTitle_;
+    int pictureFilterIndex_ = 0;
 };

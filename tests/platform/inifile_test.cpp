@@ -67,7 +67,7 @@ TEST(IniRead, LookupRules) {
         {"Files", "Eq", "a=b=c"},
         {"Files", ";Comment", nullptr},
         {"Files", "no equals sign", nullptr},
-        {"Files", "extra", nullptr},
+        {"Files", "extra", "in a repeated section"},  // sections of one name read as one
         {"Files", "k", nullptr},
         {"other", "K", "lf"},
         {"Mac", "k", "cr"},
@@ -86,7 +86,8 @@ TEST(IniRead, LookupRules) {
     }
 
     EXPECT_EQ(ini.Sections(), QStringList({"Files", "Other", "Mac"}));
-    EXPECT_EQ(ini.ReadSection("FILES"), QStringList({"Name", "Spaced Key", "Empty", "Eq"}));
+    EXPECT_EQ(ini.ReadSection("FILES"),
+              QStringList({"Name", "Spaced Key", "Empty", "Eq", "extra"}));
     EXPECT_TRUE(ini.SectionExists("mac"));
     EXPECT_FALSE(ini.SectionExists("broken"));
 }
@@ -269,3 +270,13 @@ TEST(IniSave, UnwritablePathThrows) {
 }
 
 }  // namespace
+
+TEST(IniWrite, RepeatedSectionsUpdateInPlaceAndNewKeysGoToTheFirst) {
+    IniFile ini = IniFile::FromBytes("[Files]\r\nTempPath=a\r\n[x]\r\n[files]\r\nufname=u\r\n");
+    ini.WriteString("FILES", "ufname", "v");
+    ini.WriteString("files", "PathAllB", "p");
+    EXPECT_EQ(ini.ToBytes(),
+              QByteArray("[Files]\r\nTempPath=a\r\nPathAllB=p\r\n[x]\r\n[files]\r\nufname=v\r\n"));
+    ini.EraseSection("files");
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[x]\r\n"));
+}

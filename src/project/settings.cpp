@@ -1,0 +1,131 @@
+#include "project/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include "platform/inifile.h"
+#include "platform/strtoint.h"
+
+QString WithoutTrailingBackslashes(const QString& path) {
+    QString p = path;
+    while (p.endsWith(u'/')) p.chop(1);
+    return p;
+}
+
+QString WithTrailingBackslash(const QString& path) {
+    if (path.isEmpty()) return path;
+    return WithoutTrailingBackslashes(path) + u'/';
+}
+
+namespace {
+
+QString UserFolder(const char* variable, const char* fallback) {
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty()) base = QDir::homePath() + QLatin1String(fallback);
+    return WithTrailingBackslash(base);
+}
+
+}  // namespace
+
+QString SettingsFolder() {
+    const QString folder =
+        UserFolder("XDG_CONFIG_HOME", "/.config") + QStringLiteral("Tolvane/Brevin/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString SettingsFilePath() {
+    return SettingsFolder() + QStringLiteral("Brevin.ini");
+}
+
+QString ProgramFolder() {
+    return WithTrailingBackslash(QCoreApplication::applicationDirPath());
+}
+
+QString DefaultTempPath() {
+    const QString program = ProgramFolder();
+    // Writable means a file can really be created there.
+    QTemporaryFile probe(program + QStringLiteral("brevin-probe-XXXXXX"));
+    if (probe.open()) return program;
+    const QString user =
+        UserFolder("XDG_CACHE_HOME", "/.cache") + QStringLiteral("Tolvane/Brevin/temp/");
+    QDir().mkpath(user);
+    return user;
+}
+
+void ReadSettings(ProjectState& state, const KeySource& source, AppSettings& app) {
+    auto integer = [&](const char* section, const char* key, int def) {
+        const std::optional<QString> v =
+            source.Value(QString::fromLatin1(section), QString::fromLatin1(key));
+        int32_t out = def;
+        return v && TryStrToInt(v->trimmed(), out) ? int(out) : def;
+    };
+    auto string = [&](const char* section, const char* key, const QString& def) {
+        return source.Value(QString::fromLatin1(section), QString::fromLatin1(key)).value_or(def);
+    };
+    app.windowState = integer("Window", "State", 1);
+    if (app.windowState == AppSettings::Normal) {
+        app.width = integer("Window", "Width", app.width);
+        app.height = integer("Window", "Height", app.height);
+        app.top = integer("Window", "Top", app.top);
+        app.left = integer("Window", "Left", app.left);
+    }
+    const QString temp = string("Files", "TempPath", ProgramFolder());
+    app.tempPath = WithTrailingBackslash(temp);
+    ReadOptions options;
+    options.defaults = ProjectDefaults::Settings();
+    options.readLastFiles = false;
+    options.setSizeDirectly = false;
+    options.applyAntiAlias = false;
+    state.ReadKeys(source, options);
+    state.Button().SetPixelFormat(zl24bit);
+    app.language = string("options", "cTaal", QStringLiteral("English"));
+}
+
+void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& app) {
+    // Window keys first, by the window's state.
+    if (app.windowState == AppSettings::Normal) {
+        ini.WriteInteger("Window", "Width", app.width);
+        ini.WriteInteger("Window", "Height", app.height);
+        ini.WriteInteger("Window", "Top", app.top);
+        ini.WriteInteger("Window", "Left", app.left);
+    }
+    ini.WriteInteger("Window", "State", app.windowState);
+
+    QHash<QString, const KeyValue*> byName;
+    const std::vector<KeyValue> values = state.KeyValues();
+    for (const KeyValue& kv : values) byName.insert((kv.section + u'/' + kv.key).toLower(), &kv);
+    auto write = [&](const char* section, std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            const KeyValue* kv =
+                byName.value((QString::fromLatin1(section) + u'/' + QLatin1String(key)).toLower());
+            if (kv) ini.WriteString(kv->section, kv->key, kv->value);
+        }
+    };
+    write("Window", {"split1"});
+    ini.WriteString("Files", "TempPath", app.tempPath);
+    write("dimensions", {"left", "top", "butwidth", "butheight", "bevelwidth", "borderwidth",
+                         "leftmar", "rightmar", "topmar", "halign", "valign", "butup", "glintens"});
+    write("colors", {"font", "background", "canvas", "uppercolor", "downcolor", "border", "slower",
+                     "supper"});
+    write("font", {"name", "size", "bold", "italic", "underline", "style", "charset"});
+    write("text", {"morecaptions", "wordwrap", "prefix", "suffix", "usefix"});
+    ini.WriteString("text", "project", state.ProjectFileName());
+    write("gradient", {"use", "begincolor", "endcolor", "kind"});
+    write("gradientT", {"use", "kind", "endcolor", "begincolor"});
+    write("colors", {"transcolor"});
+    write("3d", {"style", "color", "depth"});
+    write("shadow", {"color", "diam", "use", "xpos", "ypos"});
+    write("files", {"alfabet", "ufnamech", "ufname", "jpgcom", "saveIas"});
+    write("trans", {"use", "pos"});
+    write("texture", {"usebt", "kindbt", "filebt", "posx", "posy", "transby"});
+    write("files", {"LSI", "LSIS"});
+    write("font", {"cbAntiAliasFont"});
+    write("texture", {"usete", "filete", "inten"});
+    write("paths", {"use"});
+    ini.WriteString("options", "cTaal", app.language);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The per-user settings file "Brevin.ini": where it lives, the program's own keys in it,
+// and reading and writing the whole current project with the start-up defaults.
+
+#include <QString>
+
+#include "project/projectstate.h"
+
+class IniFile;
+
+// Removes every "/" at the end of the path and appends exactly one; "" stays "".
+QString WithTrailingBackslash(const QString& path);
+// Removes every "/" at the end of the path.
+QString WithoutTrailingBackslashes(const QString& path);
+
+// "$XDG_CONFIG_HOME/Tolvane/Brevin/" (~/.config when unset), created with its parents.
+QString SettingsFolder();
+// SettingsFolder() + "Brevin.ini".
+QString SettingsFilePath();
+// The folder of the running program, with a trailing separator.
+QString ProgramFolder();
+// The temporary folder of a first run: the program folder where it can be written, else
+// a folder of the user's ("$XDG_CACHE_HOME/Tolvane/Brevin/temp/", ~/.cache when unset).
+QString DefaultTempPath();
+
+// The settings that are not part of a project.
+struct AppSettings {
+    enum WindowState { Normal = 1, Minimized = 2, Maximized = 3 };
+    int windowState = Normal;
+    // Client size and place of the window in the normal state.
+    int width = 720, height = 480, top = 10, left = 10;
+    QString tempPath;  // with a trailing separator
+    QString language = QStringLiteral("English");
+};
+
+// Reads the window keys, split1, TempPath and the project keys (start-up defaults; the size
+// through the size boxes only; LSI and LSIS not read; the anti-alias quality selected but
+// not applied) and the language name. A colour that cannot be read throws BrevinError; what
+// was read before it stays applied. The window fields of `app` on entry are their defaults.
+void ReadSettings(ProjectState& state, const KeySource& source, AppSettings& app);
+
+// Writes everything in the shut-down order.
+void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& app);

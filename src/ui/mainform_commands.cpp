@@ -1,0 +1,493 @@
+// The main window's life cycle (settings at start and exit, the first activation, the
+// question at exit) and its project, texture and folder commands.
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+
+#include "lang/langmessage.h"
+#include "platform/error.h"
+#include "project/dialogmemory.h"
+#include "project/v4import.h"
+#include "ui/mainform.h"
+#include "ui/pathform.h"
+#include "ui/radiogroup.h"
+#include "ui/workarea.h"
+#include "ui_mainform.h"
+
+using namespace DialogValue;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Brevin");
+const QString kProjectSaveFilter =
+    QStringLiteral("project files (*.btn)|*.btn|all files (*.*)|*.*");
+const QString kProjectOpenFilter =
+    QStringLiteral("project files (*.btn)|*.btn|neobook button (*.beo)|*.beo|all files (*.*)|*.*");
+const QString kPictureFilter = QStringLiteral(
+    "graphic files (*.bmp *.jpg *.jpeg *.png)|*.bmp;*.jpg;*.jpeg;*.png|(bmp files *.bmp)|*.bmp|"
+    "(jpeg files *.jpg *.jpeg|*.jpg;*.jpeg|(png files *.png)|*.png");
+
+// "description|patterns|..." as the entries of a Qt file dialog: the patterns go in
+// parentheses after the description unless the description already ends with them.
+QStringList QtFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        const QString& description = parts[i];
+        out << (description.endsWith(QStringLiteral("(") + patterns + u')')
+                    ? description
+                    : description + QStringLiteral(" (") + patterns + u')');
+    }
+    return out;
+}
+
+// Everything up to and including the last separator.
+QString FolderPart(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+QString NamePart(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Dialogs
+
+DialogHooks DialogHooks::Defaults() {
+    DialogHooks h;
+    h.file = [](QWidget* parent, const FileDialogRequest& r) -> std::optional<FileDialogResult> {
+        QFileDialog dialog(parent, r.title, r.folder);
+        dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(r.filters);
+        if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
+            dialog.selectNameFilter(r.filters[r.filterIndex]);
+        if (!r.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(r.defaultSuffix);
+        if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return FileDialogResult{dialog.selectedFiles().first(),
+                                int(r.filters.indexOf(dialog.selectedNameFilter()))};
+    };
+    h.folder = [](QWidget* parent, const QString& title, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, title, start);
+    };
+    h.message = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                   const QString& text, QMessageBox::StandardButtons buttons) {
+        QMessageBox box(icon, title, text, buttons, parent);
+        return QMessageBox::StandardButton(box.exec());
+    };
+    h.predefinedPath = [](IniFile& settings, QWidget* parent) {
+        return ChoosePredefinedPath(settings, parent);
+    };
+    return h;
+}
+
+DialogHooks& TMainForm::Dialogs() {
+    static DialogHooks hooks = DialogHooks::Defaults();
+    return hooks;
+}
+
+void TMainForm::ShowError(const QString& text) {
+    Dialogs().message(this, QMessageBox::Critical, kTitle, text, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton TMainForm::Ask(const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    return Dialogs().message(this, QMessageBox::Question, kTitle, text, buttons);
+}
+
+std::optional<FileDialogResult> TMainForm::FileDialog(const FileDialogRequest& request) {
+    return Dialogs().file(this, request);
+}
+
+QString TMainForm::PredefinedPath() {
+    return Dialogs().predefinedPath(*settings_, this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Start and exit
+
+void TMainForm::ReadStartupSettings() {
+    // A colour that cannot be read stops the reading; the steps after it are skipped.
+    try {
+        ReadSettings(state_, IniKeySource(*settings_), app_);
+    } catch (const BrevinError& e) {
+        ShowProject();
+        ApplyWindowPlacement();
+        QTimer::singleShot(0, this, [this, text = e.message()] { ShowError(text); });
+        return;
+    }
+    ShowProject();
+    ApplyWindowPlacement();
+    workArea_->UpdateGripZones();
+    SetModified(false);
+    setWindowTitle(state_.Title());
+    ui_->PageControl1->setCurrentIndex(0);
+    ApplyUITheme();
+    startupComplete_ = true;
+}
+
+void TMainForm::ApplyWindowPlacement() {
+    ui_->Splitter1->setSizes({state_.Split1(), std::max(50, height() - state_.Split1())});
+    switch (app_.windowState) {
+        case AppSettings::Normal:
+            setWindowState(Qt::WindowNoState);
+            resize(app_.width, app_.height);
+            move(app_.left, app_.top);
+            break;
+        case AppSettings::Maximized:
+            setWindowState(Qt::WindowMaximized);
+            break;
+        case AppSettings::Minimized:
+            break;  // minimized once shown (showEvent)
+        default:
+            break;
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (activated_) return;
+    activated_ = true;
+    if (app_.windowState == AppSettings::Minimized)
+        QTimer::singleShot(0, this, &QWidget::showMinimized);
+    QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+void TMainForm::FormActivate() {
+    // The project named first on the command line, used as given (this file system tells
+    // upper from lower case). Anything that is not an existing ".btn" file is ignored.
+    if (!arguments_.isEmpty()) {
+        const QFileInfo file(arguments_.first());
+        if (file.isFile() && file.suffix().compare(QStringLiteral("btn"), Qt::CaseInsensitive) == 0)
+            LoadProjectFile(arguments_.first());
+    }
+    state_.ApplyAntiAlias();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (state_.Modified()) {
+        const auto answer =
+            Ask(LangMessage(kMsg4), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == QMessageBox::Yes) {
+            try {
+                if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject))
+                    state_.WriteProjectFile(state_.ProjectFileName());
+                else
+                    BtnSaveProjectAsClick();
+            } catch (const BrevinError& e) {
+                ShowError(e.message());
+                event->ignore();
+                return;
+            }
+        }
+    }
+    event->accept();
+    WriteSettingsAtExit();
+}
+
+bool TMainForm::WriteSettingsAtExit() {
+    // A minimized window may keep its maximized flag for when it is restored.
+    if (isMinimized()) {
+        app_.windowState = AppSettings::Minimized;
+    } else if (isMaximized()) {
+        app_.windowState = AppSettings::Maximized;
+    } else {
+        app_.windowState = AppSettings::Normal;
+        app_.width = width();
+        app_.height = height();
+        app_.top = y();
+        app_.left = x();
+    }
+    state_.SetSplit1(ui_->Splitter1->sizes().value(0, state_.Split1()));
+    state_.SetCaptionList(captions_->Lines());
+    try {
+        WriteSettings(state_, *settings_, app_);
+        settings_->UpdateFile();
+        recent_.Store(registry_);
+        registry_.Save();
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+        return false;
+    }
+    for (const QString& file : tempFiles_)
+        if (QFileInfo::exists(file)) QFile::remove(file);
+    tempFiles_.clear();
+    return true;
+}
+
+void TMainForm::ShowProject() {
+    captions_->SetLines(state_.Captions());
+    captions_->SetCharset(state_.Button().Font().charset);
+    RefreshControls();
+    workArea_->UpdateGripZones();
+    workArea_->CheckCovered();
+}
+
+// ---------------------------------------------------------------------------------------
+// Project commands
+
+void TMainForm::LoadProjectFile(const QString& path) {
+    try {
+        state_.ReadProjectFile(path);
+    } catch (const BrevinError& e) {
+        ShowProject();
+        ShowError(e.message());
+        return;
+    }
+    ShowProject();
+}
+
+void TMainForm::AskToSaveChanges() {
+    if (!state_.Modified()) return;
+    if (Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        BtnSaveProjectClick();
+}
+
+void TMainForm::BtnSaveProjectClick() {
+    if (state_.ProjectFileName() == QLatin1String(ProjectState::kNoProject)) {
+        BtnSaveProjectAsClick();
+        return;
+    }
+    state_.SetCaptionList(captions_->Lines());
+    try {
+        state_.WriteProjectFile(state_.ProjectFileName());
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::BtnSaveProjectAsClick() {
+    try {
+        FileDialogRequest r;
+        r.save = true;
+        r.title = QStringLiteral("save project as btn file");
+        r.filters = QtFilters(kProjectSaveFilter);
+        r.defaultSuffix = QStringLiteral("btn");
+        const bool named = state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject);
+        if (state_.UsePredefPaths()) {
+            const QString chosen = PredefinedPath();
+            if (chosen == QLatin1String("-1")) return;
+            r.folder = chosen;
+        } else {
+            r.folder = named ? FolderPart(state_.ProjectFileName())
+                             : ReadDialogFolder(registry_, sLOPproj);
+        }
+        r.fileName = named ? NamePart(state_.ProjectFileName()) : QStringLiteral("untiteled");
+        r.filterIndex = ReadDialogFilterIndex(registry_, sFIproj);
+        const std::optional<FileDialogResult> result = FileDialog(r);
+        if (!result) return;
+        StoreDialogFolder(registry_, result->path, sLOPproj);
+        StoreDialogFilterIndex(registry_, result->filterIndex, sFIproj);
+        StoreDialogFileName(registry_, result->path, sLFNproj);
+        state_.SetCaptionList(captions_->Lines());
+        state_.WriteProjectFile(result->path);
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::BtnLoadProjectClick() {
+    try {
+        AskToSaveChanges();
+        FileDialogRequest r;
+        r.title = QStringLiteral("open project file");
+        r.filters = QtFilters(kProjectOpenFilter);
+        if (state_.UsePredefPaths()) {
+            const QString chosen = PredefinedPath();
+            if (chosen == QLatin1String("-1")) return;
+            r.folder = chosen;
+        } else {
+            r.folder = ReadDialogFolder(registry_, lLOPproj);
+            if (r.folder.isEmpty()) r.folder = ProgramFolder();
+        }
+        r.filterIndex = ReadDialogFilterIndex(registry_, lFIproj);
+        r.fileName = ReadDialogFileName(registry_, lLFNproj);
+        const std::optional<FileDialogResult> result = FileDialog(r);
+        if (!result) return;
+        StoreDialogFolder(registry_, result->path, lLOPproj);
+        StoreDialogFilterIndex(registry_, result->filterIndex, lFIproj);
+        StoreDialogFileName(registry_, result->path, lLFNproj);
+        recent_.Add(result->path);
+        BuildRecentMenu();
+        LoadProjectFile(result->path);
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::OpenRecentProject(const QString& path) {
+    LoadProjectFile(path);
+    try {
+        StoreDialogFolder(registry_, path, lLOPproj);
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::BuildRecentMenu() {
+    if (!recentMenu_) {
+        recentMenu_ = new QMenu(QStringLiteral("Open Recent Projects"), this);
+        recentMenu_->setObjectName(QStringLiteral("dfsMRUFileList1"));
+        ui_->Files1->insertMenu(ui_->openfile1, recentMenu_);
+    }
+    recentMenu_->clear();
+    const QStringList& items = recent_.Items();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString path = items[i];
+        QAction* a = recentMenu_->addAction(
+            RecentProjects::MenuCaption(i, path, recentMenu_->fontMetrics()));
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecentProject(path); });
+    }
+    recentMenu_->addSeparator();
+    connect(recentMenu_->addAction(QStringLiteral("&clear list")), &QAction::triggered, this,
+            [this] {
+                recent_.Clear();
+                BuildRecentMenu();
+            });
+    connect(recentMenu_->addAction(QStringLiteral("&Remove Obsolete")), &QAction::triggered, this,
+            [this] {
+                recent_.RemoveObsolete();
+                BuildRecentMenu();
+            });
+    recentMenu_->menuAction()->setVisible(!items.isEmpty());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    DropFiles(paths);
+}
+
+void TMainForm::DropFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    if (paths.size() > 1) {
+        Dialogs().message(this, QMessageBox::Information, kTitle, LangMessage(kMsg2),
+                          QMessageBox::Ok);
+        return;
+    }
+    const QString& path = paths.first();
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("btn") || !QFileInfo(path).isFile()) {
+        Dialogs().message(this, QMessageBox::Information, QStringLiteral("Information"),
+                          path + QStringLiteral("\ris not a Brevin project file"), QMessageBox::Ok);
+        return;
+    }
+    AskToSaveChanges();
+    LoadProjectFile(path);
+}
+
+void TMainForm::GetSettingsfromVersion4Click() {
+    try {
+        ImportVersion4(state_, registry_, app_);
+    } catch (const BrevinError& e) {
+        ShowProject();
+        ApplyWindowPlacement();
+        ShowError(e.message());
+        return;
+    }
+    ShowProject();
+    ApplyWindowPlacement();
+    SetModified(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Textures
+
+void TMainForm::LoadTextureClick(bool face) {
+    TZandel& b = state_.Button();
+    const QString& current = face ? b.ButtonTextureFile : b.TextTextureFile;
+    const char* folderName = face ? lLOPlbmp : lLOPllbmp;
+    const char* indexName = face ? lFIlbmp : lFIllbmp;
+    const char* fileName = face ? lLFNlbmp : lLFNllbmp;
+    try {
+        FileDialogRequest r;
+        r.filters = QtFilters(kPictureFilter);
+        // The text slot sets its title and filter; the face slot keeps what the dialog had.
+        if (!face) {
+            pictureTitle_ = QStringLiteral("load texture bitmap");
+            pictureFilterIndex_ = ReadDialogFilterIndex(registry_, indexName);
+        }
+        r.title = pictureTitle_;
+        r.filterIndex = pictureFilterIndex_;
+        const QString known =
+            !current.isEmpty() && QFileInfo::exists(current) ? FolderPart(current) : QString();
+        if (state_.UsePredefPaths()) {
+            const QString chosen = PredefinedPath();
+            if (chosen == QLatin1String("-1")) return;
+            r.folder = chosen;
+        } else if (!known.isEmpty()) {
+            r.folder = known;
+            r.fileName = NamePart(current);
+        } else {
+            r.folder = ReadDialogFolder(registry_, folderName);
+            r.fileName = ReadDialogFileName(registry_, fileName);
+        }
+        const std::optional<FileDialogResult> result = FileDialog(r);
+        if (!result) return;
+        pictureFilterIndex_ = result->filterIndex;
+        (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
+        StoreDialogFolder(registry_, result->path, folderName);
+        StoreDialogFilterIndex(registry_, result->filterIndex, indexName);
+        StoreDialogFileName(registry_, result->path, fileName);
+        if (face)
+            state_.LoadFaceTexture(result->path);
+        else
+            state_.LoadTextTexture(result->path);
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::RemoveTextureClick(bool face) {
+    AskToSaveChanges();
+    TZandel& b = state_.Button();
+    if (face) {
+        b.SetButtonTexture(nullptr);
+        b.ButtonTextureFile.clear();
+        state_.SetTextureButton(false);
+    } else {
+        b.SetTextTexture(nullptr);
+        b.TextTextureFile.clear();
+        state_.SetTextureText(false);
+    }
+    RefreshControls();
+}
+
+// ---------------------------------------------------------------------------------------
+// The temporary folder
+
+void TMainForm::SetTempPath() {
+    if (!app_.tempPath.isEmpty() && QFileInfo(app_.tempPath).isDir()) return;
+    const QString chosen = Dialogs().folder(
+        this, QStringLiteral("Please Select a Folder for your temporary Files"), QString());
+    if (!chosen.isEmpty()) app_.tempPath = WithTrailingBackslash(chosen);
+}
+
+void TMainForm::SetTemporaryFilePath1Click() {
+    const QString chosen = Dialogs().folder(
+        this, QStringLiteral("Please Select a Folder for your temporary Files"), app_.tempPath);
+    if (!chosen.isEmpty()) app_.tempPath = WithTrailingBackslash(chosen);
+}

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+
+#include "platform/inifile.h"
+#include "platform/registry.h"
+#include "ui/mainform.h"
+#include "ui_mainform.h"
+
+namespace {
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Each test gets its own configuration folder, and answers every dialog itself.
+class Lifecycle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = TMainForm::Dialogs();
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title,
+                                              const QString& text, QMessageBox::StandardButtons) {
+            messages << title + ": " + text;
+            if (answers.empty()) return QMessageBox::No;
+            const auto a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        TMainForm::Dialogs().file =
+            [this](QWidget*, const FileDialogRequest& r) -> std::optional<FileDialogResult> {
+            requests.push_back(r);
+            if (files.empty()) return std::nullopt;
+            const QString path = files.front();
+            files.pop_front();
+            return FileDialogResult{path, 0};
+        };
+        TMainForm::Dialogs().predefinedPath = [this](IniFile&, QWidget*) { return predefined; };
+    }
+    void TearDown() override { TMainForm::Dialogs() = saved; }
+
+    std::unique_ptr<TMainForm> Start(const QStringList& args = {}) {
+        auto form = std::make_unique<TMainForm>(args);
+        form->show();
+        QTest::qWait(20);
+        return form;
+    }
+    QString SettingsPath() const { return config.filePath("Tolvane/Brevin/Brevin.ini"); }
+    QString Project(const QString& name,
+                    const QByteArray& content = "[text]\r\nmorecaptions=A^B\r\n") {
+        const QString path = work.filePath(name);
+        WriteAll(path, content);
+        return path;
+    }
+
+    DialogHooks saved;
+    QTemporaryDir config, work;
+    QStringList messages;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<QString> files;
+    std::vector<FileDialogRequest> requests;
+    QString predefined = "-1";
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, FirstRunStartsWithTheDefaults) {
+    auto form = Start();
+    EXPECT_EQ(form->size(), QSize(720, 480));
+    EXPECT_EQ(form->pos(), QPoint(10, 10));
+    EXPECT_EQ(form->Form().Splitter1->sizes().value(0), 239);
+    const TZandel& b = form->Button();
+    EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(316, 86));
+    EXPECT_EQ(QPoint(b.Left(), b.Top()), QPoint(20, 20));
+    EXPECT_EQ(b.Color(), 0x0052BAD3);
+    EXPECT_EQ(form->State().CanvasColor(), 0x00848484);
+    EXPECT_TRUE(b.UseGradient());
+    EXPECT_TRUE(b.UseGradText());
+    EXPECT_EQ(form->Captions()->Lines(), (QStringList{"Brevin 5.0", "home page", "info", "links"}));
+    EXPECT_EQ(form->State().Naming().prefix, "up_");
+    EXPECT_EQ(form->App().language, "English");
+    EXPECT_EQ(form->TempPath(), ProgramFolder());
+    EXPECT_EQ(form->windowTitle(), "Brevin 5.0 [none]");
+    EXPECT_FALSE(form->State().Modified());
+    EXPECT_TRUE(QFileInfo(config.filePath("Tolvane/Brevin")).isDir());
+}
+
+TEST_F(Lifecycle, ExitWithoutEditsAsksNothingAndWritesTheSettingsInOrder) {
+    auto form = Start();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(messages.isEmpty());
+    const IniFile ini(SettingsPath());
+    EXPECT_EQ(ini.Sections(),
+              (QStringList{"Window", "Files", "dimensions", "colors", "font", "text", "gradient",
+                           "gradientT", "3d", "shadow", "trans", "texture", "paths", "options"}));
+    EXPECT_EQ(ini.ReadSection("Window"),
+              (QStringList{"Width", "Height", "Top", "Left", "State", "split1"}));
+    EXPECT_EQ(ini.ReadString("text", "project", ""), "[none]");
+    EXPECT_EQ(ini.ReadString("options", "cTaal", ""), "English");
+}
+
+TEST_F(Lifecycle, AnEditIsAskedAboutAndRestoredAtTheNextStart) {
+    {
+        auto form = Start();
+        form->Form().iBevelWidth->setValue(9);
+        form->Captions()->SetLines({"one", "two"});
+        form->State().SetCaptionList({"one", "two"});
+        answers = {QMessageBox::Cancel};
+        EXPECT_FALSE(form->close());  // cancel keeps the window open
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], "Brevin: Before closing the program save buttons as project?");
+        answers = {QMessageBox::No};
+        EXPECT_TRUE(form->close());
+    }
+    auto again = Start();
+    EXPECT_EQ(again->Button().BevelWidth(), 9);
+    EXPECT_EQ(again->Captions()->Lines(), (QStringList{"one", "two"}));
+    EXPECT_FALSE(again->State().Modified());
+}
+
+TEST_F(Lifecycle, MaximizedAndMinimizedRoundTrips) {
+    {
+        auto form = Start();
+        form->resize(700, 500);
+        form->move(30, 40);
+        ASSERT_TRUE(form->close());
+    }
+    {
+        auto form = Start();
+        EXPECT_EQ(form->size(), QSize(700, 500));
+        form->showMaximized();
+        QTest::qWait(10);
+        ASSERT_TRUE(form->close());
+    }
+    const IniFile ini(SettingsPath());
+    EXPECT_EQ(ini.ReadInteger("Window", "State", 0), 3);
+    EXPECT_EQ(ini.ReadInteger("Window", "Width", 0), 700);  // the normal size stays stored
+    {
+        auto form = Start();
+        EXPECT_TRUE(form->isMaximized());
+        form->showMinimized();
+        QTest::qWait(10);
+        ASSERT_TRUE(form->close());
+    }
+    EXPECT_EQ(IniFile(SettingsPath()).ReadInteger("Window", "State", 0), 2);
+    auto form = Start();
+    QTest::qWait(20);
+    EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(Lifecycle, CommandLineProjectInMixedCaseIsUsedAsGiven) {
+    const QString path =
+        Project("Mixed Case/My Buttons.BTN", "[text]\r\nmorecaptions=Alpha^Beta\r\n");
+    auto form = Start({path});
+    EXPECT_EQ(form->windowTitle(), "Brevin 5.0 " + path);
+    EXPECT_EQ(form->Captions()->Lines(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_FALSE(form->State().Modified());
+    EXPECT_TRUE(form->Recent().Items().isEmpty());
+
+    auto ignored = Start({work.filePath("missing.btn")});
+    EXPECT_EQ(ignored->windowTitle(), "Brevin 5.0 [none]");
+}
+
+TEST_F(Lifecycle, FilesSectionSpellingsReadTheSame) {
+    WriteAll(SettingsPath(), "[Files]\r\nTempPath=/tmp/a\r\nufname=menu\r\n");
+    const QString together = Start()->State().Naming().userName;
+    WriteAll(SettingsPath(), "[Files]\r\nTempPath=/tmp/a\r\n[files]\r\nufname=menu\r\n");
+    auto form = Start();
+    EXPECT_EQ(together, "menu");
+    EXPECT_EQ(form->State().Naming().userName, "menu");
+    EXPECT_EQ(form->TempPath(), "/tmp/a/");
+}
+
+TEST_F(Lifecycle, UnreadableColourInTheSettingsStillStarts) {
+    WriteAll(SettingsPath(), "[colors]\r\nbackground=$00112233\r\nborder=reddish\r\n");
+    auto form = Start();
+    QTest::qWait(20);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), "Brevin: 'reddish' is not a valid integer value");
+    EXPECT_EQ(form->Button().Color(), 0x00112233);
+}
+
+TEST_F(Lifecycle, SettingsThatCannotBeWrittenAreReportedAndKept) {
+    QDir().mkpath(SettingsPath());  // a folder where the file should be
+    auto form = Start();
+    EXPECT_TRUE(form->close());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains("Unable to write to " + SettingsPath()))
+        << messages.last().toStdString();
+    EXPECT_TRUE(QFileInfo(SettingsPath()).isDir());
+}
+
+TEST_F(Lifecycle, SaveAsLoadAndTheRecentList) {
+    auto form = Start();
+    // Save with no project file: the save-as dialog proposes "untiteled".
+    files = {work.filePath("first.btn")};
+    form->BtnSaveProjectClick();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].fileName, "untiteled");
+    EXPECT_EQ(requests[0].defaultSuffix, "btn");
+    EXPECT_TRUE(QFileInfo::exists(work.filePath("first.btn")));
+    EXPECT_EQ(form->windowTitle(), "Brevin 5.0 " + work.filePath("first.btn"));
+    // A later save writes at once.
+    form->Form().iBevelWidth->setValue(7);
+    form->BtnSaveProjectClick();
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(form->State().Modified());
+
+    // Loading the same file twice leaves one entry; a 16th file drops the oldest.
+    for (int i = 0; i < 2; ++i) {
+        files = {work.filePath("first.btn")};
+        form->BtnLoadProjectClick();
+    }
+    EXPECT_EQ(form->Recent().Items(), QStringList{work.filePath("first.btn")});
+    for (int i = 0; i < 15; ++i) {
+        files = {Project(QStringLiteral("p%1.btn").arg(i))};
+        form->BtnLoadProjectClick();
+    }
+    EXPECT_EQ(form->Recent().Items().size(), 15);
+    EXPECT_FALSE(form->Recent().Items().contains(work.filePath("first.btn")));
+    EXPECT_EQ(form->RecentMenu()->actions().size(), 15 + 3);
+    // The load dialog starts where the last one was.
+    EXPECT_EQ(requests.back().folder, work.path() + "/");
+    // Files that differ only in case are two entries.
+    files = {Project("Case.btn")};
+    form->BtnLoadProjectClick();
+    files = {Project("case.btn")};
+    form->BtnLoadProjectClick();
+    EXPECT_TRUE(form->Recent().Items().contains(work.filePath("Case.btn")));
+    EXPECT_TRUE(form->Recent().Items().contains(work.filePath("case.btn")));
+}
+
+TEST_F(Lifecycle, LoadAsksAboutUnsavedChanges) {
+    auto form = Start();
+    form->Form().iBorderWidth->setValue(3);
+    files = {Project("x.btn")};
+    answers = {QMessageBox::No};
+    form->BtnLoadProjectClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Brevin: Save buttons as project?");
+    EXPECT_EQ(form->Captions()->Lines(), (QStringList{"A", "B"}));
+}
+
+TEST_F(Lifecycle, PredefinedPathsCancelEndsTheCommand) {
+    auto form = Start();
+    form->Form().CBUsePathsForm->setChecked(true);
+    predefined = "-1";
+    form->BtnSaveProjectAsClick();
+    form->BtnLoadProjectClick();
+    EXPECT_TRUE(requests.empty());
+    predefined = work.path() + "/";
+    form->BtnSaveProjectAsClick();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].folder, work.path() + "/");
+}
+
+TEST_F(Lifecycle, DroppedFiles) {
+    auto form = Start();
+    form->DropFiles({Project("Dropped.BTN", "[text]\r\nmorecaptions=Drop\r\n")});
+    EXPECT_EQ(form->Captions()->Lines(), QStringList{"Drop"});
+    EXPECT_TRUE(form->Recent().Items().isEmpty());
+    form->DropFiles({Project("notes.txt")});
+    EXPECT_EQ(messages.last(),
+              "Information: " + work.filePath("notes.txt") + "\ris not a Brevin project file");
+    form->DropFiles({Project("a.btn"), Project("b.btn")});
+    EXPECT_EQ(messages.last(), "Brevin: Drop only one file at a time");
+    EXPECT_EQ(form->Captions()->Lines(), QStringList{"Drop"});
+    form->DropFiles({work.path()});  // a folder
+    EXPECT_TRUE(messages.last().endsWith("is not a Brevin project file"));
+}
+
+TEST_F(Lifecycle, VersionFourImportWithoutValuesAndTwice) {
+    auto form = Start();
+    form->GetSettingsfromVersion4Click();
+    EXPECT_EQ(form->size(), QSize(668, 458));
+    EXPECT_EQ(QSize(form->Button().Width(), form->Button().Height()), QSize(316, 86));
+    EXPECT_EQ(form->Captions()->Lines(), (QStringList{"Brevin 5.0", "home page", "info", "links"}));
+    EXPECT_TRUE(form->State().Modified());
+    EXPECT_EQ(form->windowTitle(), "Brevin 5.0 [none]");
+    const auto once = form->State().KeyValues();
+    form->GetSettingsfromVersion4Click();
+    const auto twice = form->State().KeyValues();
+    ASSERT_EQ(once.size(), twice.size());
+    for (size_t i = 0; i < once.size(); ++i)
+        EXPECT_EQ(once[i].value, twice[i].value) << once[i].key.toStdString();
+
+    // Values of version 4 are read like the settings file's; a wrong type stops the import.
+    form->UserRegistry().WriteString("Brevin\\colors", "background", "clRed");
+    form->UserRegistry().WriteString("Brevin\\dimensions", "bevelwidth", "12");
+    form->UserRegistry().WriteInteger("Brevin\\font", "name", 5);
+    form->GetSettingsfromVersion4Click();
+    EXPECT_EQ(form->Button().Color(), clRed);
+    EXPECT_EQ(form->Button().BevelWidth(), 12);
+    EXPECT_EQ(messages.last(), "Brevin: Invalid data type for 'name'");
+}
+
+TEST_F(Lifecycle, TextureLoadErrorsKeepThePreviousTexture) {
+    auto form = Start();
+    QImage good(4, 3, QImage::Format_RGB32);
+    good.fill(Qt::red);
+    ASSERT_TRUE(good.save(work.filePath("good.png")));
+    WriteAll(work.filePath("bad.png"), "\x89PNG not really");
+    files = {work.filePath("good.png")};
+    form->LoadTextureClick(true);
+    EXPECT_EQ(form->Button().ButtonTextureFile, work.filePath("good.png"));
+    EXPECT_EQ(form->Button().ButtonTexture().size(), QSize(4, 3));
+    files = {work.filePath("bad.png")};
+    form->LoadTextureClick(true);
+    EXPECT_EQ(messages.last(), "Brevin: Error with loading png image");
+    EXPECT_TRUE(form->Button().ButtonTextureFile.isEmpty());
+    EXPECT_EQ(form->Button().ButtonTexture().size(), QSize(4, 3));
+    // The text slot's dialog has its own title; an unknown type keeps its name.
+    files = {work.filePath("logo.gif")};
+    WriteAll(work.filePath("logo.gif"), "GIF89a");
+    form->LoadTextureClick(false);
+    EXPECT_EQ(requests.back().title, "load texture bitmap");
+    EXPECT_EQ(messages.last(), "Brevin: Unknown file format");
+    EXPECT_EQ(form->Button().TextTextureFile, work.filePath("logo.gif"));
+    // Removing asks about unsaved changes, then empties the slot.
+    answers = {QMessageBox::No};
+    form->RemoveTextureClick(true);
+    EXPECT_TRUE(form->Button().ButtonTexture().isNull());
+    EXPECT_FALSE(form->Button().UseBitMapButton());
+    EXPECT_FALSE(form->Form().CBTextureButton->isChecked());
+}
