@@ -1,0 +1,75 @@
+#include "project/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/inifile.h"
+
+TEST(SettingsPaths, TrailingSeparators) {
+    const struct {
+        const char* in;
+        const char* with;
+        const char* without;
+    } cases[] = {
+        {"", "", ""},
+        {"/tmp", "/tmp/", "/tmp"},
+        {"/tmp/", "/tmp/", "/tmp"},
+        {"/tmp///", "/tmp/", "/tmp"},
+        {"/", "/", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithTrailingBackslash(c.in), c.with) << c.in;
+        EXPECT_EQ(WithoutTrailingBackslashes(c.in), c.without) << c.in;
+    }
+}
+
+TEST(SettingsPaths, FolderFollowsXdgConfigHome) {
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    EXPECT_EQ(SettingsFilePath(), dir.path() + "/Tolvane/Brevin/Brevin.ini");
+    EXPECT_TRUE(QFileInfo(dir.path() + "/Tolvane/Brevin").isDir());
+    qputenv("XDG_CONFIG_HOME", old);
+}
+
+TEST(SettingsFile, ReadsWithStartupDefaultsAndWritesInShutDownOrder) {
+    ProjectState state;
+    AppSettings app;
+    const IniFile empty;
+    ReadSettings(state, IniKeySource(empty), app);
+    EXPECT_EQ(app.windowState, AppSettings::Normal);
+    EXPECT_EQ(QSize(app.width, app.height), QSize(720, 480));
+    EXPECT_EQ(state.Split1(), 239);
+    EXPECT_EQ(state.Button().Color(), 0x0052BAD3);
+    EXPECT_TRUE(state.Button().UseGradient());
+    EXPECT_EQ(app.tempPath, ProgramFolder());
+
+    // The size goes through the boxes only; the quality is selected but not applied.
+    const IniFile ini = IniFile::FromBytes(
+        "[dimensions]\r\nbutwidth=20000\r\n[font]\r\ncbAntiAliasFont=4\r\n[files]\r\nLSI=/x.png\r\n"
+        "[Window]\r\nState=3\r\nWidth=5\r\n");
+    ProjectState s2;
+    const int sampling = s2.Button().Sampling();
+    ReadSettings(s2, IniKeySource(ini), app);
+    EXPECT_EQ(s2.WidthBox(), 10000);
+    EXPECT_EQ(s2.Button().Width(), 10000);
+    EXPECT_EQ(s2.AntiAliasIndex(), 4);
+    EXPECT_EQ(s2.Button().Sampling(), sampling);
+    EXPECT_TRUE(s2.Button().LastImageFile.isEmpty());
+    EXPECT_EQ(app.windowState, AppSettings::Maximized);
+    EXPECT_EQ(app.width, 720);  // not read unless the state is normal
+    s2.ApplyAntiAlias();
+    EXPECT_EQ(s2.Button().Sampling(), 9);
+
+    IniFile out;
+    app.windowState = AppSettings::Maximized;
+    WriteSettings(s2, out, app);
+    const QString text = QString::fromLatin1(out.ToBytes());
+    EXPECT_TRUE(text.startsWith("[Window]\r\nState=3\r\nsplit1=239\r\n[Files]\r\nTempPath="))
+        << text.left(80).toStdString();
+    EXPECT_LT(text.indexOf("saveIas="), text.indexOf("[trans]"));
+    EXPECT_LT(text.indexOf("LSIS="), text.indexOf("[trans]"));  // "files" is the "Files" section
+    EXPECT_TRUE(text.contains("[font]\r\nname="));
+    EXPECT_TRUE(text.endsWith("[options]\r\ncTaal=English\r\n"));
+}
