@@ -387,8 +387,6 @@ TEST_F(PathFormTest, ResizesInWidthOnlyAndKeepsCancelCentred) {
 
 TEST_F(PathFormTest, ControlsFitTheWindow) {
     auto form = Open();
-    Edit(*form, 2)->setText("/home/user/projects");
-    form->grab().save("/tmp/pathform.png");
     const QRect window = form->rect();
     QPushButton* cancel = Button(*form, "BtnCloseWindow");
     EXPECT_TRUE(window.contains(cancel->geometry()));
