@@ -17,6 +17,8 @@
 #include "export/writers.h"
 #include "platform/error.h"
 #include "project/projectstate.h"
+#include "project/saveall.h"
+#include "project/settings.h"
 
 namespace {
 
@@ -134,8 +136,6 @@ int main(int argc, char** argv) {
         if (gifReduction < 0)
             return Usage("unknown GIF reduction: " + parser.value(gifOpt), parser);
     }
-    if (parser.isSet(previewOpt))
-        return Usage("--preview is not available in this version", parser);
 
     const QString project = args.first();
     if (!QFileInfo(project).isFile()) {
@@ -162,20 +162,24 @@ int main(int argc, char** argv) {
         options.gifReduction = gifReduction;
         if (options.format < 0) options.format = efPNG;  // the project selects no format
 
-        TZandel& button = state.Button();
         const QStringList captions = state.Captions();
-        Reporter reporter(parser.isSet(quietOpt), int(captions.size()));
-        for (int i = 0; i < captions.size(); ++i) {
-            button.SetCaption(captions[i]);
-            button.Render();
-            const QString name =
-                ButtonFileName(captions[i], i + 1, state.Naming()) + ExtensionOf(options.format);
-            const QString path = dir.filePath(name);
-            if (QFileInfo(path).absolutePath() != dir.absolutePath())
-                throw BrevinError(
-                    QStringLiteral("The file name %1 leaves the output folder").arg(name));
-            WriteButtonImage(button, options, path);
-            reporter.Written(i + 1, path);
+        const bool preview = parser.isSet(previewOpt);
+        Reporter reporter(parser.isSet(quietOpt),
+                          int(captions.size()) * (preview ? 2 : 1) + (preview ? 1 : 0));
+        int done = 0;
+        WriteAllButtons(state, captions, dir.absolutePath(), options, {},
+                        [&](int, const QString& path) { reporter.Written(++done, path); });
+        if (preview) {
+            // The preview page and its images, as the program's preview shows them.
+            QStringList written;
+            const QString folder = WithTrailingBackslash(dir.absolutePath());
+            const QVector<PreviewRecord> records =
+                WritePreviewImages(state, captions, folder, options, written);
+            for (const QString& path : written) reporter.Written(++done, path);
+            const QString page = PreviewPagePath(folder);
+            WritePreviewPage(
+                page, BuildPreviewPage(records, captions, state.CanvasColor(), options.format));
+            reporter.Written(++done, page);
         }
     } catch (const BrevinError& e) {
         PrintErr(e.message());

@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "ui/mainform.h"
+#include "ui/webbrowser.h"
 
 int main(int argc, char** argv) {
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevin"));
     TMainForm window(QApplication::arguments().mid(1));

@@ -19,6 +19,7 @@
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
 #include "ui/icons.h"
+#include "ui/previewform.h"
 #include "ui/radiogroup.h"
 #include "ui/workarea.h"
 #include "ui/zandelview.h"
@@ -105,6 +106,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     });
     connect(&state_, &ProjectState::valuesChanged, this, &TMainForm::RefreshControls);
     state_.SetWarningHandler([this](const QString& w) { ShowError(w); });
+
+    preview_ = new TPreview_Form(*settings_, this);
+    preview_->SetPageSource([this] {
+        return PageInput{captions_->Lines(), state_.CanvasColor(), state_.Export().format,
+                         app_.tempPath};
+    });
 
     recent_.Load(registry_);
     BuildRecentMenu();
@@ -308,11 +315,8 @@ void TMainForm::BuildMenus() {
         {u.saveallbuttonsgifnonLZW2, 2}, {u.saveallbuttonsjpg3, 3},
     };
     for (const auto& [action, format] : saveAll)
-        connect(action, &QAction::triggered, this, [this, format = format] {
-            ui_->_RGSaveAs->SetItemIndex(format);
-            state_.SetSaveAs(format);
-            NotYet(QStringLiteral("save all buttons"));
-        });
+        connect(action, &QAction::triggered, this,
+                [this, format = format] { SaveAllButtonsAs(format); });
 
     for (QAction* a : {u.openfile1, u.loadproject1})
         connect(a, &QAction::triggered, this, &TMainForm::BtnLoadProjectClick);
@@ -321,12 +325,10 @@ void TMainForm::BuildMenus() {
     for (QAction* a : {u.saveprojectas1, u.saveprojectas2, u.saveprojectas3})
         connect(a, &QAction::triggered, this, &TMainForm::BtnSaveProjectAsClick);
     for (QAction* a : {u.savebutton2, u.saveonebutton2, u.savebutton1})
-        connect(a, &QAction::triggered, this, [this] { NotYet(QStringLiteral("save button")); });
+        connect(a, &QAction::triggered, this, &TMainForm::SaveOneButton);
     for (QAction* a : {u.previewbuttons1, u.previewbuttons2})
-        connect(a, &QAction::triggered, this,
-                [this] { NotYet(QStringLiteral("preview buttons")); });
-    connect(u.copytoclipboard1, &QAction::triggered, this,
-            [this] { NotYet(QStringLiteral("copy to clipboard")); });
+        connect(a, &QAction::triggered, this, &TMainForm::PreviewButtons);
+    connect(u.copytoclipboard1, &QAction::triggered, this, &TMainForm::CopyToClipboard);
     connect(u.GetSettingsfromVersion4, &QAction::triggered, this,
             &TMainForm::GetSettingsfromVersion4Click);
     connect(u.SetTemporaryFilePath1, &QAction::triggered, this,
@@ -497,8 +499,8 @@ void TMainForm::BindControls() {
     connect(u.BtnSaveProject, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectClick);
     connect(u.BtnSaveProjectAs, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectAsClick);
     connect(u.BtnLoadProject, &QPushButton::clicked, this, &TMainForm::BtnLoadProjectClick);
-    for (QPushButton* b : {u.BtnSaveButton, u.BtnSaveAll})
-        connect(b, &QPushButton::clicked, this, [this, b] { NotYet(b->text()); });
+    connect(u.BtnSaveButton, &QPushButton::clicked, this, &TMainForm::SaveOneButton);
+    connect(u.BtnSaveAll, &QPushButton::clicked, this, &TMainForm::SaveAllButtons);
 
     connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);
     connect(u.cbAntiAliasFont, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -559,14 +561,12 @@ void TMainForm::BindToolBar() {
     connect(u.BtnNextCap, &QToolButton::clicked, this,
             [this] { state_.Button().SetCaption(navigator_.Next(captions_->Lines())); });
     connect(u.BtnReposition, &QToolButton::clicked, workArea_, &WorkArea::Reposition);
-    connect(u.BtnInfo, &QToolButton::clicked, this,
-            [this] { NotYet(QStringLiteral("get file size")); });
+    connect(u.BtnInfo, &QToolButton::clicked, this, &TMainForm::ProbeFileSize);
 
     // Command tool bar.
     connect(u.SpeedButton1, &QToolButton::clicked, u.openfile1, &QAction::trigger);
     connect(u.BtnSave, &QToolButton::clicked, u.saveproject1, &QAction::trigger);
-    connect(u.BtnSaveAllButtons, &QToolButton::clicked, this,
-            [this] { NotYet(QStringLiteral("save all buttons")); });
+    connect(u.BtnSaveAllButtons, &QToolButton::clicked, this, &TMainForm::SaveAllButtons);
     connect(u.BtnPreView, &QToolButton::clicked, u.previewbuttons1, &QAction::trigger);
     connect(u.BtnCopy2Clbrd, &QToolButton::clicked, u.copytoclipboard1, &QAction::trigger);
     connect(u.BtnUse, &QToolButton::clicked, this,

@@ -117,7 +117,21 @@ class TMainForm : public QMainWindow {
     void SetTempPath();
     void SetTemporaryFilePath1Click();
     // Files that the preview wrote; deleted at exit.
-    QStringList& TempFiles() { return tempFiles_; }
+    QStringList& TempFiles();
+
+    // Image commands.
+    void SaveOneButton();
+    void SaveAllButtons();
+    // Selects the format of "save all buttons as", then saves all buttons.
+    void SaveAllButtonsAs(int format);
+    void PreviewButtons();
+    void CopyToClipboard();
+    void ProbeFileSize();
+    // The writers' progress: status panel 3 and the progress bar.
+    void Progress(int percent, const QString& text);
+    class TPreview_Form* PreviewForm() const {
+        return preview_;
+    }
 
   signals:
     // A right press on a swatch: the colour editor opens for that slot.
@@ -176,7 +190,8 @@ class TMainForm : public QMainWindow {
     RecentProjects recent_;
     AppSettings app_;
     QStringList arguments_;
-    QStringList tempFiles_;
+    class TPreview_Form* preview_ = nullptr;
+    int lastPercent_ = -1;
     QMenu* recentMenu_ = nullptr;
     bool activated_ = false;
     bool startupComplete_ = false;

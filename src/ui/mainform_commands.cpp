@@ -1,6 +1,8 @@
 // The main window's life cycle (settings at start and exit, the first activation, the
 // question at exit) and its project, texture and folder commands.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,16 +12,22 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 
+#include "export/naming.h"
+#include "export/previewpage.h"
+#include "export/writers.h"
 #include "lang/langmessage.h"
 #include "platform/error.h"
 #include "project/dialogmemory.h"
+#include "project/saveall.h"
 #include "project/v4import.h"
 #include "ui/mainform.h"
 #include "ui/pathform.h"
+#include "ui/previewform.h"
 #include "ui/radiogroup.h"
 #include "ui/workarea.h"
 #include "ui_mainform.h"
@@ -227,9 +235,9 @@ bool TMainForm::WriteSettingsAtExit() {
         ShowError(e.message());
         return false;
     }
-    for (const QString& file : tempFiles_)
+    for (const QString& file : TempFiles())
         if (QFileInfo::exists(file)) QFile::remove(file);
-    tempFiles_.clear();
+    TempFiles().clear();
     return true;
 }
 
@@ -490,4 +498,175 @@ void TMainForm::SetTemporaryFilePath1Click() {
     const QString chosen = Dialogs().folder(
         this, QStringLiteral("Please Select a Folder for your temporary Files"), app_.tempPath);
     if (!chosen.isEmpty()) app_.tempPath = WithTrailingBackslash(chosen);
+}
+
+// ---------------------------------------------------------------------------------------
+// Image commands
+
+namespace {
+
+struct FormatDialog {
+    const char* title;
+    const char* suffix;
+    const char* filter;
+};
+constexpr FormatDialog kFormatDialogs[] = {
+    {"save button as PNG file", "png", "Portable Network Graphics (*.png)|*.png"},
+    {"save button as BMP file", "bmp", "Bitmap (*.bmp)|*.bmp"},
+    {"save button as GIF file", "gif", "Gif (non LZW) (*.gif)|*.gif"},
+    {"save button as JPEG file", "jpg", "JPEG (*.jpg)|*.jpg"},
+};
+
+// The hourglass and the progress bar for the length of a command, put away on every path.
+class BusyCommand {
+  public:
+    explicit BusyCommand(QProgressBar* bar) : bar_(bar) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bar_->setValue(0);
+        bar_->show();
+    }
+    ~BusyCommand() {
+        bar_->hide();
+        QApplication::restoreOverrideCursor();
+    }
+
+  private:
+    QProgressBar* bar_;
+};
+
+}  // namespace
+
+QStringList& TMainForm::TempFiles() {
+    return preview_->CleanupList();
+}
+
+void TMainForm::Progress(int percent, const QString& text) {
+    panels_[3]->setText(text);
+    ui_->ProgressBar1->setValue(percent);
+    if (percent != lastPercent_) QCoreApplication::processEvents();
+    lastPercent_ = percent;
+}
+
+void TMainForm::SaveOneButton() {
+    try {
+        TZandel& b = state_.Button();
+        const int format = std::clamp(state_.Export().format, 0, 3);
+        const FormatDialog& f = kFormatDialogs[format];
+        FileDialogRequest r;
+        r.save = true;
+        r.title = QString::fromLatin1(f.title);
+        r.defaultSuffix = QString::fromLatin1(f.suffix);
+        r.filters = QtFilters(QString::fromLatin1(f.filter));
+        if (state_.UsePredefPaths()) {
+            const QString chosen = PredefinedPath();
+            if (chosen == QLatin1String("-1")) return;
+            r.folder = chosen;
+        } else {
+            r.folder = FolderPart(b.LastImageFile);
+            if (r.folder.isEmpty()) r.folder = ReadDialogFolder(registry_, sLOPpng);
+            if (r.folder.isEmpty()) r.folder = ProgramFolder();
+        }
+        r.filterIndex = ReadDialogFilterIndex(registry_, sFIpng);
+        r.fileName = ProposedButtonName(b.Caption(), state_.Naming());
+        const std::optional<FileDialogResult> result = FileDialog(r);
+        if (!result) return;
+        StoreDialogFolder(registry_, result->path, sLOPpng);
+        StoreDialogFilterIndex(registry_, result->filterIndex, sFIpng);
+        StoreDialogFileName(registry_, result->path, sLFNpng);
+        b.LastImageFile = result->path;
+        if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject)) {
+            state_.SetCaptionList(captions_->Lines());
+            state_.WriteProjectFile(state_.ProjectFileName());
+        }
+        // The format written is the export format, whatever extension was typed.
+        b.Render();
+        WriteButtonImage(b, state_.Export(), result->path,
+                         [this](int p, const QString& t) { Progress(p, t); });
+        RefreshControls();
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::SaveAllButtonsAs(int format) {
+    ui_->_RGSaveAs->SetItemIndex(format);
+    state_.SetSaveAs(format);
+    SaveAllButtons();
+}
+
+void TMainForm::SaveAllButtons() {
+    try {
+        TZandel& b = state_.Button();
+        QString start;
+        if (state_.UsePredefPaths()) {
+            start = PredefinedPath();
+            if (start == QLatin1String("-1")) return;
+        } else {
+            start = b.LastSaveFolder;
+            if (start.isEmpty())
+                start = settings_->ReadString("files", "PathAllB", ProgramFolder());
+        }
+        const QString chosen = Dialogs().folder(this, QStringLiteral("select map"), start);
+        if (chosen.isEmpty()) return;
+        const QString folder = WithTrailingBackslash(chosen);
+        settings_->WriteString("files", "PathAllB", folder);
+        settings_->UpdateFile();
+        b.LastSaveFolder = folder;
+        const QStringList captions = captions_->Lines();
+        state_.SetCaptionList(captions);
+        if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject))
+            state_.WriteProjectFile(state_.ProjectFileName());
+        BusyCommand busy(ui_->ProgressBar1);
+        WriteAllButtons(
+            state_, captions, folder, state_.Export(),
+            [this](int p, const QString& t) { Progress(p, t); }, {},
+            [] { QCoreApplication::processEvents(); });
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::PreviewButtons() {
+    try {
+        SetTempPath();
+        const QStringList captions = captions_->Lines();
+        {
+            BusyCommand busy(ui_->ProgressBar1);
+            preview_->Records() = WritePreviewImages(
+                state_, captions, app_.tempPath, state_.Export(), preview_->CleanupList(),
+                [this](int p, const QString& t) { Progress(p, t); },
+                [] { QCoreApplication::processEvents(); });
+            preview_->SetCaptionForFormat(state_.Export().format);
+        }
+        preview_->show();
+        preview_->raise();
+        preview_->activateWindow();
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::CopyToClipboard() {
+    try {
+        state_.Button().Render();
+        QGuiApplication::clipboard()->setImage(state_.Button().ResultBitmap());
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
+}
+
+void TMainForm::ProbeFileSize() {
+    static const char* const kLabels[] = {"PNG file: ", "BMP file: ", "GIF file: ", "JPG file: "};
+    try {
+        SetTempPath();
+        const int format = std::clamp(state_.Export().format, 0, 3);
+        const QString probe = app_.tempPath + QStringLiteral("temp__") + ExtensionOf(format);
+        TZandel& b = state_.Button();
+        b.Render();
+        WriteButtonImage(b, state_.Export(), probe);
+        ui_->BtnInfo->setStatusTip(QString::fromLatin1(kLabels[format]) + GetFileSizeText(probe));
+        if (QFileInfo::exists(probe)) QFile::remove(probe);
+    } catch (const BrevinError& e) {
+        ShowError(e.message());
+    }
 }

@@ -1,0 +1,44 @@
+// "save all buttons" of 100 captions in the first-run style at anti-alias factor 9, in each
+// image format, into a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "platform/inifile.h"
+#include "project/saveall.h"
+
+namespace {
+
+void BM_SaveAll100(benchmark::State& state) {
+    ProjectState project;
+    project.ReadKeys(IniFile(), ReadOptions{ProjectDefaults::Settings(), false, true, true});
+    project.SetAntiAliasIndex(4);
+    ExportOptions options = project.Export();
+    options.format = int(state.range(0));
+    options.gifReduction = grNetscape;  // a gradient face has more than 256 colours
+    QStringList captions;
+    for (int i = 0; i < 100; ++i) captions << QStringLiteral("Caption %1").arg(i);
+    QTemporaryDir dir;
+    for (auto _ : state) WriteAllButtons(project, captions, dir.path(), options);
+    state.counters["files_per_s"] =
+        benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveAll100)
+    ->Arg(efPNG)
+    ->Arg(efBMP)
+    ->Arg(efGIF)
+    ->Arg(efJPG)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

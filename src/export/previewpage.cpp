@@ -1,0 +1,197 @@
+#include "export/previewpage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "export/exportoptions.h"
+#include "lang/langmessage.h"
+#include "platform/error.h"
+
+namespace {
+
+// The size in bytes, -1 for a missing file or a directory.
+qint64 FileSize(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return -1;
+    return info.size();
+}
+
+void AppendCharacter(QString& out, char32_t c) {
+    switch (c) {
+        case U'&':
+            out += QLatin1String("&amp;");
+            return;
+        case U'<':
+            out += QLatin1String("&lt;");
+            return;
+        case U'>':
+            out += QLatin1String("&gt;");
+            return;
+        case U'"':
+            out += QLatin1String("&quot;");
+            return;
+        case U'\'':
+            out += QLatin1String("&#39;");
+            return;
+        default:
+            break;
+    }
+    if (c >= 0x20 && c <= 0x7E) {
+        out += QChar(char16_t(c));
+    } else {
+        out += QLatin1String("&#") + QString::number(quint32(c)) + QLatin1Char(';');
+    }
+}
+
+// Text for the table: markup characters escaped, everything outside printable ASCII as a
+// numeric character reference. A lone surrogate becomes U+FFFD.
+QString HtmlText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            AppendCharacter(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            AppendCharacter(out, U'\uFFFD');
+        } else {
+            AppendCharacter(out, u);
+        }
+    }
+    return out;
+}
+
+// The image path as a file URL for a double-quoted attribute. Full encoding already
+// turns blanks, quotes, "<" and ">" into %XX; only "&" is left that HTML would read.
+QString ImageUrl(const QString& path) {
+    QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    url.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    return url;
+}
+
+// The image line of record `number` (1-based). The line is lower-case except the path,
+// which keeps its case: the file system is case-sensitive.
+QString ImageLine(const PreviewRecord& record, int number, const QString& tail) {
+    const QString rest =
+        QStringLiteral("\" width=\"%1\" height=\"%2\" border=\"0\" alt=\"button_%3\">")
+            .arg(record.width)
+            .arg(record.height)
+            .arg(number) +
+        tail;
+    return QStringLiteral("<img src=\"") + ImageUrl(record.path) + rest.toLower();
+}
+
+}  // namespace
+
+QString PreviewImageName(int index, int format) {
+    return QStringLiteral("_trenn_0") + QString::number(index) + ExtensionOf(format);
+}
+
+QString PreviewPagePath(const QString& tempPath) {
+    // The folder keeps its case; lower-casing it would name a file that does not exist.
+    return tempPath + QStringLiteral("_temp_buttons.html");
+}
+
+QString TypeLabel(int format) {
+    switch (format) {
+        case efBMP:
+            return QStringLiteral("BMP");
+        case efGIF:
+            return QStringLiteral("GIF");
+        case efJPG:
+            return QStringLiteral("JPEG");
+        default:
+            return QStringLiteral("PNG");
+    }
+}
+
+QString GetFileSizeText(const QString& path) {
+    return QString::number(FileSize(path));
+}
+
+QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
+                            TColor canvas, int format) {
+    QString page;
+    const auto line = [&page](const QString& text) {
+        page += text;
+        page += QLatin1String("\r\n");
+    };
+
+    line(QStringLiteral("<html><head>"));
+    line(QStringLiteral("<style type=\"text/css\">"));
+    line(QStringLiteral("<!--"));
+    line(QStringLiteral(
+        ".dataH{letter-spacing:3px;background-color:#A6DDDD;text-align:center;font-family:Arial,"
+        "Helvetica;color:#004080;font-weight:bold;font-style:bold;font-size:10pt}"));
+    line(QStringLiteral(
+        ".dataT{letter-spacing:3px;background-color:#A6DDDD;text-align:center;font-family:Arial,"
+        "Helvetica;color:Red;font-weight:bold;font-style:bold;font-size:10pt}"));
+    line(QStringLiteral(
+        ".dataO{background-color:#F3F3F3;text-align:left;font-family:Verdana,Arial,Helvetica;"
+        "color:#004080;font-weight:normal;font-style:normal;font-size:10pt}"));
+    line(QStringLiteral(
+        ".dataE{background-color:#D6D6D6;text-align:left;font-family:Verdana,Arial,Helvetica;"
+        "color:#004080;font-weight:normal;font-style:normal;font-size:10pt}"));
+    line(QStringLiteral("-->"));
+    line(QStringLiteral("</style>"));
+    line(QStringLiteral("<title>_xx</title></head>"));
+    // The colour value's three low bytes as they are; a system colour is not resolved.
+    line(QString::asprintf("<body bgcolor=\"#%02X%02X%02X\">", RedOf(canvas), GreenOf(canvas),
+                           BlueOf(canvas)));
+
+    for (qsizetype i = 0; i < records.size(); ++i) line(ImageLine(records[i], int(i) + 1, {}));
+    for (int i = 0; i < 3; ++i) line(QStringLiteral("<br>"));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        line(ImageLine(records[i], int(i) + 1, QStringLiteral("<br>")));
+    }
+    line(QStringLiteral("<br><br>"));
+
+    line(QStringLiteral(
+        "<table align=\"left\" width=\"90%\" border=\"2\" cellpadding=\"2\" cellspacing=\"0\">"));
+    line(QStringLiteral("<tr class=dataH>"));
+    line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgCaption)) + QStringLiteral(" </td>"));
+    line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgWidth)) + QStringLiteral("</td>"));
+    line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgHeight)) + QStringLiteral("</td>"));
+    line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgSize)) + QStringLiteral("</td>"));
+    line(QStringLiteral("</tr>"));
+
+    qint64 total = 0;
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const PreviewRecord& record = records[k];
+        // The caption list may have changed since the images were written; a row without
+        // a caption line of its own shows an empty caption.
+        const QString caption = k < captions.size() ? captions[k] : QString();
+        const qint64 size = FileSize(record.path);
+        total += size;
+        line(k % 2 == 0 ? QStringLiteral("<tr class=dataE>") : QStringLiteral("<tr class=dataO>"));
+        line(QStringLiteral("<td>") + HtmlText(caption) + QStringLiteral("</td>"));
+        line(QStringLiteral("<td>%1</td>").arg(record.width));
+        line(QStringLiteral("<td>%1</td>").arg(record.height));
+        line(QStringLiteral("<td>%1 bytes</td>").arg(size));
+        line(QStringLiteral("</tr>"));
+    }
+
+    line(QStringLiteral("<tr class=dataT>"));
+    line(QStringLiteral("<td colspan=\"4\">") + HtmlText(LangMessage(kMsgTotal)) +
+         QStringLiteral(": %1 bytes [%2]</td>").arg(total).arg(TypeLabel(format)));
+    line(QStringLiteral("</tr>"));
+    line(QStringLiteral("</table>"));
+    line(QStringLiteral("</body></html>"));
+
+    // Every part above is ASCII.
+    return page.toLatin1();
+}
+
+void WritePreviewPage(const QString& pagePath, const QByteArray& page) {
+    QFile file(pagePath);
+    const auto fail = [&pagePath]() {
+        throw BrevinError(QStringLiteral("Cannot create file %1").arg(pagePath));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
+    if (file.write(page) != page.size() || !file.flush()) fail();
+    file.close();
+    if (file.error() != QFileDevice::NoError) fail();
+}

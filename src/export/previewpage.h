@@ -1,0 +1,54 @@
+#pragma once
+// The preview page: the names of the temporary preview images, the HTML page that shows
+// them twice and lists caption, width, height and file size with a total, and the file
+// size probe shared with the "get file size" tool button.
+//
+// Differences from the page as it was first written, all on purpose:
+// - The temporary folder keeps its case in the page path and in the image lines. The
+//   file system is case-sensitive here, so a lower-cased folder would name a file that
+//   does not exist. The rest of an image line is still lower-case.
+// - An image path is written as a file URL (QUrl::fromLocalFile, fully encoded), so a
+//   path with blanks, quotes or "<" cannot end the attribute early; an "&" of the URL is
+//   written as "&amp;", which the browser reads back as "&".
+// - Captions and the column headings are HTML-escaped, so a caption is shown as text and
+//   never becomes markup or script, and every character outside printable ASCII is
+//   written as a numeric character reference. The page is therefore pure ASCII and no
+//   caption character is lost to an 8-bit code page.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "renderer/colors.h"
+
+// One temporary preview image: its path and the button size it was rendered with.
+struct PreviewRecord {
+    QString path;
+    int width = 0;
+    int height = 0;
+};
+
+// "_trenn_0" + the 0-based caption line index in decimal without padding + the export
+// format's extension: "_trenn_00.png" ... "_trenn_09.png", "_trenn_010.png".
+QString PreviewImageName(int index, int format);
+
+// tempPath (a folder path ending with a separator) + "_temp_buttons.html", case kept.
+QString PreviewPagePath(const QString& tempPath);
+
+// The type label of the total row: "PNG", "BMP", "GIF" or "JPEG".
+QString TypeLabel(int format);
+
+// The size of the file in bytes in decimal, or "-1" when it is missing or a directory.
+QString GetFileSizeText(const QString& path);
+
+// The page, CR LF after every line. Row k of the table shows caption line k; when the
+// caption list has fewer lines than there are records, the remaining rows show an empty
+// caption. The body colour is the canvas colour's three low bytes as RRGGBB, a system
+// colour is not resolved. The headings are the current language texts.
+QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
+                            TColor canvas, int format);
+
+// Writes the page, replacing an existing file. Throws BrevinError("Cannot create file
+// <pagePath>") when the file cannot be created or not all of it is written.
+void WritePreviewPage(const QString& pagePath, const QByteArray& page);

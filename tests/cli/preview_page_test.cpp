@@ -1,0 +1,78 @@
+// The preview page that brevin-render writes, opened in headless Chromium.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// Loads the page in a frame and reports what the browser made of it.
+const char kHarness[] = R"(<html><body>
+<iframe id="f" src="_temp_buttons.html" width="1200" height="1200"></iframe>
+<pre id="out">pending</pre>
+<script>
+document.getElementById('f').onload = function () {
+  var d = document.getElementById('f').contentDocument, lines = [];
+  for (var i = 0; i < d.images.length; i++) {
+    var im = d.images[i];
+    lines.push('img ' + (im.complete && im.naturalWidth > 0) + ' ' + im.naturalWidth + 'x' +
+               im.naturalHeight + ' ' + im.width + 'x' + im.height);
+  }
+  var rows = d.querySelectorAll('tr');
+  lines.push('rows ' + rows.length);
+  lines.push('first ' + rows[1].cells[0].textContent);
+  lines.push('total ' + rows[rows.length - 1].textContent);
+  document.getElementById('out').textContent = lines.join('\n');
+};
+</script></body></html>)";
+
+}  // namespace
+
+TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
+    QTemporaryDir dir, profile;
+    QFile project(dir.filePath("p.btn"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(
+        "[dimensions]\r\nbutwidth=120\r\nbutheight=30\r\n"
+        "[text]\r\nmorecaptions=<b>Home</b> & co^About^Contact\r\n");
+    project.close();
+    QDir(dir.path()).mkdir("out");
+    const QString out = dir.filePath("out");
+    QProcess render;
+    render.start(QStringLiteral(BREVIN_RENDER), {"-q", "--preview", "-o", out, project.fileName()});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(out + "/_temp_buttons.html"));
+
+    QFile harness(out + "/harness.html");
+    ASSERT_TRUE(harness.open(QIODevice::WriteOnly));
+    harness.write(kHarness);
+    harness.close();
+
+    QProcess chromium;
+    chromium.start(
+        QStringLiteral("chromium"),
+        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
+         "--virtual-time-budget=10000", "--dump-dom", "file://" + harness.fileName()});
+    ASSERT_TRUE(chromium.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression("<pre id=\"out\">([\\s\\S]*?)</pre>").match(dom);
+    ASSERT_TRUE(m.hasMatch()) << dom.toStdString();
+    const QString report = m.captured(1);
+    ASSERT_NE(report, "pending") << "the frame never loaded";
+
+    // Three captions, each image shown twice, every one loaded at the button's size.
+    EXPECT_EQ(report.count("img true 120x30 120x30"), 6) << report.toStdString();
+    EXPECT_EQ(report.count("img "), 6);
+    EXPECT_TRUE(report.contains("rows 5"));  // heading, three captions, total
+    // The caption is shown as text, not as markup.
+    EXPECT_TRUE(report.contains("first &lt;b&gt;Home&lt;/b&gt; &amp; co")) << report.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("total\\s+total size: \\d+ bytes \\[PNG\\]").match(report).hasMatch())
+        << report.toStdString();
+}

@@ -1,0 +1,45 @@
+#include "project/saveall.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
+    QTemporaryDir dir;
+    ProjectState state;
+    ExportOptions options;
+    WriteAllButtons(state, {}, dir.path(), options);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    QStringList order;
+    options.format = efBMP;
+    WriteAllButtons(state, {"B", "A"}, dir.path(), options, {}, [&](int i, const QString& path) {
+        order << QString::number(i) + ":" + QFileInfo(path).fileName();
+    });
+    EXPECT_EQ(order, (QStringList{"0:up_b.bmp", "1:up_a.bmp"}));
+    EXPECT_EQ(state.Button().Caption(), "A");
+}
+
+TEST(SaveAll, PreviewImagesAreNamedByLineIndex) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(40);
+    state.Button().SetHeight(12);
+    ExportOptions options;
+    options.format = efJPG;
+    QStringList captions, cleanup{"earlier"};
+    for (int i = 0; i < 11; ++i) captions << QString::number(i);
+    const QString temp = dir.path() + "/";
+    const QVector<PreviewRecord> records =
+        WritePreviewImages(state, captions, temp, options, cleanup);
+    ASSERT_EQ(records.size(), 11);
+    EXPECT_EQ(records[0].path, temp + "_trenn_00.jpg");
+    EXPECT_EQ(records[9].path, temp + "_trenn_09.jpg");
+    EXPECT_EQ(records[10].path, temp + "_trenn_010.jpg");
+    EXPECT_EQ(records[10].width, 40);
+    EXPECT_EQ(records[10].height, 12);
+    EXPECT_EQ(cleanup.size(), 12);
+    for (const PreviewRecord& r : records)
+        EXPECT_TRUE(QFileInfo::exists(r.path)) << r.path.toStdString();
+}

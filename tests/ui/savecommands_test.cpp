@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+
+#include "ui/mainform.h"
+#include "ui/previewform.h"
+#include "ui/webbrowser.h"
+#include "ui_mainform.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SaveCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = TMainForm::Dialogs();
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString&,
+                                              const QString& text, QMessageBox::StandardButtons) {
+            messages << text;
+            return QMessageBox::No;
+        };
+        TMainForm::Dialogs().folder = [this](QWidget*, const QString& title, const QString& start) {
+            folderTitles << title;
+            starts << start;
+            return folderAnswer;
+        };
+        TMainForm::Dialogs().file =
+            [this](QWidget*, const FileDialogRequest& r) -> std::optional<FileDialogResult> {
+            requests.push_back(r);
+            if (fileAnswer.isEmpty()) return std::nullopt;
+            return FileDialogResult{fileAnswer, 0};
+        };
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QTest::qWait(10);
+        form->State().SetAntiAliasIndex(0);  // quick renders
+    }
+    void TearDown() override {
+        form.reset();
+        TMainForm::Dialogs() = saved;
+    }
+    void Captions(const QStringList& lines) { form->Captions()->SetLines(lines); }
+    QStringList Files() const {
+        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    DialogHooks saved;
+    QTemporaryDir config, out;
+    QStringList messages, folderTitles, starts;
+    std::vector<FileDialogRequest> requests;
+    QString folderAnswer, fileAnswer;
+    std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace
+
+TEST_F(SaveCommands, SaveAllWritesEveryLineAndReplacesWithoutAsking) {
+    folderAnswer = out.path();
+    Captions({"Home", "", "home!", "Contact"});
+    form->SaveAllButtonsAs(efBMP);
+    EXPECT_EQ(folderTitles.value(0), "select map");
+    // The empty line gives prefix and extension only; "home!" replaces "Home"'s file.
+    EXPECT_EQ(Files(), (QStringList{"up_.bmp", "up_contact.bmp", "up_home.bmp"}));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(form->Form()._RGSaveAs->ItemIndex(), efBMP);
+    EXPECT_EQ(form->Button().Caption(), "Contact");  // the button keeps the last caption
+    EXPECT_EQ(form->Button().LastSaveFolder, out.path() + "/");
+    EXPECT_EQ(form->Settings().ReadString("files", "PathAllB", ""), out.path() + "/");
+    EXPECT_FALSE(form->Form().ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The later line's image is what stays.
+    const QByteArray kept = ReadAll(out.filePath("up_home.bmp"));
+    Captions({"home!"});
+    form->SaveAllButtons();
+    EXPECT_EQ(ReadAll(out.filePath("up_home.bmp")), kept);
+    EXPECT_EQ(starts.last(), out.path() + "/");  // starts in the last save-all folder
+}
+
+TEST_F(SaveCommands, AnEmptyEditorSavesOneEmptyLine) {
+    folderAnswer = out.path();
+    form->Captions()->setPlainText(QString());
+    form->SaveAllButtons();
+    // An empty editor holds one empty line: one file of prefix and extension.
+    EXPECT_EQ(Files(), QStringList{"up_.png"});
+    EXPECT_EQ(form->Button().LastSaveFolder, out.path() + "/");
+}
+
+TEST_F(SaveCommands, WriterFailureEndsTheCommandAndTidiesUp) {
+    folderAnswer = out.path();
+    Captions({"One", "Two"});
+    form->State().Export().gifReduction = grNone;  // the gradient face has too many colours
+    form->SaveAllButtonsAs(efGIF);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), "Color table overflow");
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_FALSE(form->Form().ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SaveCommands, CancelledFolderDialogWritesNothing) {
+    folderAnswer.clear();
+    form->SaveAllButtons();
+    EXPECT_TRUE(Files().isEmpty());
+    form->Form().CBUsePathsForm->setChecked(true);
+    TMainForm::Dialogs().predefinedPath = [](IniFile&, QWidget*) { return QStringLiteral("-1"); };
+    form->SaveAllButtons();
+    form->SaveOneButton();
+    EXPECT_EQ(folderTitles.size(), 1);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(SaveCommands, SaveOneWritesTheExportFormatWhateverTheExtension) {
+    form->State().SetSaveAs(efGIF);
+    form->State().Export().gifReduction = grNetscape;
+    form->Button().SetCaption("Über uns!");
+    fileAnswer = out.filePath("x.png");
+    form->SaveOneButton();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "save button as GIF file");
+    EXPECT_EQ(requests[0].defaultSuffix, "gif");
+    EXPECT_EQ(requests[0].fileName, "up_uberuns");
+    EXPECT_TRUE(ReadAll(out.filePath("x.png")).startsWith("GIF89a"));
+    EXPECT_EQ(form->Button().LastImageFile, out.filePath("x.png"));
+    // The next save starts in that folder.
+    form->SaveOneButton();
+    EXPECT_EQ(requests[1].folder, out.path() + "/");
+}
+
+TEST_F(SaveCommands, ClipboardAndFileSizeProbe) {
+    form->CopyToClipboard();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(316, 86));
+
+    form->State().SetSaveAs(efJPG);
+    form->ProbeFileSize();
+    const QString hint = form->Form().BtnInfo->statusTip();
+    EXPECT_TRUE(hint.startsWith("JPG file: ")) << hint.toStdString();
+    EXPECT_GT(hint.mid(10).toInt(), 100);
+    EXPECT_FALSE(QFile::exists(form->TempPath() + "temp__.jpg"));
+    form->Form().iBorderWidth->setValue(1);  // any edit puts the resting hint back
+    EXPECT_EQ(form->Form().BtnInfo->statusTip(), "get file size (visible in hint)");
+}
+
+namespace {
+
+class FakeBrowser : public PreviewBrowser {
+  public:
+    explicit FakeBrowser(QWidget* parent) : widget_(new QWidget(parent)) {}
+    QWidget* Widget() override { return widget_; }
+    void Navigate(const QString& path) override { navigated << path; }
+    void Reload() override {}
+    void Back() override {}
+    void Forward() override {}
+    static inline QStringList navigated;
+
+  private:
+    QWidget* widget_;
+};
+
+}  // namespace
+
+TEST_F(SaveCommands, PreviewWritesElevenImagesAndThePageThenCloseRemovesThem) {
+    const auto savedFactory = TPreview_Form::BrowserFactory();
+    TPreview_Form::BrowserFactory() = [](QWidget* parent) { return new FakeBrowser(parent); };
+    FakeBrowser::navigated.clear();
+    QStringList lines;
+    for (int i = 0; i < 11; ++i) lines << QStringLiteral("Caption %1").arg(i);
+    Captions(lines);
+    form->State().SetSaveAs(efBMP);
+    form->PreviewButtons();
+    QTest::qWait(20);
+    const QString temp = form->TempPath();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_TRUE(QFile::exists(temp + QStringLiteral("_trenn_0%1.bmp").arg(i))) << i;
+    const QString page = temp + "_temp_buttons.html";
+    ASSERT_TRUE(QFile::exists(page));
+    EXPECT_TRUE(ReadAll(page).contains("bytes [BMP]</td>"));
+    EXPECT_EQ(FakeBrowser::navigated.value(0), page);
+    EXPECT_EQ(form->PreviewForm()->windowTitle(), "Preview BMP buttons");
+    form->PreviewForm()->BtnCloseWindowClick();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_trenn_0%1.bmp").arg(i)));
+    EXPECT_FALSE(QFile::exists(page));
+    TPreview_Form::BrowserFactory() = savedFactory;
+}
