@@ -2,7 +2,6 @@
 // several anti-alias factors, with one copy of the working image as the yardstick.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstring>
 #include <vector>
 
@@ -84,12 +83,3 @@ void BM_WorkImageCopy(benchmark::State& state) {
 BENCHMARK(BM_WorkImageCopy)->Arg(1)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
