@@ -18,6 +18,7 @@
 
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
+#include "ui/aboutbox.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
@@ -113,6 +114,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
                          app_.tempPath};
     });
 
+    BuildLanguageMenu(false);
     recent_.Load(registry_);
     BuildRecentMenu();
     ReadStartupSettings();
@@ -333,7 +335,10 @@ void TMainForm::BuildMenus() {
             &TMainForm::GetSettingsfromVersion4Click);
     connect(u.SetTemporaryFilePath1, &QAction::triggered, this,
             &TMainForm::SetTemporaryFilePath1Click);
-    connect(u.about1, &QAction::triggered, this, [this] { NotYet(QStringLiteral("About")); });
+    connect(u.about1, &QAction::triggered, this, [this] {
+        TAboutBoxForm about(LanguagesFolder(), this);
+        about.exec();
+    });
     connect(u.exit1, &QAction::triggered, this, &QWidget::close);
     connect(u.help2, &QAction::triggered, this, &TMainForm::BtnHelpClick);
 }

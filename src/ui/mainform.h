@@ -119,6 +119,15 @@ class TMainForm : public QMainWindow {
     // Files that the preview wrote; deleted at exit.
     QStringList& TempFiles();
 
+    // Languages.
+    QString LanguagesFolder() const { return ProgramFolder() + QStringLiteral("languages/"); }
+    // Rebuilds the Language menu; `report` shows a file that stopped the list.
+    void BuildLanguageMenu(bool report);
+    void LoadLanguage(const QString& name);
+    void CheckLanguageItem(const QString& name);
+    QMenu* LanguageMenu() const;
+    bool LanguageAvailable() const { return languageAvailable_; }
+
     // Image commands.
     void SaveOneButton();
     void SaveAllButtons();
@@ -192,6 +201,8 @@ class TMainForm : public QMainWindow {
     QStringList arguments_;
     class TPreview_Form* preview_ = nullptr;
     int lastPercent_ = -1;
+    bool languageAvailable_ = false;
+    class T_TranslateForm* translate_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     bool activated_ = false;
     bool startupComplete_ = false;

@@ -12,6 +12,7 @@
 #include "lang/langmessage.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "ui/applylanguage.h"
 #include "ui_pathform.h"
 
 // ---------------------------------------------------------------------------------------
@@ -33,6 +34,9 @@ bool CreateFolderPath(const QString& path) {
 
 QString ChoosePredefinedPath(IniFile& settings, QWidget* parent) {
     TPathForm form(settings, parent);
+    // The window is translated each time it is shown.
+    if (const auto language = ActiveLanguageFile())
+        ApplyLanguage(&form, QStringLiteral("PathForm"), *language);
     form.exec();
     return form.ChosenPath();
 }

@@ -13,8 +13,10 @@
 #include <QToolButton>
 
 #include "export/exportoptions.h"
+#include "lang/langmessage.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "ui/applylanguage.h"
 #include "ui/webbrowser.h"
 #include "ui_previewform.h"
 
@@ -152,6 +154,8 @@ void TPreview_Form::changeEvent(QEvent* event) {
 void TPreview_Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    if (const auto language = ActiveLanguageFile())
+        ApplyLanguage(this, QStringLiteral("Preview_Form"), *language);
     Activate();
     if (!isActiveWindow()) skipActivation_ = true;
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <deque>
 
+#include "lang/langmessage.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "ui/mainform.h"
@@ -330,4 +331,49 @@ TEST_F(Lifecycle, TextureLoadErrorsKeepThePreviousTexture) {
     EXPECT_TRUE(form->Button().ButtonTexture().isNull());
     EXPECT_FALSE(form->Button().UseBitMapButton());
     EXPECT_FALSE(form->Form().CBTextureButton->isChecked());
+}
+
+TEST_F(Lifecycle, ChoosingALanguageTranslatesTheWindowAndIsRemembered) {
+    const QString file = ProgramFolder() + "languages/Testish.ini";
+    WriteAll(
+        file,
+        "[Info]\r\nLanguage=Testish\r\nName=Nobody\r\n[MainForm]\r\nBtnNextCap.Hint=volgende\r\n"
+        "CBUseFix.Caption=  voor- en achtervoegsel  \r\n[Misc]\r\nmsg16=kwaliteit: %s\r\n");
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{file};
+    {
+        auto form = Start();
+        QAction* testish = nullptr;
+        QStringList captions;
+        for (QAction* a : form->LanguageMenu()->actions()) {
+            captions << a->text();
+            if (a->objectName() == "Testish") testish = a;
+        }
+        ASSERT_NE(testish, nullptr) << captions.join("|").toStdString();
+        EXPECT_TRUE(captions.contains("English"));
+        EXPECT_TRUE(captions.contains("Custom"));
+        EXPECT_TRUE(captions.contains("Place Language Files ..."));
+        testish->trigger();
+        EXPECT_TRUE(testish->isChecked());
+        EXPECT_EQ(form->Form().BtnNextCap->statusTip(), "volgende");
+        EXPECT_EQ(form->Form().CBUseFix->text(), "voor- en achtervoegsel");
+        EXPECT_EQ(form->Form()._LJPG->text(), "kwaliteit: 75");
+        EXPECT_TRUE(form->close());
+    }
+    auto again = Start();
+    EXPECT_EQ(again->App().language, "Testish");
+    EXPECT_EQ(again->Form().BtnNextCap->statusTip(), "volgende");
+    SetActiveLanguageFile(nullptr);
+}
+
+TEST_F(Lifecycle, AMissingStoredLanguageFallsBackToEnglish) {
+    WriteAll(SettingsPath(), "[options]\r\ncTaal=Gone\r\n");
+    auto form = Start();
+    EXPECT_EQ(form->App().language, "English");
+    bool checked = false;
+    for (QAction* a : form->LanguageMenu()->actions())
+        if (a->text() == "English") checked = a->isChecked();
+    EXPECT_TRUE(checked);
 }

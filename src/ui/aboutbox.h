@@ -1,0 +1,41 @@
+#pragma once
+// TAboutBoxForm: the about box. Its first page names the program, its makers and where
+// to reach them; its second page lists the translators of the installed language files.
+// The titles come from the message lookup, so they follow the active language.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class TAboutBoxForm;
+}
+
+class TAboutBoxForm : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `languagesFolder` holds the language files whose translators are listed.
+    explicit TAboutBoxForm(const QString& languagesFolder, QWidget* parent = nullptr);
+    ~TAboutBoxForm() override;
+
+    Ui::TAboutBoxForm& Form() { return *ui_; }
+    // The translators page's text: one "language: translator" line per language file.
+    QString TranslatorsText() const;
+
+    // Sets every title and label text and refills the translators list; runs each time
+    // the box is shown or activated.
+    void FormActivate();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void PaintPageBackground(QWidget* page);
+    void PaintTitle(QWidget* label);
+
+    std::unique_ptr<Ui::TAboutBoxForm> ui_;
+    QString languagesFolder_;
+};
