@@ -377,3 +377,30 @@ TEST_F(Lifecycle, AMissingStoredLanguageFallsBackToEnglish) {
         if (a->text() == "English") checked = a->isChecked();
     EXPECT_TRUE(checked);
 }
+
+TEST_F(Lifecycle, RebuildingTheLanguageMenuShowsNewFilesAndStopsAtABadName) {
+    auto form = Start();
+    const QString folder = ProgramFolder() + "languages/";
+    WriteAll(folder + "Nederlands.ini", "[Info]\r\nLanguage=Nederlands\r\n");
+    WriteAll(folder + "9lives.ini", "[Info]\r\nLanguage=Bad\r\n");
+    struct Remove {
+        QStringList paths;
+        ~Remove() {
+            for (const QString& p : paths) QFile::remove(p);
+        }
+    } remove{{folder + "Nederlands.ini", folder + "9lives.ini"}};
+    form->BuildLanguageMenu(true);
+    QStringList captions;
+    for (QAction* a : form->LanguageMenu()->actions()) captions << a->text();
+    // "9lives" is no valid name: the list stops there, without the fixed entries.
+    EXPECT_EQ(captions, QStringList{});
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains("9lives")) << messages.last().toStdString();
+    QFile::remove(folder + "9lives.ini");
+    form->BuildLanguageMenu(true);
+    captions.clear();
+    for (QAction* a : form->LanguageMenu()->actions())
+        if (!a->text().isEmpty()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"English", "Nederlands", "Your Language ...", "Custom",
+                                     "How to Translate ...", "Place Language Files ..."}));
+}
