@@ -31,7 +31,7 @@ void PlaceLanguageFiles(QWidget* parent, const QString& programFolder,
     form.exec();
 }
 
-TMoveFileForm::MessageBoxHook& TMoveFileForm::MessageHook() {
+MessageBoxHook& TMoveFileForm::MessageHook() {
     static MessageBoxHook hook = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, title, text, buttons, parent);

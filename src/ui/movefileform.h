@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/windowplace.h"
 // TMoveFileForm: moves language files that were copied into the program's folder into
 // the languages folder, where the Language menu looks for them.
 
@@ -23,10 +25,6 @@ class TMoveFileForm : public QDialog {
     Q_OBJECT
 
   public:
-    // Shows a message box and returns the button that closed it.
-    using MessageBoxHook = std::function<QMessageBox::StandardButton(
-        QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons)>;
     // The message boxes of the mover and of PlaceLanguageFiles (Qt's own unless replaced;
     // tests answer them).
     static MessageBoxHook& MessageHook();

@@ -18,6 +18,7 @@
 #include "platform/inifile.h"
 #include "ui/applylanguage.h"
 #include "ui/webbrowser.h"
+#include "ui/windowplace.h"
 #include "ui_previewform.h"
 
 namespace {
@@ -124,16 +125,7 @@ void TPreview_Form::Activate() {
 }
 
 void TPreview_Form::Deactivate() {
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Width"), width());
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Height"), height());
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Top"), y());
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Left"), x());
-    try {
-        settings_.UpdateFile();
-    } catch (const BrevinError&) {
-        // The place is stored again the next time; a box here would take the focus and
-        // come back at every switch between windows.
-    }
+    StoreWindowPlace(settings_, kPlaceSection, this);
 }
 
 void TPreview_Form::changeEvent(QEvent* event) {

@@ -15,6 +15,7 @@
 #include "platform/inifile.h"
 #include "ui/findreplace.h"
 #include "ui/projectinfo.h"
+#include "ui/windowplace.h"
 #include "ui_translateform.h"
 
 namespace {
@@ -46,7 +47,7 @@ QByteArray EncodeText(const QString& text) {
 
 }  // namespace
 
-T_TranslateForm::MessageBoxHook& T_TranslateForm::MessageHook() {
+MessageBoxHook& T_TranslateForm::MessageHook() {
     static MessageBoxHook hook = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, title, text, buttons, parent);
@@ -123,16 +124,7 @@ QString T_TranslateForm::CustomIniPath() const {
 }
 
 void T_TranslateForm::StorePlacement() {
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Width"), width());
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Height"), height());
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Top"), y());
-    settings_.WriteInteger(kPlaceSection, QStringLiteral("Left"), x());
-    try {
-        settings_.UpdateFile();
-    } catch (const BrevinError&) {
-        // Stored again the next time the window loses the focus; a box here would take
-        // the focus and come back at every switch between windows.
-    }
+    StoreWindowPlace(settings_, kPlaceSection, this);
 }
 
 void T_TranslateForm::changeEvent(QEvent* event) {

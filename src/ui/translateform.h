@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/windowplace.h"
 // T_TranslateForm: the window in which a user translates the program. It shows how to
 // go about it, loads the work file "custom.ini" of the languages folder into a plain
 // text editor, saves it back, and searches and replaces in it. Its size and place are
@@ -22,10 +24,6 @@ class T_TranslateForm : public QWidget {
     Q_OBJECT
 
   public:
-    // Shows a message box and returns the button that closed it.
-    using MessageBoxHook = std::function<QMessageBox::StandardButton(
-        QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons)>;
     // The message boxes of the window (Qt's own unless replaced; tests answer them).
     static MessageBoxHook& MessageHook();
 

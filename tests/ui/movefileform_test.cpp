@@ -48,7 +48,7 @@ class MoveFileTest : public ::testing::Test {
     QString languages = dir.filePath(QStringLiteral("program/languages/"));
     std::vector<Box> boxes;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
-    TMoveFileForm::MessageBoxHook savedHook;
+    MessageBoxHook savedHook;
 };
 
 TEST_F(MoveFileTest, WithoutSelectionAsksForAFile) {

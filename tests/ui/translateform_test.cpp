@@ -68,7 +68,7 @@ class TranslateFormTest : public ::testing::Test {
     QString languages = dir.filePath(QStringLiteral("languages/"));
     IniFile settings{settingsPath};
     std::vector<Box> boxes;
-    T_TranslateForm::MessageBoxHook savedHook;
+    MessageBoxHook savedHook;
 };
 
 TEST_F(TranslateFormTest, PlacementComesFromAndGoesToTheSettings) {
