@@ -282,7 +282,7 @@ class TZandel : public QObject {
     TRect FTextRect, FFaceRect;
     int FS = 1, FWS = 0, FHS = 0;  // S, W*S and H*S of the render in progress
     QFont FWorkFont;
-    QImage FWorkImage, FFinalImage, FResultBitmap, FGradientLayer, FTextLayer, FTextMask;
+    QImage FWorkImage, FFinalImage, FResultBitmap, FTextLayer, FTextMask;
     QImage FButtonTexture, FTextTexture, FButtonTextureLayer, FTextTextureLayer;
     std::function<void()> FProcessEvents;
 };
