@@ -26,11 +26,15 @@ void ZandelView::FollowGeometry() {
 
 void ZandelView::paintEvent(QPaintEvent*) {
     try {
-        button_->Paint();
+        if (button_->Paint()) lastError_.clear();
     } catch (const BrevinError& e) {
-        const QString message = e.message();
-        QMetaObject::invokeMethod(
-            this, [this, message] { emit renderFailed(message); }, Qt::QueuedConnection);
+        // Reported once: the box closing repaints the button, which would fail again.
+        if (e.message() != lastError_) {
+            lastError_ = e.message();
+            QMetaObject::invokeMethod(
+                this, [this, message = lastError_] { emit renderFailed(message); },
+                Qt::QueuedConnection);
+        }
     }
     QPainter p(this);
     const QImage& image = button_->FinalImage();

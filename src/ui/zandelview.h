@@ -23,4 +23,5 @@ class ZandelView : public QWidget {
   private:
     void FollowGeometry();
     TZandel* button_;
+    QString lastError_;  // the failure last reported, until a render succeeds
 };

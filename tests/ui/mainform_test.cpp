@@ -15,6 +15,7 @@
 
 #include "ui/radiogroup.h"
 #include "ui/workarea.h"
+#include "ui/zandelview.h"
 #include "ui_mainform.h"
 
 namespace {
@@ -269,4 +270,31 @@ TEST_F(MainForm, CoveredCheckFollowsTheWorkAreaSize) {
     EXPECT_EQ(form->StatusPanel(2)->text(), " button is covered");
     w->resize(1000, 600);
     EXPECT_EQ(form->StatusPanel(2)->text(), "");
+}
+
+TEST_F(MainForm, ARenderFailureIsReportedOnceUntilARenderSucceeds) {
+    const DialogHooks saved = TMainForm::Dialogs();
+    TMainForm::Dialogs().message = [](QWidget*, QMessageBox::Icon, const QString&, const QString&,
+                                      QMessageBox::StandardButtons) { return QMessageBox::Ok; };
+    QStringList reported;
+    QObject::connect(form->Work()->View(), &ZandelView::renderFailed,
+                     [&](const QString& m) { reported << m; });
+    form->State().SetAntiAliasIndex(4);
+    u->iButtonWidth->setValue(10000);
+    u->iButtonHeight->setValue(10000);
+    for (int i = 0; i < 3; ++i) {
+        form->Work()->View()->repaint();
+        QTest::qWait(5);
+    }
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("10000 x 10000")) << reported[0].toStdString();
+    u->iButtonWidth->setValue(100);
+    u->iButtonHeight->setValue(40);
+    form->Work()->View()->repaint();
+    u->iButtonWidth->setValue(10000);
+    u->iButtonHeight->setValue(10000);
+    form->Work()->View()->repaint();
+    QTest::qWait(5);
+    EXPECT_EQ(reported.size(), 2);  // a new failure after a success is reported again
+    TMainForm::Dialogs() = saved;
 }
