@@ -2,16 +2,13 @@
 
 #include <QFontDatabase>
 
+#include "pixel.h"
 #include "renderer/gradients.h"
 #include "renderer/zandel.h"
 
 namespace {
 
 constexpr TColor kFace = clSilver, kInk = clRed;
-
-TColor At(const QImage& image, int x, int y) {
-    return raster::ColorOf(image.pixel(x, y));
-}
 
 struct Box {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "pixel.h"
 #include "renderer/gradients.h"
 #include "renderer/zandel.h"
 
 namespace {
-
-TColor At(const QImage& image, int x, int y) {
-    return raster::ColorOf(image.pixel(x, y));
-}
 
 // A button with a face only: no caption, no bevel, no border.
 void Face(TZandel& b, int w, int h, int s, TColor face = clSilver) {

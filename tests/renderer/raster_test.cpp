@@ -4,16 +4,12 @@
 
 #include <random>
 
+#include "pixel.h"
 #include "renderer/gradients.h"
 
 namespace {
 
 constexpr TColor kTop = clRed, kBottom = clBlue, kBack = clWhite;
-
-// The colour at (x, y), as a TColor.
-TColor At(const QImage& image, int x, int y) {
-    return raster::ColorOf(image.pixel(x, y));
-}
 
 QImage Filled(int w, int h, TColor c) {
     QImage image = raster::NewImage(w, h);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "pixel.h"
 #include "platform/error.h"
 
 namespace {
@@ -24,10 +25,6 @@ struct Spy {
         });
     }
 };
-
-TColor At(const QImage& image, int x, int y) {
-    return raster::ColorOf(image.pixel(x, y));
-}
 
 // A button with nothing but its face: no caption, no border, no bevel.
 void PlainFace(TZandel& b, int w, int h, int s, TColor face) {
