@@ -252,3 +252,26 @@ QIcon ToolIcon(const QString& name) {
     const auto it = kIcons.find(name);
     return it == kIcons.end() ? QIcon() : it->second();
 }
+
+QIcon AppIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        const QRectF face(2, 7, 28, 18);
+        QLinearGradient fill(face.topLeft(), face.bottomLeft());
+        fill.setColorAt(0, QColor(0xFE, 0xF9, 0xC5));
+        fill.setColorAt(1, QColor(0xCC, 0xB0, 0x40));
+        p.setPen(QPen(QColor(0x80, 0x60, 0x10), 1.5));
+        p.setBrush(fill);
+        p.drawRoundedRect(face, 5, 5);
+        p.setPen(QPen(QColor(0xF2, 0x4F, 0x00), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 16), QPointF(23, 16));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}

@@ -31,9 +31,6 @@ namespace {
 QColor ToQColor(TColor c) {
     return QColor::fromRgb(raster::PixelOf(c));
 }
-TColor FromQColor(const QColor& c) {
-    return RGB(c.red(), c.green(), c.blue());
-}
 
 QString WithNumber(const LangText& text, int value) {
     QString s = LangMessage(text);
@@ -93,6 +90,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
         b->setMinimumSize(QSize(25, 25));
     }
 
+    setWindowIcon(AppIcon());
     BuildSlots();
     BuildStatusBar();
     BuildMenus();
@@ -202,9 +200,8 @@ void TMainForm::ApplySlotColor(Slot& slot, TColor color) {
 }
 
 void TMainForm::ColorClick(Slot& slot) {
-    // The colour editor window, once it exists, is hidden first.
-    const QColor chosen = QColorDialog::getColor(ToQColor(slot.get()), this);
-    if (chosen.isValid()) ApplySlotColor(slot, FromQColor(chosen));
+    emit colorDialogOpening();
+    if (const auto chosen = Dialogs().color(this, slot.get())) ApplySlotColor(slot, *chosen);
 }
 
 void TMainForm::RefreshSwatches() {
@@ -267,12 +264,6 @@ void TMainForm::ApplyUITheme() {
     }
 }
 
-void TMainForm::NotYet(const QString& what) {
-    Dialogs().message(this, QMessageBox::Information, QStringLiteral("Brevin"),
-                      QStringLiteral("\"%1\" is not available in this version yet.").arg(what),
-                      QMessageBox::Ok);
-}
-
 void TMainForm::BtnHelpClick() {
     const QString folder = QCoreApplication::applicationDirPath();
     const QString chm = QDir::toNativeSeparators(folder + QStringLiteral("/help/Brevin.chm"));
@@ -304,6 +295,16 @@ void TMainForm::BuildMenus() {
                              u.saveallbuttonsgifnonLZW2, u.saveallbuttonsjpg3});
     popupMenu1_->addSeparator();
     popupMenu1_->addActions({u.previewbuttons2, u.copytoclipboard1});
+
+    // The notification-area icon's menu; dismissing it leaves the icon in place.
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("TrayPopupMenu"));
+    QAction* restore = trayMenu_->addAction(QStringLiteral("restore Brevin"));
+    restore->setObjectName(QStringLiteral("RestoreBrevin1"));
+    connect(restore, &QAction::triggered, this, &TMainForm::RestoreFromTray);
+    QAction* exit = trayMenu_->addAction(QStringLiteral("exit"));
+    exit->setObjectName(QStringLiteral("TrayExit1"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(workArea_, &WorkArea::pictureMenuRequested, this,
             [this](const QPoint& at) { popupMenu1_->popup(at); });
 
@@ -574,8 +575,7 @@ void TMainForm::BindToolBar() {
     connect(u.BtnSaveAllButtons, &QToolButton::clicked, this, &TMainForm::SaveAllButtons);
     connect(u.BtnPreView, &QToolButton::clicked, u.previewbuttons1, &QAction::trigger);
     connect(u.BtnCopy2Clbrd, &QToolButton::clicked, u.copytoclipboard1, &QAction::trigger);
-    connect(u.BtnUse, &QToolButton::clicked, this,
-            [this] { NotYet(QStringLiteral("stand-alone color editor")); });
+    connect(u.BtnUse, &QToolButton::clicked, this, &TMainForm::BtnUseClick);
     connect(u.BtnHelp, &QToolButton::clicked, this, &TMainForm::BtnHelpClick);
     connect(u.BtnQuit, &QToolButton::clicked, this, &QWidget::close);
 }

@@ -48,6 +48,8 @@ struct DialogHooks {
                                               const QString& text, QMessageBox::StandardButtons)>
         message;
     std::function<QString(IniFile& settings, QWidget*)> predefinedPath;
+    // The colour dialog (full, solid colours); nullopt when cancelled.
+    std::function<std::optional<TColor>(QWidget*, TColor start)> color;
     // Qt's dialogs and boxes, and the predefined paths window.
     static DialogHooks Defaults();
 };
@@ -142,9 +144,31 @@ class TMainForm : public QMainWindow {
         return preview_;
     }
 
+    // Stand-alone colour editor: asks about unsaved changes, hides the preview, sends the
+    // window to the notification area and has the editor shown on its own.
+    void BtnUseClick();
+    // Hides the window behind a notification-area icon; where the desktop has no
+    // notification area the window is minimized instead, so it can always come back.
+    void SendToTray();
+    // "restore Brevin": shows the window again and removes the icon.
+    void RestoreFromTray();
+    // The icon while the window is in the notification area; null otherwise.
+    class QSystemTrayIcon* TrayIcon() const {
+        return trayIcon_;
+    }
+    QMenu* TrayPopupMenu() const { return trayMenu_; }
+    // Whether the desktop has a notification area (replaceable for tests).
+    static std::function<bool()>& TrayAvailable();
+
   signals:
     // A right press on a swatch: the colour editor opens for that slot.
     void editColorsRequested(ColorSwatch* swatch, const QString& title);
+    // The colour dialog is about to open: the colour editor hides.
+    void colorDialogOpening();
+    // The colour editor is to be shown on its own.
+    void standAloneRequested();
+    // The window accepted closing: the program ends.
+    void closed();
 
   protected:
     bool event(QEvent* event) override;
@@ -160,7 +184,6 @@ class TMainForm : public QMainWindow {
     void BindControls();
     void BindToolBar();
     void ApplyUITheme();
-    void NotYet(const QString& what);
     void ColorClick(Slot& slot);
     void SelectFont();
     void RGButtonUpDownClick(int index);
@@ -206,6 +229,8 @@ class TMainForm : public QMainWindow {
     QMenu* recentMenu_ = nullptr;
     bool activated_ = false;
     bool startupComplete_ = false;
+    class QSystemTrayIcon* trayIcon_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
     QString pictureTitle_;
     int pictureFilterIndex_ = 0;
 };

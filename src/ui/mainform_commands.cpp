@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "export/naming.h"
@@ -105,6 +107,12 @@ DialogHooks DialogHooks::Defaults() {
     };
     h.predefinedPath = [](IniFile& settings, QWidget* parent) {
         return ChoosePredefinedPath(settings, parent);
+    };
+    h.color = [](QWidget* parent, TColor start) -> std::optional<TColor> {
+        const QColor chosen =
+            QColorDialog::getColor(QColor::fromRgb(raster::PixelOf(start)), parent, QString());
+        if (!chosen.isValid()) return std::nullopt;
+        return RGB(chosen.red(), chosen.green(), chosen.blue());
     };
     return h;
 }
@@ -217,6 +225,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     WriteSettingsAtExit();
+    emit closed();
 }
 
 bool TMainForm::WriteSettingsAtExit() {
@@ -763,4 +772,50 @@ void TMainForm::CheckLanguageItem(const QString& name) {
             return;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Stand-alone colour editor and the notification area
+
+std::function<bool()>& TMainForm::TrayAvailable() {
+    static std::function<bool()> available = [] {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    };
+    return available;
+}
+
+void TMainForm::BtnUseClick() {
+    if (state_.Modified() &&
+        Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        BtnSaveProjectClick();
+    else
+        SetModified(false);
+    preview_->hide();
+    SendToTray();
+    emit standAloneRequested();
+}
+
+void TMainForm::SendToTray() {
+    if (!TrayAvailable()()) {
+        showMinimized();
+        return;
+    }
+    if (!trayIcon_) {
+        trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
+        trayIcon_->setToolTip(QStringLiteral("Brevin"));
+        trayIcon_->setContextMenu(trayMenu_);
+    }
+    hide();
+    trayIcon_->show();
+}
+
+void TMainForm::RestoreFromTray() {
+    if (trayIcon_) {
+        trayIcon_->hide();
+        trayIcon_->deleteLater();
+        trayIcon_ = nullptr;
+    }
+    showNormal();
+    raise();
+    activateWindow();
 }

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "coloredit/editcolorsform.h"
 #include "lang/messages.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
@@ -138,6 +139,10 @@ QStringList MainFormRuntimeTexts(TMainForm& form) {
     return names;
 }
 const QStringList kPreviewRuntimeTexts{"Caption"};
+// The colour editor's title names the slot it works on; its value labels show colours.
+const QStringList kEditColorsRuntimeTexts{"Caption",         "_Label1",   "_Label2",
+                                          "_LabelBlendPerc", "_LabelRed", "_LabelGreen",
+                                          "_LabelBlue",      "lblColor",  "LabelPickColor"};
 
 }  // namespace
 
@@ -333,6 +338,7 @@ TEST(EnglishLanguageFile, IsUpToDate) {
     TMainForm main;
     TPathForm paths(settings);
     TPreview_Form preview(settings);
+    TEditColorsForm editColors(main);
     QStringList misc{"[Misc]"};
     for (const LangText& m : kAllMessages) misc << QString(m.key) + '=' + m.english;
     const struct {
@@ -340,6 +346,8 @@ TEST(EnglishLanguageFile, IsUpToDate) {
     } sections[] = {
         {"Misc", misc.join('\n')},
         {"MainForm", DumpLanguageSection(&main, "MainForm", MainFormRuntimeTexts(main))},
+        {"EditColorsForm",
+         DumpLanguageSection(&editColors, "EditColorsForm", kEditColorsRuntimeTexts)},
         {"PathForm", DumpLanguageSection(&paths, "PathForm")},
         {"Preview_Form", DumpLanguageSection(&preview, "Preview_Form", kPreviewRuntimeTexts)},
     };
