@@ -19,6 +19,7 @@ class DesktopImage : public ScreenImage {
                 parts_.push_back({screen->geometry(), image.convertToFormat(QImage::Format_RGB32)});
         }
     }
+    bool Empty() const { return parts_.empty(); }
     QRgb Pixel(QPoint global) const override {
         for (const Part& part : parts_) {
             if (!part.area.contains(global)) continue;
@@ -68,8 +69,11 @@ TColor ColorOfPixel(QRgb p) {
 }  // namespace
 
 std::function<std::unique_ptr<ScreenImage>()>& TMagnifier::Grabber() {
+    // Where the windowing system lets no program read the screen there is nothing to
+    // magnify, and the picker does not start.
     static std::function<std::unique_ptr<ScreenImage>()> grab = [] {
-        return std::unique_ptr<ScreenImage>(new DesktopImage);
+        auto desktop = std::make_unique<DesktopImage>();
+        return desktop->Empty() ? nullptr : std::unique_ptr<ScreenImage>(std::move(desktop));
     };
     return grab;
 }

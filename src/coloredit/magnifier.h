@@ -36,7 +36,8 @@ class TMagnifier : public QObject {
     static constexpr int kZoom = 5;   // each screen pixel becomes kZoom x kZoom
     static constexpr QRgb kBorderColor = 0xFFFF0000u;
 
-    // Reads the whole desktop (every screen); replaceable so tests can give a screen.
+    // Reads the whole desktop (every screen); null when the screen cannot be read.
+    // Replaceable so tests can give a screen.
     static std::function<std::unique_ptr<ScreenImage>()>& Grabber();
 
     // The loupe's picture for the screen around `centre`.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -393,10 +394,15 @@ TEST_F(EditColors, StandAloneUseAndTheTrayRoundTrip) {
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->TrayIcon(), nullptr);
 
-    // An unmarked project is not asked about.
+    // An unmarked project is not asked about; "exit" closes the hidden window, which ends
+    // the program.
     questions.clear();
     main->BtnUseClick();
     EXPECT_TRUE(questions.isEmpty());
+    QSignalSpy closed(main.get(), &TMainForm::closed);
+    main->TrayPopupMenu()->actions()[1]->trigger();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(EditColors, WithoutANotificationAreaTheWindowMinimizes) {
