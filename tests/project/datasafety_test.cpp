@@ -1,0 +1,83 @@
+// Saving never leaves a broken file behind: a writer killed with SIGKILL at a random
+// moment leaves the previous version or the new one, complete, never a mixture, a
+// truncated or an empty file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+
+#include "../datasafety/datasafety_versions.h"
+#include "platform/inifile.h"
+#include "project/projectstate.h"
+#include "project/settings.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Writes version `version` of the file as the writer does.
+void WriteVersion(bool project, const QString& path, int version) {
+    ProjectState state;
+    state.SetCaptionList(DataSafetyCaptions(version));
+    if (project) {
+        state.WriteProjectFile(path);
+    } else {
+        IniFile ini(path);
+        WriteSettings(state, ini, AppSettings{});
+        ini.UpdateFile();
+    }
+}
+
+}  // namespace
+
+TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
+    for (const bool project : {true, false}) {
+        SCOPED_TRACE(project ? "project file" : "settings file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(project ? "menu.btn" : "Brevin.ini");
+        // The two complete versions, as the writer produces them over each other.
+        WriteVersion(project, path, 0);
+        WriteVersion(project, path, 1);
+        const QByteArray newer = ReadAll(path);
+        WriteVersion(project, path, 0);
+        const QByteArray older = ReadAll(path);
+        ASSERT_NE(older, newer);
+        ASSERT_GT(older.size(), 500000);
+
+        QRandomGenerator random(project ? 11 : 12);
+        int leftOlder = 0, leftNewer = 0;
+        for (int run = 0; run < 40; ++run) {
+            QProcess writer;
+            writer.start(QStringLiteral(DATASAFETY_WRITER),
+                         {project ? "project" : "settings", path});
+            ASSERT_TRUE(writer.waitForStarted());
+            // Some kills before the first write is done, most during later ones.
+            if (run % 4 != 0) {
+                ASSERT_TRUE(writer.waitForReadyRead(20000));
+            }
+            QThread::usleep(random.bounded(60000));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            writer.waitForFinished();
+
+            const QByteArray left = ReadAll(path);
+            ASSERT_TRUE(left == older || left == newer)
+                << "run " << run << ": " << left.size() << " bytes, neither version";
+            leftOlder += int(left == older);
+            leftNewer += int(left == newer);
+            // A killed write leaves no temporary file behind to litter the folder.
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
+        // The kills fell at many points of the alternating writes.
+        EXPECT_GT(leftOlder, 0);
+        EXPECT_GT(leftNewer, 0);
+    }
+}
