@@ -15,16 +15,35 @@ namespace writers {
 // The image as Format_RGB888 (or Format_BGR888 when `bgr`); throws for a null image.
 QImage Source24(const QImage& image, bool bgr = false);
 
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// An image file being written. The bytes go to a temporary file beside the target, which
+// replaces the target only when everything was written: a write that fails (a full
+// disk, a vanished folder) leaves no broken image and keeps an existing file of that name
+// as it was. Dropping the object before CloseFile removes the temporary file.
+class FilePtr {
+  public:
+    FilePtr() = default;
+    // `temporary` empty: the file is written in place (a device or a pipe).
+    FilePtr(FILE* file, QString temporary, QString target)
+        : file_(file), temporary_(std::move(temporary)), target_(std::move(target)) {}
+    FilePtr(FilePtr&& other) noexcept
+        : file_(std::exchange(other.file_, nullptr)),
+          temporary_(std::move(other.temporary_)),
+          target_(std::move(other.target_)) {}
+    FilePtr& operator=(FilePtr&&) = delete;
+    ~FilePtr();
+    FILE* get() const { return file_; }
+    explicit operator bool() const { return file_ != nullptr; }
 
-// Creates or truncates the file; throws "Cannot create file <path>".
+  private:
+    friend void CloseFile(FilePtr& file, const QString& path);
+    FILE* file_ = nullptr;
+    QString temporary_, target_;
+};
+
+// Opens the temporary file for `path`; throws "Cannot create file <path>".
 FilePtr CreateFile(const QString& path);
-// Closes the file on the success path; a failing flush throws "Error writing file <path>".
+// Finishes the file and puts it in place of `path`; a failing flush or rename throws
+// "Error writing file <path>" and leaves `path` as it was.
 void CloseFile(FilePtr& file, const QString& path);
 
 // Sends (percent, text) for `done` of `total` steps whenever the percentage changes.
