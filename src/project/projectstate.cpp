@@ -749,7 +749,18 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
 }
 
 void ProjectState::ReadProjectFile(const QString& path) {
+    // Both checks come before anything changes, so the current project stays as it is.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > kMaxProjectFileSize)
+        throw BrevinError(QStringLiteral("%1 is too large to be a project file").arg(path));
     const IniFile ini(path);
+    // A file that holds none of a project's sections is something else: reading it
+    // would only put every setting back to its default.
+    const std::vector<KeyValue> keys = KeyValues();
+    if (info.exists() && std::none_of(keys.begin(), keys.end(), [&ini](const KeyValue& kv) {
+            return ini.SectionExists(kv.section);
+        }))
+        throw BrevinError(QStringLiteral("%1 is not a project file").arg(path));
     try {
         ReadKeys(ini, ReadOptions{});
     } catch (...) {

@@ -270,6 +270,9 @@ void TMainForm::ShowProject() {
 // Project commands
 
 void TMainForm::LoadProjectFile(const QString& path) {
+    // The editor's lines are the project's captions until the file replaces them; a file
+    // that is refused, or read only in part, leaves them as the user typed them.
+    state_.SetCaptionList(captions_->Lines());
     try {
         state_.ReadProjectFile(path);
     } catch (const BrevinError& e) {

@@ -381,14 +381,43 @@ TEST_F(ProjectFile, GarbageFilesReadWithoutCrashing) {
     for (int round = 0; round < 20; ++round) {
         QByteArray junk(int(rng() % 4096), '\0');
         for (char& c : junk) c = char(rng());
-        if (round % 2) junk.prepend("[dimensions]\r\nbutwidth=");  // a key with junk after it
+        const bool keyed = round % 2;
+        if (keyed) junk.prepend("[dimensions]\r\nbutwidth=");  // a key with junk after it
         WriteAll(Path("junk.btn"), junk);
         ProjectState p;
+        p.SetCaptions({"mine"});
         try {
             p.ReadProjectFile(Path("junk.btn"));
-        } catch (const BrevinError&) {
-            // a colour key made of junk: a clean error
+            EXPECT_TRUE(keyed);
+        } catch (const BrevinError& e) {
+            // Junk without a project section is refused before anything changes; junk
+            // after a key of a project may stop at a colour key with a clean error.
+            if (!keyed) {
+                EXPECT_EQ(e.message(), Path("junk.btn") + " is not a project file");
+                EXPECT_EQ(p.ProjectFileName(), "[none]");
+                EXPECT_EQ(p.Captions(), QStringList{"mine"});
+            }
         }
-        EXPECT_EQ(p.ProjectFileName(), Path("junk.btn"));
+        if (keyed) {
+            EXPECT_EQ(p.ProjectFileName(), Path("junk.btn"));
+        }
     }
+}
+
+TEST_F(ProjectFile, OversizedFilesAreRefusedUnread) {
+    QFile big(Path("big.btn"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[text]\r\nmorecaptions=big\r\n");
+    ASSERT_TRUE(big.resize(ProjectState::kMaxProjectFileSize + 1));  // sparse: no disk used
+    big.close();
+    ProjectState p;
+    p.SetCaptions({"mine"});
+    try {
+        p.ReadProjectFile(Path("big.btn"));
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), Path("big.btn") + " is too large to be a project file");
+    }
+    EXPECT_EQ(p.Captions(), QStringList{"mine"});
+    EXPECT_EQ(p.ProjectFileName(), "[none]");
 }

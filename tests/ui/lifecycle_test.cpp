@@ -404,3 +404,36 @@ TEST_F(Lifecycle, RebuildingTheLanguageMenuShowsNewFilesAndStopsAtABadName) {
     EXPECT_EQ(captions, (QStringList{"English", "Nederlands", "Your Language ...", "Custom",
                                      "How to Translate ...", "Place Language Files ..."}));
 }
+
+TEST_F(Lifecycle, BadProjectAndLanguageFilesLoseNothing) {
+    auto form = Start();
+    form->Captions()->SetLines({"mine"});
+    const QString title = form->windowTitle();
+    // Random bytes without a project section: a clear error, the project stays.
+    QByteArray junk(5000, '\0');
+    for (int i = 0; i < junk.size(); ++i) junk[i] = char((i * 7919) % 251);
+    form->LoadProjectFile(Project("junk.btn", junk));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().endsWith("junk.btn is not a project file"))
+        << messages.last().toStdString();
+    EXPECT_EQ(form->Captions()->Lines(), QStringList{"mine"});
+    EXPECT_EQ(form->windowTitle(), title);
+
+    // A language file with malformed lines: what can be read is used, the rest ignored.
+    const QString file = ProgramFolder() + "languages/Broken.ini";
+    WriteAll(file,
+             "[Info]\r\nLanguage=Broken\r\n\x01\xff\xfe junk\r\n[MainForm\r\n=no key\r\n"
+             "BtnNextCap.Hint\r\n[MainForm]\r\ncbAntiAliasFont.items[99999999999]=x\r\n"
+             "cbAntiAliasFont.items[-1]=y\r\nBtnPrevCap.Hint=back\r\nCBUseFix.Caption=" +
+                 QByteArray(100000, 'v') + "\r\n[Misc]\r\nmsg16=%s %s %s\r\n");
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{file};
+    form->LoadLanguage("Broken");
+    EXPECT_EQ(form->Form().BtnPrevCap->statusTip(), "back");
+    EXPECT_EQ(form->Form().CBUseFix->text().size(), 100000);
+    EXPECT_EQ(form->Form().cbAntiAliasFont->count(), 5);
+    EXPECT_EQ(form->Form().cbAntiAliasFont->itemText(0), "none");
+    SetActiveLanguageFile(nullptr);
+}
