@@ -6,34 +6,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli_support.h"
+
 namespace {
-
-struct Result {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Result Render(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(BREVIN_RENDER), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-const QString kExample = QStringLiteral(BREVIN_EXAMPLES "/menu.btn");
 const QStringList kNames{"menu_home", "menu_aboutus", "menu_products", "menu_contactinfo",
                          "menu_uberuns"};
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 }  // namespace
 
 TEST(RenderCli, WritesEveryCaptionInEveryFormat) {
