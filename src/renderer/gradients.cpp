@@ -30,23 +30,37 @@ TColor GradientColors::At(int i, int n) const {
     return RGB(r0 + MulDiv(i, dr, n), g0 + MulDiv(i, dg, n), b0 + MulDiv(i, db, n));
 }
 
-void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end) {
+namespace {
+
+void Fill(QImage& image, const TRect& r, TColor color, const TRect* clip) {
+    if (clip)
+        raster::FillRectClipped(image, r, color, *clip);
+    else
+        raster::FillRect(image, r, color);
+}
+
+}  // namespace
+
+void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end,
+                             const TRect* clip) {
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
         const int x0 = MulDiv(i, w, 256), x1 = MulDiv(i + 1, w, 256);
-        if (x1 > x0) raster::FillRect(image, {x0, 0, x1, h}, c.At(i, 255));
+        if (x1 > x0) Fill(image, {x0, 0, x1, h}, c.At(i, 255), clip);
     }
 }
 
-void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end) {
+void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end,
+                           const TRect* clip) {
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
         const int y0 = MulDiv(i, h, 256), y1 = MulDiv(i + 1, h, 256);
-        if (y1 > y0) raster::FillRect(image, {0, y0, w, y1}, c.At(i, 255));
+        if (y1 > y0) Fill(image, {0, y0, w, y1}, c.At(i, 255), clip);
     }
 }
 
-void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end) {
+void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end,
+                            const TRect* clip) {
     const GradientColors c(begin, end);
     double l = 0, r = w, t = 0, b = h;
     const double dx = double(w) / 2 / 255, dy = double(h) / 2 / 255;
@@ -55,7 +69,7 @@ void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor en
         r -= dx;
         t += dy;
         b -= dy;
-        raster::FillRect(image, {int(l), int(t), int(r), int(b)}, c.At(n, 255));
+        Fill(image, {int(l), int(t), int(r), int(b)}, c.At(n, 255), clip);
     }
 }
 
