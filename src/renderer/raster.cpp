@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "renderer/parallel.h"
+
 TRect TRect::Intersected(const TRect& o) const {
     const TRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
                   std::min(bottom, o.bottom)};
@@ -88,18 +90,29 @@ void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w)
     }
 }
 
-bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
+EllipseShape::EllipseShape(const TRect& r) {
     const double l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
     const double t = std::min(r.top, r.bottom), bb = std::max(r.top, r.bottom);
-    if (rr <= l || bb <= t) return false;
-    const double cx = (l + rr) / 2, cy = (t + bb) / 2, rx = (rr - l) / 2, ry = (bb - t) / 2;
-    const double dy = (y + 0.5 - cy) / ry;
+    empty_ = rr <= l || bb <= t;
+    cx_ = (l + rr) / 2;
+    cy_ = (t + bb) / 2;
+    rx_ = (rr - l) / 2;
+    ry_ = (bb - t) / 2;
+}
+
+bool EllipseShape::Span(int y, int& a, int& b) const {
+    if (empty_) return false;
+    const double dy = (y + 0.5 - cy_) / ry_;
     if (dy < -1 || dy > 1) return false;
-    const double half = rx * std::sqrt(1 - dy * dy);
+    const double half = rx_ * std::sqrt(1 - dy * dy);
     // Pixel x is inside when its centre x + 0.5 lies within [cx - half, cx + half].
-    a = int(std::ceil(cx - half - 0.5));
-    b = int(std::floor(cx + half - 0.5)) + 1;
+    a = int(std::ceil(cx_ - half - 0.5));
+    b = int(std::floor(cx_ + half - 0.5)) + 1;
     return a < b;
+}
+
+bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
+    return EllipseShape(r).Span(y, a, b);
 }
 
 void FillEllipse(QImage& image, const TRect& r, TColor color) {
@@ -343,12 +356,12 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict r
     }
 }
 
-// Output rows [y0, y1) of the reduction by s (2 <= s <= 16) of the image at `bits`.
+// Output rows [y0, y1) of the reduction by s >= 2 of the image at `bits`.
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
 // without it the source is only read.
-void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, QImage& final, int s, int y0,
-                int y1, const BlendTables* blend) {
-    const int W = final.width(), wide = W * s;
+void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
+                qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend) {
+    const int wide = W * s;
     // The s rows of a block are summed column by column first, then the s columns of each
     // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
     // mean divides by s*s exactly through a rounded-up 32-bit reciprocal (exact for sums
@@ -388,7 +401,7 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, QImage& final, i
                 SumColumns<0>(rows.data(), s, wide, rb.data(), g.data());
                 break;
         }
-        QRgb* out = reinterpret_cast<QRgb*>(final.scanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
         const uint32_t* prb = rb.data();
         const uint32_t* pg = g.data();
         for (int x = 0; x < W; ++x, prb += s, pg += s) {
@@ -427,8 +440,12 @@ QImage ReduceBySampling(const QImage& image, int s) {
         return final;
     }
     // Without a blend table the rows are only read.
-    ReduceRows(const_cast<uchar*>(image.constBits()), image.bytesPerLine(), image.width(), final, s,
-               0, H, nullptr);
+    uchar* const bits = const_cast<uchar*>(image.constBits());
+    uchar* const out = final.bits();
+    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
+        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
+                   y1, nullptr);
+    });
     return final;
 }
 
@@ -442,7 +459,12 @@ QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
     QImage final(W, H, QImage::Format_RGB32);
     if (final.isNull()) return final;
     const BlendTables tables = MakeBlendTables(over, percent);
-    ReduceRows(image.bits(), image.bytesPerLine(), image.width(), final, s, 0, H, &tables);
+    uchar* const bits = image.bits();
+    uchar* const out = final.bits();
+    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
+        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
+                   y1, &tables);
+    });
     // Rows below the last whole block are blended too.
     for (int y = H * s; y < image.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -71,6 +71,16 @@ void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w)
 void FillEllipse(QImage& image, const TRect& r, TColor color);
 // The columns [a, b) of row y that the ellipse inscribed in r covers; false when none.
 bool EllipseSpan(const TRect& r, int y, int& a, int& b);
+// The same with the ellipse's centre and radii worked out once for many rows.
+class EllipseShape {
+  public:
+    explicit EllipseShape(const TRect& r);
+    bool Span(int y, int& a, int& b) const;
+
+  private:
+    bool empty_;
+    double cx_, cy_, rx_, ry_;
+};
 
 // Draws src onto dst with its top-left at (x, y), opaque.
 void DrawImage(QImage& dst, const QImage& src, int x, int y);

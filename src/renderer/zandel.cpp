@@ -424,14 +424,7 @@ void TZandel::DrawCaption(unsigned flags) {
     if (FShadowed) DrawTextShadow(text, flags);
 
     // 3. Relief.
-    if (FTextStyle == zntsRaised || FTextStyle == zntsRecessed) {
-        TColor a = FShadowUpperColor, b = FShadowLowerColor;
-        if (FTextStyle == zntsRecessed) std::swap(a, b);
-        DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, S), flags, text);
-        DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
-        DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
-        DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
-    }
+    if (FTextStyle == zntsRaised || FTextStyle == zntsRecessed) DrawRelief(text, flags);
 
     // 4. The caption itself.
     if (FUseGradText)
@@ -444,6 +437,19 @@ void TZandel::DrawCaption(unsigned flags) {
         PrepareTextTexture();
         DrawTextureText(text, flags);
     }
+}
+
+void TZandel::DrawRelief(const QString& text, unsigned flags) {
+    // Four full draws: the glyphs' coverage is not exactly the same when the text moves by
+    // whole pixels (a pixel or two differ by one step), so one drawing cannot stand in for
+    // the others.
+    const int S = FS;
+    TColor a = FShadowUpperColor, b = FShadowLowerColor;
+    if (FTextStyle == zntsRecessed) std::swap(a, b);
+    DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, S), flags, text);
+    DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
+    DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
+    DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
 }
 
 void TZandel::SizeTextLayers() {

@@ -215,6 +215,7 @@ class TZandel : public QObject {
     void PrepareTextTexture();
     void DrawCaption(unsigned flags);
     void DrawTextShadow(const QString& text, unsigned flags);
+    void DrawRelief(const QString& text, unsigned flags);
     void DrawGradientText(const QString& text, unsigned flags);
     void DrawTextureText(const QString& text, unsigned flags);
     void DrawTextMask(const QString& text, unsigned flags);
