@@ -5,13 +5,17 @@
 
 namespace raster {
 
-void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn, int64_t minWork) {
+int SplitPoint(int n, int64_t work, int64_t minWork) {
     static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    if (n < 2 || work < minWork || !twoCores) {
+    return n < 2 || work < minWork || !twoCores ? n : n / 2;
+}
+
+void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn, int64_t minWork) {
+    const int half = SplitPoint(n, work, minWork);
+    if (half >= n) {
         if (n > 0) fn(0, n);
         return;
     }
-    const int half = n / 2;
     std::exception_ptr failure;
     std::thread upper([&] {
         try {

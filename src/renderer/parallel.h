@@ -12,5 +12,8 @@ namespace raster {
 // half; otherwise fn(0, n) runs alone. fn must not depend on the order of the ranges.
 void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn,
                int64_t minWork = 400'000);
+// Where SplitRows(n, work, fn, minWork) starts its upper half: the second range is
+// [SplitPoint, n), and SplitPoint is n when it does not split.
+int SplitPoint(int n, int64_t work, int64_t minWork = 400'000);
 
 }  // namespace raster
