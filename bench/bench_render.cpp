@@ -1,8 +1,16 @@
-// Full renders of the main window's default button (300 x 113, 48-point bold caption) at
-// several anti-alias factors, with one copy of the working image as the yardstick.
+// Full renders of the main window's default button (ApplyMainWindowValues: 300 x 113, the
+// caption "Brevin" in 48-point bold Tahoma with a vertical maroon-to-yellow gradient) at
+// anti-alias factors 1 to 9, the cost per working pixel across button sizes and the blur.
+//
+// Every render is timed next to one memcpy of a buffer the size of its working image, in
+// the same loop: the counter x_memcpy (median render / median copy) holds on a noisy
+// machine where the plain times do not.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "renderer/effects.h"
@@ -10,76 +18,149 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One copy of `bytes` bytes between two buffers that stay allocated and touched.
+class CopyYardstick {
+  public:
+    explicit CopyYardstick(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
+    double TimeOne() {
+        const auto t0 = Clock::now();
+        std::memcpy(to_.data(), from_.data(), from_.size());
+        benchmark::DoNotOptimize(to_.data());
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+
+  private:
+    std::vector<unsigned char> from_, to_;
+};
+
+// Times `work` once per iteration and one working-image copy after it (outside the
+// benchmark's own clock), and reports the medians and their ratio.
+void TimeWithYardstick(benchmark::State& state, size_t workBytes, double workPixels,
+                       const std::function<void()>& work) {
+    CopyYardstick copy(workBytes);
+    work();  // warm: fonts, layers, the first allocation of every image
+    std::vector<double> runs, copies;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        work();
+        runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        state.PauseTiming();
+        copies.push_back(copy.TimeOne());
+        state.ResumeTiming();
+    }
+    const double run = Median(runs), one = Median(copies);
+    state.counters["median_ms"] = run;
+    state.counters["memcpy_ms"] = one;
+    state.counters["x_memcpy"] = one > 0 ? run / one : 0;
+    state.counters["ns_per_px"] = run * 1e6 / workPixels;
+}
+
+enum Style { kDefault, kShadow, kAllLayers };
+
+void SetStyle(TZandel& button, Style style) {
+    switch (style) {
+        case kDefault:
+            break;
+        case kShadow:
+            // The text shadow: everything drawn before it is blurred with radius 5 x S.
+            button.SetShadowX(3);
+            button.SetShadowY(3);
+            button.SetBlurRadius(5);
+            button.SetShadowed(true);
+            break;
+        case kAllLayers:
+            // Every layer that can be on together: gradient face, glossy border, relief,
+            // gradient caption, transparency.
+            button.SetUseGradient(true);
+            button.SetGradientStyle(zngsElliptic);
+            button.SetBevelWidth(4);
+            button.SetGlossyBorder(true);
+            button.SetTextStyle(zntsRaised);
+            button.SetUseGradText(true);
+            button.SetUseTransparent(true);
+            break;
+    }
+}
+
+void RenderAt(benchmark::State& state, Style style) {
+    TZandel button;
+    ApplyMainWindowValues(button);
+    SetStyle(button, style);
+    button.SetSampling(int(state.range(0)));
+    const double px =
+        double(button.Width()) * button.Sampling() * button.Height() * button.Sampling();
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
+        button.Render();
+        benchmark::DoNotOptimize(button.ResultBitmap().constBits());
+    });
+    state.counters["work_px"] = px;
+}
+
 void BM_DefaultRender(benchmark::State& state) {
-    TZandel button;
-    ApplyMainWindowValues(button);
-    button.SetSampling(int(state.range(0)));
-    for (auto _ : state) {
-        button.Render();
-        benchmark::DoNotOptimize(button.ResultBitmap().constBits());
-    }
-    state.counters["work_px"] = double(button.WorkImage().width()) * button.WorkImage().height();
+    RenderAt(state, kDefault);
 }
-BENCHMARK(BM_DefaultRender)->Arg(1)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
-
-// The text shadow on: everything drawn before it is blurred with radius 5 x S.
 void BM_ShadowRender(benchmark::State& state) {
-    TZandel button;
-    ApplyMainWindowValues(button);
-    button.SetSampling(int(state.range(0)));
-    button.SetShadowX(3);
-    button.SetShadowY(3);
-    button.SetBlurRadius(5);
-    button.SetShadowed(true);
-    for (auto _ : state) {
-        button.Render();
-        benchmark::DoNotOptimize(button.ResultBitmap().constBits());
-    }
+    RenderAt(state, kShadow);
 }
-BENCHMARK(BM_ShadowRender)->Arg(1)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
-
-// Every layer that can be on together: gradient face, glossy border, relief, gradient
-// caption, transparency.
 void BM_AllLayers(benchmark::State& state) {
+    RenderAt(state, kAllLayers);
+}
+BENCHMARK(BM_DefaultRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLayers)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
+
+// The default style at S = 9 on buttons from 100 x 30 to 1000 x 300 (argument: width; the
+// height is 0.3 of it). The caption's point size follows the height (48 points at 113
+// pixels), so that every size is the same picture: ns_per_px should not grow with size.
+void BM_ScalingS9(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w * 3 / 10;
     TZandel button;
     ApplyMainWindowValues(button);
-    button.SetSampling(int(state.range(0)));
-    button.SetUseGradient(true);
-    button.SetGradientStyle(zngsElliptic);
-    button.SetBevelWidth(4);
-    button.SetGlossyBorder(true);
-    button.SetTextStyle(zntsRaised);
-    button.SetUseGradText(true);
-    button.SetUseTransparent(true);
-    for (auto _ : state) {
+    button.SetSampling(9);
+    button.SetWidth(w);
+    button.SetHeight(h);
+    CaptionFont font = button.Font();
+    font.size = std::max(1, 48 * h / 113);
+    button.SetFont(font);
+    const double px = double(w) * 9 * h * 9;
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
         button.Render();
         benchmark::DoNotOptimize(button.ResultBitmap().constBits());
-    }
+    });
 }
-BENCHMARK(BM_AllLayers)->Arg(1)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingS9)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(700)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
-// The blur alone on the working image of the default button at S = 9, radius 45.
+// The blur alone on the working image of the default button at S = 9, at the radius of
+// BlurRadius 5 at S = 1 (5) and at S = 9 (45): the same cost per pixel.
 void BM_BoxBlurS9(benchmark::State& state) {
     QImage image(300 * 9, 113 * 9, QImage::Format_RGB32);
-    image.fill(0xFF808080u);
-    for (auto _ : state) {
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = 0xFF000000u | uint32_t(x * 7919 + y * 104729);
+    }
+    const double px = double(image.width()) * image.height();
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
         BoxBlur(image, int(state.range(0)));
         benchmark::DoNotOptimize(image.constBits());
-    }
+    });
 }
 BENCHMARK(BM_BoxBlurS9)->Arg(5)->Arg(45)->Unit(benchmark::kMillisecond);
-
-// One pass over the working image: the cost unit that render times are compared with.
-void BM_WorkImageCopy(benchmark::State& state) {
-    const int s = int(state.range(0));
-    const size_t bytes = size_t(300 * s) * size_t(113 * s) * 4;
-    std::vector<unsigned char> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_WorkImageCopy)->Arg(1)->Arg(5)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "renderer/parallel.h"
+
 namespace {
 
 void MakeRGB32(QImage& image) {
@@ -37,11 +39,31 @@ static_assert(255 * kMaxReciprocalCount < (uint64_t(1) << 32));  // column sums 
 // ColumnSum holds one channel of a column over the window's rows. With kReciprocal the
 // window sums are divided by multiplying with the reciprocal of the count (exact for
 // counts up to kMaxReciprocalCount), otherwise by plain division.
+// The originals of rows [first, first + count) of an image, kept while the rows are blurred.
+struct RowCopy {
+    int first = 0, count = 0, width = 0;
+    std::vector<QRgb> pixels;
+    const QRgb* Row(int y) const {
+        return y >= first && y < first + count ? pixels.data() + ptrdiff_t(y - first) * width
+                                               : nullptr;
+    }
+};
+
+// Blurs rows [y0, y1) of the image (RGB32) in place with radius r, 1 <= r <= max(width,
+// height), reading every row outside [y0, y1) that `kept` holds from there: another range
+// may be blurring those at the same time. ColumnSum holds one channel of a column over the
+// window's rows. With kReciprocal the window sums are divided by multiplying with the
+// reciprocal of the count (exact for counts up to kMaxReciprocalCount), otherwise by plain
+// division.
 template <typename ColumnSum, bool kReciprocal>
-void BlurInPlace(QImage& image, int r) {
-    const int w = image.width(), h = image.height();
-    // Blue, green and red sum of each column over the rows of the current window.
-    std::vector<ColumnSum> column(3 * size_t(w), 0);
+void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1,
+              const RowCopy& kept) {
+    // Blue, green and red sums of each column over the rows of the current window, one
+    // array per channel so that adding and removing a row vectorises.
+    std::vector<ColumnSum> sums(3 * size_t(w), 0);
+    ColumnSum* const sumB = sums.data();
+    ColumnSum* const sumG = sumB + w;
+    ColumnSum* const sumR = sumG + w;
     // Number of columns in the window of each x.
     std::vector<uint32_t> columnsOf(w);
     for (int x = 0; x < w; ++x)
@@ -56,27 +78,32 @@ void BlurInPlace(QImage& image, int r) {
     std::vector<QRgb> ring(size_t(ringRows) * w);
 
     const auto addRow = [&](const QRgb* in) {
-        ColumnSum* sum = column.data();
-        for (int x = 0; x < w; ++x, sum += 3) {
+        for (int x = 0; x < w; ++x) {
             const QRgb p = in[x];
-            sum[0] += Blue(p);
-            sum[1] += Green(p);
-            sum[2] += Red(p);
+            sumB[x] += Blue(p);
+            sumG[x] += Green(p);
+            sumR[x] += Red(p);
         }
     };
     const auto subtractRow = [&](const QRgb* in) {
-        ColumnSum* sum = column.data();
-        for (int x = 0; x < w; ++x, sum += 3) {
+        for (int x = 0; x < w; ++x) {
             const QRgb p = in[x];
-            sum[0] -= Blue(p);
-            sum[1] -= Green(p);
-            sum[2] -= Red(p);
+            sumB[x] -= Blue(p);
+            sumG[x] -= Green(p);
+            sumR[x] -= Red(p);
         }
     };
-    const auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(image.scanLine(y)); };
+    const auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    // A row's original: a row of this range is still unchanged when it enters the window.
+    const auto originalOf = [&](int y) -> const QRgb* {
+        if (y < y0 || y >= y1) {
+            if (const QRgb* row = kept.Row(y)) return row;
+        }
+        return rowOf(y);
+    };
 
-    for (int y = 0; y <= std::min(r, h - 1); ++y) addRow(rowOf(y));
-    for (int y = 0; y < h; ++y) {
+    for (int y = std::max(0, y0 - r); y <= std::min(y0 + r, h - 1); ++y) addRow(originalOf(y));
+    for (int y = y0; y < y1; ++y) {
         const uint32_t rows = uint32_t(std::min(y + r, h - 1) - std::max(y - r, 0) + 1);
         if constexpr (kReciprocal) {
             if (int(rows) != reciprocalRows) {
@@ -90,14 +117,13 @@ void BlurInPlace(QImage& image, int r) {
         // The window over the column sums, starting with columns 0..r of x = 0.
         uint64_t b = 0, g = 0, rd = 0;
         for (int x = 0; x <= std::min(r, w - 1); ++x) {
-            b += column[3 * size_t(x)];
-            g += column[3 * size_t(x) + 1];
-            rd += column[3 * size_t(x) + 2];
+            b += sumB[x];
+            g += sumG[x];
+            rd += sumR[x];
         }
         QRgb* out = rowOf(y);
         std::copy(out, out + w, ring.begin() + ptrdiff_t(y % ringRows) * w);
-        const ColumnSum* col = column.data();
-        for (int x = 0; x < w; ++x) {
+        const auto put = [&](int x) {
             uint64_t qb, qg, qr;
             if constexpr (kReciprocal) {
                 const uint64_t m = reciprocal[columnsOf[x]];
@@ -111,23 +137,64 @@ void BlurInPlace(QImage& image, int r) {
                 qr = rd / count;
             }
             out[x] = QRgb(0xFF000000u | (qr << 16) | (qg << 8) | qb);
-            if (x + r + 1 < w) {
-                const ColumnSum* enter = col + 3 * size_t(x + r + 1);
-                b += enter[0];
-                g += enter[1];
-                rd += enter[2];
-            }
-            if (x - r >= 0) {
-                const ColumnSum* leave = col + 3 * size_t(x - r);
-                b -= leave[0];
-                g -= leave[1];
-                rd -= leave[2];
-            }
+        };
+        const auto enter = [&](int c) {
+            b += sumB[c];
+            g += sumG[c];
+            rd += sumR[c];
+        };
+        const auto leave = [&](int c) {
+            b -= sumB[c];
+            g -= sumG[c];
+            rd -= sumR[c];
+        };
+        // Column x + r + 1 enters after x while it exists; column x - r leaves from x = r on.
+        const int enterEnd = std::max(0, w - r - 1);  // x < enterEnd: a column enters
+        int x = 0;
+        for (const int end = std::min(r, enterEnd); x < end; ++x) {
+            put(x);
+            enter(x + r + 1);
+        }
+        for (; x < enterEnd; ++x) {  // from here on x >= r
+            put(x);
+            enter(x + r + 1);
+            leave(x - r);
+        }
+        for (; x < w; ++x) {
+            put(x);
+            if (x - r >= 0) leave(x - r);
         }
         // Move the window of rows down by one.
-        if (y + r + 1 < h) addRow(rowOf(y + r + 1));
-        if (y - r >= 0) subtractRow(ring.data() + ptrdiff_t((y - r) % ringRows) * w);
+        if (y + r + 1 < h) addRow(originalOf(y + r + 1));
+        if (y - r >= 0)
+            subtractRow(y - r >= y0 ? ring.data() + ptrdiff_t((y - r) % ringRows) * w
+                                    : originalOf(y - r));
     }
+}
+
+// Blurs the whole image, the upper and lower half at the same time when it is large: the
+// rows that the two halves read across their border are copied first.
+template <typename ColumnSum, bool kReciprocal>
+void BlurInPlace(QImage& image, int r) {
+    const int w = image.width(), h = image.height();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int64_t work = int64_t(w) * h;
+    const int mid = raster::SplitPoint(h, work);
+    RowCopy kept;
+    if (mid < h) {
+        kept.first = std::max(0, mid - r);
+        kept.count = std::min(h, mid + r + 1) - kept.first;
+        kept.width = w;
+        kept.pixels.resize(size_t(kept.count) * w);
+        for (int i = 0; i < kept.count; ++i) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(bits + (kept.first + i) * stride);
+            std::copy(row, row + w, kept.pixels.begin() + ptrdiff_t(i) * w);
+        }
+    }
+    raster::SplitRows(h, work, [&](int y0, int y1) {
+        BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept);
+    });
 }
 
 // ---- Bevel ----

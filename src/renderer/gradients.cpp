@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "renderer/parallel.h"
 #include "renderer/raster.h"
 
 int MulDiv(int a, int b, int c) {
@@ -30,23 +31,37 @@ TColor GradientColors::At(int i, int n) const {
     return RGB(r0 + MulDiv(i, dr, n), g0 + MulDiv(i, dg, n), b0 + MulDiv(i, db, n));
 }
 
-void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end) {
+namespace {
+
+void Fill(QImage& image, const TRect& r, TColor color, const TRect* clip) {
+    if (clip)
+        raster::FillRectClipped(image, r, color, *clip);
+    else
+        raster::FillRect(image, r, color);
+}
+
+}  // namespace
+
+void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end,
+                             const TRect* clip) {
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
         const int x0 = MulDiv(i, w, 256), x1 = MulDiv(i + 1, w, 256);
-        if (x1 > x0) raster::FillRect(image, {x0, 0, x1, h}, c.At(i, 255));
+        if (x1 > x0) Fill(image, {x0, 0, x1, h}, c.At(i, 255), clip);
     }
 }
 
-void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end) {
+void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end,
+                           const TRect* clip) {
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
         const int y0 = MulDiv(i, h, 256), y1 = MulDiv(i + 1, h, 256);
-        if (y1 > y0) raster::FillRect(image, {0, y0, w, y1}, c.At(i, 255));
+        if (y1 > y0) Fill(image, {0, y0, w, y1}, c.At(i, 255), clip);
     }
 }
 
-void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end) {
+void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end,
+                            const TRect* clip) {
     const GradientColors c(begin, end);
     double l = 0, r = w, t = 0, b = h;
     const double dx = double(w) / 2 / 255, dy = double(h) / 2 / 255;
@@ -55,7 +70,7 @@ void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor en
         r -= dx;
         t += dy;
         b -= dy;
-        raster::FillRect(image, {int(l), int(t), int(r), int(b)}, c.At(n, 255));
+        Fill(image, {int(l), int(t), int(r), int(b)}, c.At(n, 255), clip);
     }
 }
 
@@ -72,46 +87,53 @@ TRect LayerClip(const QImage& image, const GradientLayerGeometry& g) {
 // the pixels no later shape has painted, so every pixel is written once.
 template <typename SpanFn>
 void PaintTopmost(QImage& image, const TRect& clip, const std::vector<QRgb>& colours, SpanFn span) {
+    if (clip.Empty()) return;
     const int count = int(colours.size());
-    std::vector<std::pair<int, int>> done;  // painted [a, b) intervals of the row, sorted
-    for (int y = clip.top; y < clip.bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        done.clear();
-        for (int n = count - 1; n >= 0; --n) {
-            int a, b;
-            if (!span(n, y, a, b)) continue;
-            a = std::max(a, clip.left);
-            b = std::min(b, clip.right);
-            if (a >= b) continue;
-            // Paint the gaps of [a, b) between the painted intervals.
-            int cur = a;
-            for (const auto& [s, e] : done) {
-                if (e <= cur) continue;
-                if (s >= b) break;
-                if (s > cur) std::fill(row + cur, row + s, colours[n]);
-                cur = std::max(cur, e);
-            }
-            if (cur < b) std::fill(row + cur, row + b, colours[n]);
-            // Merge [a, b) into the list.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // Rows are independent: the two halves may be painted at the same time.
+    raster::SplitRows(
+        clip.Height(), int64_t(clip.Width()) * clip.Height(), [&](int first, int end) {
+            std::vector<std::pair<int, int>> done;  // painted [a, b) intervals, sorted
             std::vector<std::pair<int, int>> merged;
-            merged.reserve(done.size() + 1);
-            bool placed = false;
-            for (const auto& iv : done) {
-                if (iv.second < a || iv.first > b) {
-                    if (!placed && iv.first > b) {
-                        merged.push_back({a, b});
-                        placed = true;
+            for (int y = clip.top + first; y < clip.top + end; ++y) {
+                QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+                done.clear();
+                for (int n = count - 1; n >= 0; --n) {
+                    int a, b;
+                    if (!span(n, y, a, b)) continue;
+                    a = std::max(a, clip.left);
+                    b = std::min(b, clip.right);
+                    if (a >= b) continue;
+                    // Paint the gaps of [a, b) between the painted intervals.
+                    int cur = a;
+                    for (const auto& [s, e] : done) {
+                        if (e <= cur) continue;
+                        if (s >= b) break;
+                        if (s > cur) std::fill(row + cur, row + s, colours[n]);
+                        cur = std::max(cur, e);
                     }
-                    merged.push_back(iv);
-                } else {
-                    a = std::min(a, iv.first);
-                    b = std::max(b, iv.second);
+                    if (cur < b) std::fill(row + cur, row + b, colours[n]);
+                    // Merge [a, b) into the list.
+                    merged.clear();
+                    bool placed = false;
+                    for (const auto& iv : done) {
+                        if (iv.second < a || iv.first > b) {
+                            if (!placed && iv.first > b) {
+                                merged.push_back({a, b});
+                                placed = true;
+                            }
+                            merged.push_back(iv);
+                        } else {
+                            a = std::min(a, iv.first);
+                            b = std::max(b, iv.second);
+                        }
+                    }
+                    if (!placed) merged.push_back({a, b});
+                    done.swap(merged);
                 }
             }
-            if (!placed) merged.push_back({a, b});
-            done.swap(merged);
-        }
-    }
+        });
 }
 
 }  // namespace
@@ -122,19 +144,18 @@ void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor
     const double wg = g.wg, hg = g.hg;
     double x1 = -wg / 4, x2 = wg + wg / 4, y1 = -hg / 4, y2 = hg + hg / 4;
     const double dx = (wg / 4 + wg / 2) / 155, dy = (hg / 4 + hg / 2) / 155;
-    std::vector<TRect> boxes;
+    std::vector<raster::EllipseShape> shapes;
     std::vector<QRgb> colours;
     for (int n = 0; n <= 155; ++n) {
         x1 += dx;
         x2 -= dx;
         y1 += dy;
         y2 -= dy;
-        boxes.push_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
+        shapes.emplace_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
         colours.push_back(raster::PixelOf(c.At(n, 155)));
     }
-    PaintTopmost(image, LayerClip(image, g), colours, [&](int n, int y, int& a, int& b) {
-        return raster::EllipseSpan(boxes[n], y, a, b);
-    });
+    PaintTopmost(image, LayerClip(image, g), colours,
+                 [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); });
 }
 
 void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, TColor begin,

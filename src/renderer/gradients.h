@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "renderer/colors.h"
+#include "renderer/raster.h"
 
 // a * b / c computed exactly and rounded to the nearest integer, halves away from zero.
 // A divisor of 0 gives -1.
@@ -20,12 +21,16 @@ struct GradientColors {
 
 // 256 vertical bands over columns 0..w-1 and rows 0..h-1: band i covers columns
 // MulDiv(i, w, 256) to MulDiv(i + 1, w, 256) - 1 in colour(i, 255). Cut to the image.
-void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end);
+// With `clip`, only the pixels inside that (ordered) rectangle are painted.
+void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end,
+                             const TRect* clip = nullptr);
 // The same with 256 horizontal bands over the rows.
-void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end);
+void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end,
+                           const TRect* clip = nullptr);
 // 256 nested rectangles shrinking from (0, 0, w, h) by running double steps w/2/255 and
 // h/2/255, each in colour(n, 255).
-void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end);
+void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end,
+                            const TRect* clip = nullptr);
 
 // ---- face gradients -----------------------------------------------------------------
 //

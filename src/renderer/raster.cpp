@@ -4,6 +4,21 @@
 #include <cmath>
 #include <vector>
 
+#include "renderer/parallel.h"
+
+TRect TRect::Intersected(const TRect& o) const {
+    const TRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                  std::min(bottom, o.bottom)};
+    return r.Empty() ? TRect{} : r;
+}
+
+TRect TRect::United(const TRect& o) const {
+    if (Empty()) return o.Empty() ? TRect{} : o;
+    if (o.Empty()) return *this;
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+}
+
 namespace raster {
 
 QImage NewImage(int w, int h) {
@@ -75,18 +90,29 @@ void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w)
     }
 }
 
-bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
+EllipseShape::EllipseShape(const TRect& r) {
     const double l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
     const double t = std::min(r.top, r.bottom), bb = std::max(r.top, r.bottom);
-    if (rr <= l || bb <= t) return false;
-    const double cx = (l + rr) / 2, cy = (t + bb) / 2, rx = (rr - l) / 2, ry = (bb - t) / 2;
-    const double dy = (y + 0.5 - cy) / ry;
+    empty_ = rr <= l || bb <= t;
+    cx_ = (l + rr) / 2;
+    cy_ = (t + bb) / 2;
+    rx_ = (rr - l) / 2;
+    ry_ = (bb - t) / 2;
+}
+
+bool EllipseShape::Span(int y, int& a, int& b) const {
+    if (empty_) return false;
+    const double dy = (y + 0.5 - cy_) / ry_;
     if (dy < -1 || dy > 1) return false;
-    const double half = rx * std::sqrt(1 - dy * dy);
+    const double half = rx_ * std::sqrt(1 - dy * dy);
     // Pixel x is inside when its centre x + 0.5 lies within [cx - half, cx + half].
-    a = int(std::ceil(cx - half - 0.5));
-    b = int(std::floor(cx + half - 0.5)) + 1;
+    a = int(std::ceil(cx_ - half - 0.5));
+    b = int(std::floor(cx_ + half - 0.5)) + 1;
     return a < b;
+}
+
+bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
+    return EllipseShape(r).Span(y, a, b);
 }
 
 void FillEllipse(QImage& image, const TRect& r, TColor color) {
@@ -117,6 +143,96 @@ void DrawImageKeyed(QImage& dst, const QImage& src, int x, int y, TColor key) {
             const QRgb p = in[sx];
             if (!SameColor(p, keyPixel)) out[sx] = p | 0xFF000000u;
         }
+    }
+}
+
+namespace {
+
+constexpr int kChunk = 16;
+
+// Whether the chunk of kChunk pixels at p is all white; written so that it vectorises.
+inline bool ChunkWhite(const QRgb* p) {
+    QRgb all = 0xFFFFFFFFu;
+    for (int k = 0; k < kChunk; ++k) all &= p[k];
+    return (all & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
+
+inline bool White(QRgb p) {
+    return (p & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
+
+// The first pixel in [a, b) that is not white, or b.
+int FirstInk(const QRgb* row, int a, int b) {
+    while (a + kChunk <= b && ChunkWhite(row + a)) a += kChunk;
+    while (a < b && White(row[a])) ++a;
+    return a;
+}
+
+// The last pixel in [a, b) that is not white, or a - 1.
+int LastInk(const QRgb* row, int a, int b) {
+    while (b - kChunk >= a && ChunkWhite(row + b - kChunk)) b -= kChunk;
+    while (b > a && White(row[b - 1])) --b;
+    return b - 1;
+}
+
+}  // namespace
+
+TRect InkBounds(const QImage& image, const TRect& area) {
+    if (image.isNull()) return {};
+    const TRect r = area.Intersected({0, 0, image.width(), image.height()});
+    if (r.Empty()) return {};
+    // Columns [left, right] hold the ink of the rows seen so far (left > right: none yet).
+    int left = r.right, right = r.left - 1, top = -1, bottom = -1;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        // Only the columns left of `left` and right of `right` can widen the ink; the ones
+        // between only need to show whether the row has ink at all.
+        const int first = FirstInk(row, r.left, left);
+        bool ink = first < left;
+        if (ink) left = first;
+        const int lo = std::max(right + 1, left);
+        const int last = LastInk(row, lo, r.right);
+        if (last >= lo) {
+            right = last;
+            ink = true;
+        }
+        if (!ink) {
+            const int a = std::max(first, r.left), b = std::min(lo, r.right);
+            ink = a < b && FirstInk(row, a, b) < b;
+        }
+        if (ink) {
+            if (top < 0) top = y;
+            bottom = y + 1;
+        }
+    }
+    if (top < 0) return {};
+    return {left, top, right + 1, bottom};
+}
+
+void CompositeMasked(QImage& work, QImage& layer, const QImage& mask, const TRect& r) {
+    if (layer.isNull() || mask.isNull()) return;
+    const TRect c = r.Intersected(
+        {0, 0, std::min(layer.width(), mask.width()), std::min(layer.height(), mask.height())});
+    if (c.Empty()) return;
+    const int workW = work.isNull() ? 0 : work.width(), workH = work.height();
+    // Both keys as selects, so that the loops vectorise: a pixel that keeps its value is
+    // written back unchanged.
+    const auto layerPixel = [](QRgb m, QRgb t) {
+        return (m & 0x00FFFFFFu) != 0 ? m | 0xFF000000u : t;
+    };
+    for (int y = c.top; y < c.bottom; ++y) {
+        const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        QRgb* t = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        int x = c.left;
+        if (y < workH) {
+            QRgb* out = reinterpret_cast<QRgb*>(work.scanLine(y));
+            for (const int end = std::min(c.right, workW); x < end; ++x) {
+                const QRgb tp = layerPixel(m[x], t[x]);
+                t[x] = tp;
+                out[x] = (tp & 0x00FFFFFFu) != 0x00FFFFFFu ? tp | 0xFF000000u : out[x];
+            }
+        }
+        for (; x < c.right; ++x) t[x] = layerPixel(m[x], t[x]);
     }
 }
 
@@ -187,24 +303,130 @@ void StretchCopy(QImage& dst, const TRect& d, const QImage& src, const TRect& s)
 
 namespace raster {
 
-void BlendWith(QImage& image, TColor over, int percent) {
-    if (image.isNull()) return;
-    // BlendColors per channel, as one table per channel: the colour over the pixel enters
-    // truncated, the pixel rounded half to even.
+namespace {
+
+// BlendColors(over, p, percent) for every value of each channel of p: the colour over the
+// pixel enters truncated, the pixel rounded half to even.
+struct BlendTables {
+    uint8_t blue[256], green[256], red[256];
+};
+
+BlendTables MakeBlendTables(TColor over, int percent) {
     const TColor o = ResolveColor(over);
+    BlendTables t;
+    uint8_t* const tables[3] = {t.blue, t.green, t.red};
     const int overChannel[3] = {BlueOf(o), GreenOf(o), RedOf(o)};
-    uint8_t lut[3][256];
     for (int ch = 0; ch < 3; ++ch)
         for (int v = 0; v < 256; ++v)
-            lut[ch][v] =
+            tables[ch][v] =
                 uint8_t(BlueOf(BlendColors(RGB(0, 0, overChannel[ch]), RGB(0, 0, v), percent)));
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb px = row[x];
-            row[x] = 0xFF000000u | (uint32_t(lut[2][(px >> 16) & 0xFF]) << 16) |
-                     (uint32_t(lut[1][(px >> 8) & 0xFF]) << 8) | lut[0][px & 0xFF];
+    return t;
+}
+
+inline QRgb Blended(QRgb px, const BlendTables& t) {
+    return 0xFF000000u | (uint32_t(t.red[(px >> 16) & 0xFF]) << 16) |
+           (uint32_t(t.green[(px >> 8) & 0xFF]) << 8) | t.blue[px & 0xFF];
+}
+
+// Red and blue of a pixel summed in one word (16 bits each), green in another.
+inline void AddPixel(QRgb p, uint32_t& rb, uint32_t& g) {
+    rb += p & 0x00FF00FFu;
+    g += p & 0x0000FF00u;
+}
+
+// The column sums of the s rows at `rows` over `wide` columns. kS > 0 fixes s at compile
+// time, so that the rows are summed in registers and the columns vectorise.
+template <int kS>
+void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict rb,
+                uint32_t* __restrict g) {
+    if constexpr (kS > 0) {
+        const QRgb* r[kS];
+        for (int j = 0; j < kS; ++j) r[j] = rows[j];
+        for (int x = 0; x < wide; ++x) {
+            uint32_t srb = 0, sg = 0;
+            for (int j = 0; j < kS; ++j) AddPixel(r[j][x], srb, sg);
+            rb[x] = srb;
+            g[x] = sg;
         }
+    } else {
+        std::fill(rb, rb + wide, 0);
+        std::fill(g, g + wide, 0);
+        for (int j = 0; j < s; ++j)
+            for (int x = 0; x < wide; ++x) AddPixel(rows[j][x], rb[x], g[x]);
+    }
+}
+
+// Output rows [y0, y1) of the reduction by s >= 2 of the image at `bits`.
+// `blend`, when given, is applied to every pixel of the source rows first and written back;
+// without it the source is only read.
+void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
+                qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend) {
+    const int wide = W * s;
+    // The s rows of a block are summed column by column first, then the s columns of each
+    // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
+    // mean divides by s*s exactly through a rounded-up 32-bit reciprocal (exact for sums
+    // below 65536).
+    const uint32_t area = uint32_t(s) * s;
+    const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
+    std::vector<uint32_t> rb(wide), g(wide);
+    std::vector<const QRgb*> rows(s);
+    for (int y = y0; y < y1; ++y) {
+        for (int j = 0; j < s; ++j) {
+            QRgb* in = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * s + j) * stride);
+            if (blend) {
+                for (int x = 0; x < sourceWidth; ++x) in[x] = Blended(in[x], *blend);
+            }
+            rows[j] = in;
+        }
+        switch (s) {
+            case 2:
+                SumColumns<2>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+            case 3:
+                SumColumns<3>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+            case 4:
+                SumColumns<4>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+            case 5:
+                SumColumns<5>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+            case 7:
+                SumColumns<7>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+            case 9:
+                SumColumns<9>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+            default:
+                SumColumns<0>(rows.data(), s, wide, rb.data(), g.data());
+                break;
+        }
+        QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
+        const uint32_t* prb = rb.data();
+        const uint32_t* pg = g.data();
+        for (int x = 0; x < W; ++x, prb += s, pg += s) {
+            uint32_t srb = 0, sg = 0;
+            for (int k = 0; k < s; ++k) {
+                srb += prb[k];
+                sg += pg[k];
+            }
+            const uint32_t r = uint32_t((uint64_t(srb >> 16) * recip) >> 32);
+            const uint32_t b = uint32_t((uint64_t(srb & 0xFFFF) * recip) >> 32);
+            const uint32_t gg = uint32_t((uint64_t(sg >> 8) * recip) >> 32);
+            out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
+        }
+    }
+}
+
+}  // namespace
+
+void BlendWith(QImage& image, TColor over, int percent) {
+    if (image.isNull()) return;
+    const BlendTables tables = MakeBlendTables(over, percent);
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] = Blended(row[x], tables);
     }
 }
 
@@ -217,36 +439,36 @@ QImage ReduceBySampling(const QImage& image, int s) {
         CopyBlock(final, 0, 0, image, 0, 0, W, H);
         return final;
     }
-    // Red and blue are summed together in one word (16 bits each, as s*s*255 < 65536 for
-    // s <= 16), green in another; the mean divides by s*s exactly through a rounded-up
-    // 32-bit reciprocal (exact for sums below 65536).
-    const uint32_t area = uint32_t(s) * s;
-    const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
-    std::vector<uint32_t> rb(W), g(W);
-    for (int y = 0; y < H; ++y) {
-        std::fill(rb.begin(), rb.end(), 0);
-        std::fill(g.begin(), g.end(), 0);
-        for (int j = 0; j < s; ++j) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(y * s + j));
-            for (int x = 0; x < W; ++x) {
-                uint32_t srb = 0, sg = 0;
-                for (int k = 0; k < s; ++k) {
-                    const uint32_t p = in[k];
-                    srb += p & 0x00FF00FFu;
-                    sg += p & 0x0000FF00u;
-                }
-                rb[x] += srb;
-                g[x] += sg;
-                in += s;
-            }
-        }
-        QRgb* out = reinterpret_cast<QRgb*>(final.scanLine(y));
-        for (int x = 0; x < W; ++x) {
-            const uint32_t r = uint32_t((uint64_t(rb[x] >> 16) * recip) >> 32);
-            const uint32_t b = uint32_t((uint64_t(rb[x] & 0xFFFF) * recip) >> 32);
-            const uint32_t gg = uint32_t((uint64_t(g[x] >> 8) * recip) >> 32);
-            out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
-        }
+    // Without a blend table the rows are only read.
+    uchar* const bits = const_cast<uchar*>(image.constBits());
+    uchar* const out = final.bits();
+    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
+        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
+                   y1, nullptr);
+    });
+    return final;
+}
+
+QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
+    if (image.isNull() || s < 1) return QImage();
+    if (s == 1) {
+        BlendWith(image, over, percent);
+        return ReduceBySampling(image, 1);
+    }
+    const int W = image.width() / s, H = image.height() / s;
+    QImage final(W, H, QImage::Format_RGB32);
+    if (final.isNull()) return final;
+    const BlendTables tables = MakeBlendTables(over, percent);
+    uchar* const bits = image.bits();
+    uchar* const out = final.bits();
+    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
+        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
+                   y1, &tables);
+    });
+    // Rows below the last whole block are blended too.
+    for (int y = H * s; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) row[x] = Blended(row[x], tables);
     }
     return final;
 }

@@ -17,6 +17,11 @@ struct TRect {
     TRect Moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+    // For ordered rectangles: the common part (empty when they do not meet) and the
+    // smallest rectangle holding both (an empty one adds nothing).
+    TRect Intersected(const TRect& o) const;
+    TRect United(const TRect& o) const;
 };
 
 namespace raster {
@@ -66,11 +71,31 @@ void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w)
 void FillEllipse(QImage& image, const TRect& r, TColor color);
 // The columns [a, b) of row y that the ellipse inscribed in r covers; false when none.
 bool EllipseSpan(const TRect& r, int y, int& a, int& b);
+// The same with the ellipse's centre and radii worked out once for many rows.
+class EllipseShape {
+  public:
+    explicit EllipseShape(const TRect& r);
+    bool Span(int y, int& a, int& b) const;
+
+  private:
+    bool empty_;
+    double cx_, cy_, rx_, ry_;
+};
 
 // Draws src onto dst with its top-left at (x, y), opaque.
 void DrawImage(QImage& dst, const QImage& src, int x, int y);
 // As DrawImage, but source pixels whose colour equals key exactly leave dst unchanged.
 void DrawImageKeyed(QImage& dst, const QImage& src, int x, int y, TColor key);
+
+// The smallest rectangle holding every pixel inside `area` whose colour is not white;
+// empty when there is none.
+TRect InkBounds(const QImage& image, const TRect& area);
+
+// The two keyed draws of a masked caption, for the pixels inside r only: where the mask
+// (the size of the layer) is not black, the layer takes the mask's pixel; then where the
+// layer is not white, `work` takes the layer's pixel. The same as DrawImageKeyed(layer,
+// mask, 0, 0, clBlack) and DrawImageKeyed(work, layer, 0, 0, clWhite) cut to r.
+void CompositeMasked(QImage& work, QImage& layer, const QImage& mask, const TRect& r);
 
 // Copies the w x h block at (sx, sy) of src to (dx, dy) of dst. Source pixels outside src
 // copy nothing; destination pixels outside dst are cut.
@@ -91,5 +116,8 @@ void BlendWith(QImage& image, TColor over, int percent);
 // that channel over its s x s block, integer-divided by s * s. The image's size must be a
 // multiple of s; s = 1 gives a copy.
 QImage ReduceBySampling(const QImage& image, int s);
+// BlendWith(image, over, percent) followed by ReduceBySampling(image, s), in one pass over
+// the image.
+QImage BlendAndReduce(QImage& image, TColor over, int percent, int s);
 
 }  // namespace raster

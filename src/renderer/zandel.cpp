@@ -257,15 +257,13 @@ void TZandel::Render() {
     }
 
     // 9. Caption.
+    FMaskDrawn = false;
     DrawCaption(BaseTextFlags());
 
     // 10. Frame.
     if (!FUseBitMapButton) DrawBevelAndFrame();
 
-    // 11. Transparency.
-    if (FUseTransparent) ApplyTransparency();
-
-    // 12.-14. Reduction into the final image, copied to the result.
+    // 11.-14. Transparency and the reduction into the final image, copied to the result.
     Reduce();
 }
 
@@ -426,14 +424,7 @@ void TZandel::DrawCaption(unsigned flags) {
     if (FShadowed) DrawTextShadow(text, flags);
 
     // 3. Relief.
-    if (FTextStyle == zntsRaised || FTextStyle == zntsRecessed) {
-        TColor a = FShadowUpperColor, b = FShadowLowerColor;
-        if (FTextStyle == zntsRecessed) std::swap(a, b);
-        DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, S), flags, text);
-        DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
-        DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
-        DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
-    }
+    if (FTextStyle == zntsRaised || FTextStyle == zntsRecessed) DrawRelief(text, flags);
 
     // 4. The caption itself.
     if (FUseGradText)
@@ -448,31 +439,68 @@ void TZandel::DrawCaption(unsigned flags) {
     }
 }
 
+void TZandel::DrawRelief(const QString& text, unsigned flags) {
+    // Four full draws: the glyphs' coverage is not exactly the same when the text moves by
+    // whole pixels (a pixel or two differ by one step), so one drawing cannot stand in for
+    // the others.
+    const int S = FS;
+    TColor a = FShadowUpperColor, b = FShadowLowerColor;
+    if (FTextStyle == zntsRecessed) std::swap(a, b);
+    DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, S), flags, text);
+    DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
+    DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
+    DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
+}
+
 void TZandel::SizeTextLayers() {
     const int w = std::max(0, FTextRect.right), h = std::max(0, FTextRect.bottom);
     raster::Resize(FTextLayer, w, h);
     raster::Resize(FTextMask, w, h);
+    // A resize keeps the overlapping pixels and makes the rest white.
+    const TRect all{0, 0, w, h};
+    FLayerInk = FLayerInk.Intersected(all);
+    FMaskInk = FMaskInk.Intersected(all);
 }
 
-void TZandel::DrawTextMask(QImage& mask, const QString& text, unsigned flags) {
-    if (mask.isNull()) return;
-    mask.fill(0xFFFFFFFFu);
-    DrawTextInRect(mask, FWorkFont, clBlack, FTextRect, flags, text);
+void TZandel::DrawTextMask(const QString& text, unsigned flags) {
+    // One render draws the same mask for every layer that needs it.
+    if (FMaskDrawn || FTextMask.isNull()) return;
+    // Only the ink of the last mask is not white yet.
+    raster::FillRect(FTextMask, FMaskInk, clWhite);
+    DrawTextInRect(FTextMask, FWorkFont, clBlack, FTextRect, flags, text);
+    FMaskInk = raster::InkBounds(FTextMask, FTextRect);
+    FMaskDrawn = true;
+}
+
+TRect TZandel::MaskedArea() const {
+    // Outside the mask's ink the keyed draws turn the layer white and leave the working
+    // image alone: only the mask's ink and what the layer still holds need visiting.
+    return FMaskInk.United(FLayerInk);
+}
+
+void TZandel::CompositeTextLayer() {
+    const TRect area = MaskedArea();
+    raster::CompositeMasked(FWorkImage, FTextLayer, FTextMask, area);
+    // The layer is now white wherever the mask is.
+    FLayerInk = FMaskInk;
 }
 
 void TZandel::DrawGradientText(const QString& text, unsigned flags) {
     SizeTextLayers();
     if (FTextLayer.isNull()) return;
+    DrawTextMask(text, flags);
+    // The gradient only matters where the composite looks at the layer.
+    const TRect area = MaskedArea();
     switch (FGradientStyleText) {
         case zngsHorizontalT:
-            PaintGradientHorizontal(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText);
+            PaintGradientHorizontal(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText, &area);
             break;
         case zngsVerticalT:
-            PaintGradientVertical(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText);
+            PaintGradientVertical(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText, &area);
             break;
         case zngsRectangleT:
             PaintGradientRectangle(FTextLayer, FTextLayer.width(), FTextLayer.height(),
-                                   FBeginClrText, FEndClrText);
+                                   FBeginClrText, FEndClrText, &area);
             break;
         case zngsEllipticT:
         case zngsVertCenterT:
@@ -480,26 +508,24 @@ void TZandel::DrawGradientText(const QString& text, unsigned flags) {
             // Not offered by the editor: the glyphs keep what the layer holds.
             break;
     }
-    DrawTextMask(FTextMask, text, flags);
-    raster::DrawImageKeyed(FTextLayer, FTextMask, 0, 0, clBlack);
-    raster::DrawImageKeyed(FWorkImage, FTextLayer, 0, 0, clWhite);
+    CompositeTextLayer();
 }
 
 void TZandel::DrawTextureText(const QString& text, unsigned flags) {
     SizeTextLayers();
     if (FTextLayer.isNull()) return;
-    raster::DrawImage(FTextLayer, FTextTextureLayer, 0, 0);
-    DrawTextMask(FTextMask, text, flags);
-    raster::DrawImageKeyed(FTextLayer, FTextMask, 0, 0, clBlack);
-    raster::DrawImageKeyed(FWorkImage, FTextLayer, 0, 0, clWhite);
-}
-
-void TZandel::ApplyTransparency() {
-    raster::BlendWith(FWorkImage, FCanvasColor, FTransPercent);
+    DrawTextMask(text, flags);
+    const TRect area = MaskedArea();
+    raster::CopyBlock(FTextLayer, area.left, area.top, FTextTextureLayer, area.left, area.top,
+                      area.Width(), area.Height());
+    CompositeTextLayer();
 }
 
 void TZandel::Reduce() {
-    QImage final = raster::ReduceBySampling(FWorkImage, FS);
+    // The transparency blend is applied to the working image on the way.
+    QImage final = FUseTransparent
+                       ? raster::BlendAndReduce(FWorkImage, FCanvasColor, FTransPercent, FS)
+                       : raster::ReduceBySampling(FWorkImage, FS);
     if (final.isNull()) throw BrevinError(LangMessage(kMsgTooBig));
     QImage result = final.convertToFormat(QImage::Format_BGR888);
     FFinalImage = std::move(final);

@@ -215,11 +215,13 @@ class TZandel : public QObject {
     void PrepareTextTexture();
     void DrawCaption(unsigned flags);
     void DrawTextShadow(const QString& text, unsigned flags);
+    void DrawRelief(const QString& text, unsigned flags);
     void DrawGradientText(const QString& text, unsigned flags);
     void DrawTextureText(const QString& text, unsigned flags);
-    void DrawTextMask(QImage& mask, const QString& text, unsigned flags);
+    void DrawTextMask(const QString& text, unsigned flags);
+    TRect MaskedArea() const;
+    void CompositeTextLayer();
     void DrawBevelAndFrame();
-    void ApplyTransparency();
     void Reduce();
     void SizeTextLayers();
 
@@ -283,6 +285,9 @@ class TZandel : public QObject {
     int FS = 1, FWS = 0, FHS = 0;  // S, W*S and H*S of the render in progress
     QFont FWorkFont;
     QImage FWorkImage, FFinalImage, FResultBitmap, FTextLayer, FTextMask;
+    // Outside these rectangles the text layer and the text mask are white.
+    TRect FLayerInk, FMaskInk;
+    bool FMaskDrawn = false;  // the mask of the render in progress is drawn
     QImage FButtonTexture, FTextTexture, FButtonTextureLayer, FTextTextureLayer;
     std::function<void()> FProcessEvents;
 };

@@ -310,3 +310,53 @@ TEST(CaptionGradient, MaskCoincidesWithThePlainCaption) {
         ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.FinalImage(), x, y), kInk); });
     EXPECT_GT(n, 50);
 }
+
+TEST(CaptionGradient, EachRenderEqualsAFreshButtonsRender) {
+    // One button taken through captions, sizes, margins and layers in turn: after every
+    // render its images and its text mask equal those of a new button set up the same way,
+    // so nothing of an earlier caption stays behind.
+    struct Step {
+        const char* caption;
+        int width, height, s, leftMargin, rightMargin;
+        TGradientStyleText kind;
+        bool texture;
+    };
+    const Step steps[] = {
+        {"Wide caption", 200, 40, 2, 0, 0, zngsVerticalT, false},
+        {"i", 200, 40, 2, 0, 0, zngsVerticalT, false},
+        {"Moved", 200, 40, 2, 30, 0, zngsHorizontalT, false},
+        {"Cut", 200, 40, 2, 0, -25, zngsRectangleT, false},
+        {"Smaller", 120, 30, 2, 0, 0, zngsRectangleT, true},
+        {"", 120, 30, 2, 0, 0, zngsVerticalT, false},
+        {"Larger again", 260, 50, 3, 0, 0, zngsHorizontalT, true},
+        {"gjpq", 260, 50, 1, 5, 5, zngsVerticalT, false},
+    };
+    QImage texture(3, 2, QImage::Format_RGB32);
+    for (int i = 0; i < 6; ++i) texture.setPixel(i % 3, i / 3, 0xFF000000u | (0x315A7Du * (i + 1)));
+    const auto setUp = [&](TZandel& b, const Step& step) {
+        PlainCaption(b, step.caption);
+        b.SetWidth(step.width);
+        b.SetHeight(step.height);
+        b.SetSampling(step.s);
+        b.SetLeftMargin(step.leftMargin);
+        b.SetRightMargin(step.rightMargin);
+        b.SetUseGradText(true);
+        b.SetBeginClrText(clBlue);
+        b.SetEndClrText(clYellow);
+        b.SetGradientStyleText(step.kind);
+        b.SetUseBitMapText(step.texture);
+        b.SetTextTexture(&texture);
+    };
+    TZandel carried;
+    for (const Step& step : steps) {
+        setUp(carried, step);
+        carried.Render();
+        TZandel fresh;
+        setUp(fresh, step);
+        fresh.Render();
+        ASSERT_EQ(carried.FinalImage(), fresh.FinalImage()) << step.caption;
+        ASSERT_EQ(carried.WorkImage(), fresh.WorkImage()) << step.caption;
+        ASSERT_EQ(carried.TextMask(), fresh.TextMask()) << step.caption;
+        ASSERT_EQ(carried.TextLayer(), fresh.TextLayer()) << step.caption;
+    }
+}

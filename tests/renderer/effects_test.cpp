@@ -86,6 +86,49 @@ TEST(Blur, EqualsTheMeanOfEachCutWindow) {
     }
 }
 
+// The mean of each window from a summed-area table: fast enough for images large enough
+// that the blur shares their rows between two threads.
+QImage TableBlur(const QImage& image, int r) {
+    const int w = image.width(), h = image.height();
+    std::vector<uint64_t> table(size_t(w + 1) * (h + 1) * 3, 0);
+    const auto at = [&](int x, int y, int ch) -> uint64_t& {
+        return table[(size_t(y) * (w + 1) + x) * 3 + ch];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int v[3] = {qRed(p), qGreen(p), qBlue(p)};
+            for (int ch = 0; ch < 3; ++ch)
+                at(x + 1, y + 1, ch) = v[ch] + at(x, y + 1, ch) + at(x + 1, y, ch) - at(x, y, ch);
+        }
+    QImage out = raster::NewImage(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
+            const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
+            const uint64_t n = uint64_t(x1 - x0) * (y1 - y0);
+            int v[3];
+            for (int ch = 0; ch < 3; ++ch)
+                v[ch] =
+                    int((at(x1, y1, ch) - at(x0, y1, ch) - at(x1, y0, ch) + at(x0, y0, ch)) / n);
+            out.setPixel(x, y, qRgb(v[0], v[1], v[2]));
+        }
+    return out;
+}
+
+TEST(Blur, LargeImagesSharedBetweenThreadsEqualTheWindowMeans) {
+    // Large enough to be blurred in two halves at once: radii that stay inside a half,
+    // reach across the middle, and cover the whole image.
+    const int radii[] = {1, 5, 45, 250, 400, 900};
+    unsigned seed = 40;
+    for (int r : radii) {
+        const QImage original = RandomImage(700, 601, seed++);
+        QImage image = original;
+        BoxBlur(image, r);
+        ASSERT_TRUE(SamePixels(image, TableBlur(original, r))) << "r=" << r;
+    }
+}
+
 TEST(Blur, UniformImageStaysUniform) {
     const QRgb pixel = qRgb(37, 200, 251);
     for (int r : {1, 3, 50}) {

@@ -143,7 +143,7 @@ TEST(RasterReduce, OnePixelLineAtTwoGivesTheTruncatedMean) {
 
 TEST(RasterReduce, MatchesPlainBlockMeansOnNoise) {
     std::mt19937 rng(7);
-    for (int s : {2, 3, 5, 7, 9}) {
+    for (int s : {2, 3, 4, 5, 6, 7, 8, 9, 13, 16}) {
         QImage work(4 * s, 3 * s, QImage::Format_RGB32);
         for (int y = 0; y < work.height(); ++y)
             for (int x = 0; x < work.width(); ++x)
@@ -204,4 +204,143 @@ TEST(GradientArithmetic, HorizontalBandsOnFiveHundredTwelveColumns) {
     }
     EXPECT_EQ(At(image, 0, 0), clBlack);
     EXPECT_EQ(At(image, 511, 0), clWhite);
+}
+
+namespace {
+
+// A noisy image: mostly white with scattered colours, some of them near white.
+QImage Sparse(int w, int h, unsigned seed, int inkPerMille) {
+    std::mt19937 rng(seed);
+    QImage image = raster::NewImage(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (int(rng() % 1000) >= inkPerMille) continue;
+            const uint32_t kinds[] = {0xFF000000u, 0xFFFEFFFFu, 0x00FFFFFFu,
+                                      0xFF000000u | uint32_t(rng())};
+            image.setPixel(x, y, kinds[rng() % 4]);
+        }
+    return image;
+}
+
+bool IsWhite(const QImage& image, int x, int y) {
+    return (image.pixel(x, y) & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
+
+}  // namespace
+
+TEST(RasterRect, IntersectionAndUnion) {
+    struct Case {
+        TRect a, b, common, both;
+    };
+    const Case cases[] = {
+        {{0, 0, 4, 4}, {2, 1, 6, 3}, {2, 1, 4, 3}, {0, 0, 6, 4}},
+        {{0, 0, 2, 2}, {3, 3, 5, 5}, {}, {0, 0, 5, 5}},  // apart
+        {{0, 0, 2, 2}, {2, 0, 4, 2}, {}, {0, 0, 4, 2}},  // touching edges share nothing
+        {{1, 1, 3, 3}, {}, {}, {1, 1, 3, 3}},            // an empty one adds nothing
+        {{5, 5, 5, 9}, {0, 0, 2, 2}, {}, {0, 0, 2, 2}},  // zero width is empty
+        {{-3, -2, 10, 8}, {0, 0, 4, 4}, {0, 0, 4, 4}, {-3, -2, 10, 8}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.Intersected(c.b), c.common);
+        EXPECT_EQ(c.b.Intersected(c.a), c.common);
+        EXPECT_EQ(c.a.United(c.b), c.both);
+        EXPECT_EQ(c.b.United(c.a), c.both);
+    }
+}
+
+TEST(RasterInkBounds, SmallestRectangleOfTheNonWhitePixels) {
+    // Sparse, single-pixel and empty images of widths around the 16-pixel chunks, against
+    // a pixel-by-pixel search; near white counts as ink, the unused byte does not.
+    int seed = 1;
+    for (const QSize size : {QSize(1, 1), QSize(15, 3), QSize(16, 2), QSize(17, 5), QSize(70, 9)})
+        for (int perMille : {0, 1, 20, 400})
+            for (const TRect area : {TRect{0, 0, 1000, 1000}, TRect{1, 1, 13, 4},
+                                     TRect{-5, 2, 40, 3}, TRect{3, 0, 3, 9}}) {
+                const QImage image = Sparse(size.width(), size.height(), seed++, perMille);
+                TRect expected;
+                const TRect r = area.Intersected({0, 0, size.width(), size.height()});
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        if (!IsWhite(image, x, y)) expected = expected.United({x, y, x + 1, y + 1});
+                const TRect got = raster::InkBounds(image, area);
+                ASSERT_EQ(got, expected) << "seed " << seed - 1 << " size " << size.width() << "x"
+                                         << size.height() << " area " << area.left << ","
+                                         << area.top << "," << area.right << "," << area.bottom;
+            }
+    QImage one = raster::NewImage(40, 6);
+    one.setPixel(37, 4, 0xFF00FF00u);
+    EXPECT_EQ(raster::InkBounds(one, {0, 0, 40, 6}), (TRect{37, 4, 38, 5}));
+    EXPECT_EQ(raster::InkBounds(one, {0, 0, 37, 6}), TRect{});
+}
+
+TEST(RasterCompositeMasked, EqualsTheTwoKeyedDrawsInsideTheRectangle) {
+    // Layer and mask of one size, the working image smaller or larger; the rectangle cut
+    // anywhere. Outside it nothing changes.
+    const QSize works[] = {QSize(30, 12), QSize(21, 8), QSize(40, 20)};
+    const TRect rects[] = {{0, 0, 30, 12}, {3, 2, 25, 9}, {-4, -4, 50, 50}, {5, 5, 5, 9}};
+    int seed = 100;
+    for (const QSize work : works)
+        for (const TRect& r : rects) {
+            const QImage mask = Sparse(30, 12, seed++, 500);
+            const QImage layer = Sparse(30, 12, seed++, 700);
+            const QImage image = Sparse(work.width(), work.height(), seed++, 900);
+            QImage keyedLayer = layer, keyedWork = image;
+            raster::DrawImageKeyed(keyedLayer, mask, 0, 0, clBlack);
+            raster::DrawImageKeyed(keyedWork, keyedLayer, 0, 0, clWhite);
+            QImage gotLayer = layer, gotWork = image;
+            raster::CompositeMasked(gotWork, gotLayer, mask, r);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    if (x < 30 && y < 12) {
+                        ASSERT_EQ(gotLayer.pixel(x, y), (inside ? keyedLayer : layer).pixel(x, y))
+                            << "layer " << x << "," << y;
+                    }
+                    if (x < work.width() && y < work.height()) {
+                        ASSERT_EQ(gotWork.pixel(x, y), (inside ? keyedWork : image).pixel(x, y))
+                            << "work " << x << "," << y;
+                    }
+                }
+        }
+}
+
+TEST(RasterBlend, BlendAndReduceEqualsBlendThenReduce) {
+    // Sizes that are and are not multiples of S: the rows and columns past the last whole
+    // block are blended too.
+    std::mt19937 rng(11);
+    for (int s : {1, 2, 3, 4, 6, 9, 12})
+        for (const QSize size : {QSize(5 * s, 3 * s), QSize(5 * s + s / 2, 3 * s + 1)}) {
+            QImage work(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    work.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+            QImage blended = work.copy();
+            raster::BlendWith(blended, 0x00CFB78F, 45);
+            const QImage expected = raster::ReduceBySampling(blended, s);
+            const QImage got = raster::BlendAndReduce(work, 0x00CFB78F, 45, s);
+            ASSERT_EQ(got, expected) << "S=" << s;
+            ASSERT_EQ(work, blended) << "S=" << s;
+        }
+}
+
+TEST(GradientArithmetic, ClippedBandsAndRectanglesEqualTheFullPaintInsideTheClip) {
+    const TRect clips[] = {{0, 0, 37, 23}, {5, 3, 20, 11}, {-3, 10, 50, 12}, {4, 4, 4, 8}};
+    for (int kind = 0; kind < 3; ++kind)
+        for (const TRect& clip : clips) {
+            const auto paint = [&](QImage& image, const TRect* c) {
+                if (kind == 0) PaintGradientHorizontal(image, 33, 20, clRed, clBlue, c);
+                if (kind == 1) PaintGradientVertical(image, 33, 20, clRed, clBlue, c);
+                if (kind == 2) PaintGradientRectangle(image, 37, 23, clRed, clBlue, c);
+            };
+            QImage full = Filled(37, 23, clGreen), clipped = Filled(37, 23, clGreen);
+            paint(full, nullptr);
+            paint(clipped, &clip);
+            for (int y = 0; y < 23; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const bool inside =
+                        x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                    ASSERT_EQ(At(clipped, x, y), inside ? At(full, x, y) : clGreen)
+                        << "kind " << kind << " at " << x << "," << y;
+                }
+        }
 }

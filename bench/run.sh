@@ -1,0 +1,21 @@
+#!/bin/bash
+# Builds the benchmarks in Release and runs them: bench_render (full renders at S = 1..9
+# as ratios to a working-image memcpy, cost per working pixel across sizes, the blur) and
+# bench_saveall. Extra arguments go to both programs, e.g. --benchmark_filter=Default.
+#
+# env: BUILD_DIR  build folder (default build-release; configured as Release if new)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build-release}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVIN_BUILD_TESTS=OFF
+fi
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
+    echo "$build is not a Release build; set BUILD_DIR to another folder" >&2
+    exit 1
+fi
+cmake --build "$build" --target bench_render bench_saveall
+export QT_QPA_PLATFORM=offscreen
+"$build/bin/bench_render" "$@"
+"$build/bin/bench_saveall" "$@"

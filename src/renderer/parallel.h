@@ -1,0 +1,19 @@
+#pragma once
+// Sharing a loop of independent rows between the two cores of the machine.
+
+#include <cstdint>
+#include <functional>
+
+namespace raster {
+
+// Calls fn(begin, end) for ranges that together cover [0, n) once each and returns when all
+// calls have returned. With at least `minWork` units of work (`work` in all) and a second
+// core, the upper half runs on one extra thread while the calling thread does the lower
+// half; otherwise fn(0, n) runs alone. fn must not depend on the order of the ranges.
+void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn,
+               int64_t minWork = 400'000);
+// Where SplitRows(n, work, fn, minWork) starts its upper half: the second range is
+// [SplitPoint, n), and SplitPoint is n when it does not split.
+int SplitPoint(int n, int64_t work, int64_t minWork = 400'000);
+
+}  // namespace raster
