@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 
 #include "../datasafety/datasafety_versions.h"
@@ -48,7 +50,11 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
         WriteVersion(project, path, 0);
         WriteVersion(project, path, 1);
         const QByteArray newer = ReadAll(path);
+        QElapsedTimer clock;
+        clock.start();
         WriteVersion(project, path, 0);
+        // The kills fall within about three writes' time, however fast this machine is.
+        const int window = int(std::max<qint64>(clock.nsecsElapsed() / 1000, 1000) * 3);
         const QByteArray older = ReadAll(path);
         ASSERT_NE(older, newer);
         ASSERT_GT(older.size(), 500000);
@@ -64,7 +70,7 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
             if (run % 4 != 0) {
                 ASSERT_TRUE(writer.waitForReadyRead(20000));
             }
-            QThread::usleep(random.bounded(60000));
+            QThread::usleep(random.bounded(window));
             ::kill(pid_t(writer.processId()), SIGKILL);
             writer.waitForFinished();
 
