@@ -2,6 +2,8 @@
 // moment leaves the previous version or the new one, complete, never a mixture, a
 // truncated or an empty file.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <csignal>
 
 #include "../datasafety/datasafety_versions.h"
+#include "platform/error.h"
 #include "platform/inifile.h"
 #include "project/projectstate.h"
 #include "project/settings.h"
@@ -86,4 +89,32 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
         EXPECT_GT(leftOlder, 0);
         EXPECT_GT(leftNewer, 0);
     }
+}
+
+TEST(DataSafety, AFullDiskKeepsTheOldProjectAndTheUnsavedMark) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (::geteuid() != 0 || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    struct Unmount {
+        QByteArray folder;
+        ~Unmount() { ::umount2(folder.constData(), MNT_DETACH); }
+    } unmount{folder};
+    const QString path = dir.filePath("menu.btn");
+    ProjectState small;
+    small.WriteProjectFile(path);
+    const QByteArray before = ReadAll(path);
+
+    ProjectState big;  // some hundred kilobytes of captions: more than the disk holds
+    big.SetCaptionList(DataSafetyCaptions(1));
+    big.SetModified(true);
+    try {
+        big.WriteProjectFile(path);
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(big.Modified());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu.btn"});
 }
