@@ -18,6 +18,8 @@ packages=(
   xvfb xauth chromium
   # an independent decoder for checking the written image files in tests
   python3 python3-pil
+  # the benchmark comparison: ImageMagick as the baseline, with its font, bc and GNU time
+  imagemagick fonts-liberation bc time
 )
 
 SUDO=""
