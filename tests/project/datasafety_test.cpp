@@ -29,19 +29,6 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Writes version `version` of the file as the writer does.
-void WriteVersion(bool project, const QString& path, int version) {
-    ProjectState state;
-    state.SetCaptionList(DataSafetyCaptions(version));
-    if (project) {
-        state.WriteProjectFile(path);
-    } else {
-        IniFile ini(path);
-        WriteSettings(state, ini, AppSettings{});
-        ini.UpdateFile();
-    }
-}
-
 }  // namespace
 
 TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
@@ -50,12 +37,12 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
         QTemporaryDir dir;
         const QString path = dir.filePath(project ? "menu.btn" : "Brevin.ini");
         // The two complete versions, as the writer produces them over each other.
-        WriteVersion(project, path, 0);
-        WriteVersion(project, path, 1);
+        WriteDataSafetyVersion(project, path, 0);
+        WriteDataSafetyVersion(project, path, 1);
         const QByteArray newer = ReadAll(path);
         QElapsedTimer clock;
         clock.start();
-        WriteVersion(project, path, 0);
+        WriteDataSafetyVersion(project, path, 0);
         // The kills fall within about three writes' time, however fast this machine is.
         const int window = int(std::max<qint64>(clock.nsecsElapsed() / 1000, 1000) * 3);
         const QByteArray older = ReadAll(path);
