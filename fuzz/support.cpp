@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The font configuration that Qt loads stays allocated until the process ends; the leak
+// check at exit would report it after every run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace fuzz {
 
 void StartQt(bool widgets) {
