@@ -52,8 +52,10 @@ for t in "${targets[@]}"; do
   log=$out/logs/$t.log
   mkdir -p "$work" "$findings" "$out/logs"
   before=$(ls "$findings" | wc -l)
-  args=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -print_final_stats=1
-        -artifact_prefix="$findings/")
+  # A single allocation beyond 512 MiB is a finding: the largest image any reader or the
+  # renderer accepts takes 256 MiB.
+  args=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -malloc_limit_mb=512
+        -print_final_stats=1 -artifact_prefix="$findings/")
   [ -f "fuzz/dict/$t.dict" ] && args+=(-dict="fuzz/dict/$t.dict")
   # One fuzzing process at a time, at low priority: the machine is shared.
   nice -n 10 "$build/bin/fuzz_$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || true
