@@ -86,6 +86,31 @@ TEST(CaptionFont, WorkingSizeIsOnePointLessAtNinetySixDpi) {
     EXPECT_EQ(PixelsToPoints(64), 48);
 }
 
+// A project may give any size; the product with the sampling overflowed an int. Sizes
+// whose pixel size fits an int keep it, larger ones get the largest.
+TEST(CaptionFont, AbsurdSizesGiveTheLargestFont) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        int size, sampling, pixels;
+    } cases[] = {
+        {1610612736, 1, 2147483647},   // 1610612735 points, the last that fits
+        {-1610612734, 1, 2147483647},  // -1610612735 points
+        {1000000000, 1, 1333333332},
+        {kMax, 1, kMax},
+        {kMax, 9, kMax},
+        {kMin, 1, kMax},
+        {kMin, 9, kMax},
+        {0, 9, 1},
+        {-1, 1, 3},
+    };
+    for (const auto& c : cases) {
+        CaptionFont f;
+        f.size = c.size;
+        EXPECT_EQ(MakeWorkingFont(f, c.sampling).pixelSize(), c.pixels)
+            << c.size << " x " << c.sampling;
+    }
+}
+
 TEST(CaptionPlacement, AlignmentAndLayoutPlaceTheInkInsideTextRect) {
     struct Case {
         TAlignment align;
