@@ -33,7 +33,7 @@ TColor GradientColors::At(int i, int n) const {
 
 namespace {
 
-void Fill(QImage& image, const TRect& r, TColor color, const TRect* clip) {
+void Fill(const raster::Pixels& image, const TRect& r, TColor color, const TRect* clip) {
     if (clip)
         raster::FillRectClipped(image, r, color, *clip);
     else
@@ -42,7 +42,7 @@ void Fill(QImage& image, const TRect& r, TColor color, const TRect* clip) {
 
 }  // namespace
 
-void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientHorizontal(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                              const TRect* clip) {
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
@@ -51,7 +51,7 @@ void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor e
     }
 }
 
-void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientVertical(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                            const TRect* clip) {
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
@@ -60,7 +60,7 @@ void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end
     }
 }
 
-void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientRectangle(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                             const TRect* clip) {
     const GradientColors c(begin, end);
     double l = 0, r = w, t = 0, b = h;
@@ -76,24 +76,26 @@ void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor en
 
 namespace {
 
-// The layer's extent on the image.
-TRect LayerClip(const QImage& image, const GradientLayerGeometry& g) {
-    return {std::max(0, g.ox), std::max(0, g.oy), std::min(image.width(), g.ox + g.wg),
-            std::min(image.height(), g.oy + g.hg)};
+// The layer's extent on the image, cut to `clip` when there is one.
+TRect LayerClip(const raster::Pixels& image, const GradientLayerGeometry& g, const TRect* clip) {
+    const TRect r{std::max(0, g.ox), std::max(0, g.oy), std::min(image.width, g.ox + g.wg),
+                  std::min(image.height, g.oy + g.hg)};
+    return clip ? r.Intersected(*clip) : r;
 }
 
 // Paints `count` shapes in order, shape n in colour n, where later shapes cover earlier
 // ones. Row by row the shapes are visited from the last to the first and each paints only
 // the pixels no later shape has painted, so every pixel is written once.
 template <typename SpanFn>
-void PaintTopmost(QImage& image, const TRect& clip, const std::vector<QRgb>& colours, SpanFn span) {
+void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
+                  const std::vector<QRgb>& colours, SpanFn span) {
     if (clip.Empty()) return;
     const int count = int(colours.size());
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
+    uchar* const bits = image.bits;
+    const qsizetype stride = image.stride;
     // Rows are independent: the two halves may be painted at the same time.
     raster::SplitRows(
-        clip.Height(), int64_t(clip.Width()) * clip.Height(), [&](int first, int end) {
+        clip.Height(), split ? int64_t(clip.Width()) * clip.Height() : 0, [&](int first, int end) {
             std::vector<std::pair<int, int>> done;  // painted [a, b) intervals, sorted
             std::vector<std::pair<int, int>> merged;
             for (int y = clip.top + first; y < clip.top + end; ++y) {
@@ -138,8 +140,8 @@ void PaintTopmost(QImage& image, const TRect& clip, const std::vector<QRgb>& col
 
 }  // namespace
 
-void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                           TColor end) {
+void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeometry& g,
+                           TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
     const double wg = g.wg, hg = g.hg;
     double x1 = -wg / 4, x2 = wg + wg / 4, y1 = -hg / 4, y2 = hg + hg / 4;
@@ -154,12 +156,12 @@ void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor
         shapes.emplace_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
         colours.push_back(raster::PixelOf(c.At(n, 155)));
     }
-    PaintTopmost(image, LayerClip(image, g), colours,
+    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
                  [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); });
 }
 
-void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                                 TColor end) {
+void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLayerGeometry& g,
+                                 TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
     double l = 0, r = g.wg, t = 0, b = g.hg;
     const double dx = double(g.wg) / 2 / 255, dy = double(g.hg) / 2 / 255;
@@ -175,46 +177,47 @@ void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, 
         rows.push_back(raster::RowsOf(rect));
         colours.push_back(raster::PixelOf(c.At(n, 255)));
     }
-    PaintTopmost(image, LayerClip(image, g), colours, [&](int n, int y, int& a, int& e) {
-        if (y < rows[n].first || y > rows[n].last) return false;
-        a = cols[n].first;
-        e = cols[n].last + 1;
-        return a < e;
-    });
+    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
+                 [&](int n, int y, int& a, int& e) {
+                     if (y < rows[n].first || y > rows[n].last) return false;
+                     a = cols[n].first;
+                     e = cols[n].last + 1;
+                     return a < e;
+                 });
 }
 
-void PaintGradientVertCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                             TColor end) {
+void PaintGradientVertCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
+                             TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
-    const TRect clip = LayerClip(image, g);
+    const TRect cut = LayerClip(image, g, clip);
     const int half = g.hg / 2;
     for (int n = 0; n <= half; ++n) {
         const TColor colour = c.At(n, half);
         const int y0 = MulDiv(n, half, half), y1 = MulDiv(n + 1, half, half);
-        raster::FillRectClipped(image, TRect{0, y0, g.wg, y1}.Moved(g.ox, g.oy), colour, clip);
+        raster::FillRectClipped(image, TRect{0, y0, g.wg, y1}.Moved(g.ox, g.oy), colour, cut);
         raster::FillRectClipped(image, TRect{0, g.hg - y0, g.wg, g.hg - y1}.Moved(g.ox, g.oy),
-                                colour, clip);
+                                colour, cut);
     }
 }
 
-void PaintGradientHorizCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                              TColor end) {
+void PaintGradientHorizCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
+                              TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
-    const TRect clip = LayerClip(image, g);
+    const TRect cut = LayerClip(image, g, clip);
     const int half = g.wg / 2;
     for (int n = 0; n <= half; ++n) {
         const TColor colour = c.At(n, half);
         const int x0 = MulDiv(n, half, half), x1 = MulDiv(n + 1, half, half);
-        raster::FillRectClipped(image, TRect{x0, 0, x1, g.hg}.Moved(g.ox, g.oy), colour, clip);
+        raster::FillRectClipped(image, TRect{x0, 0, x1, g.hg}.Moved(g.ox, g.oy), colour, cut);
         raster::FillRectClipped(image, TRect{g.wg - x0, 0, g.wg - x1, g.hg}.Moved(g.ox, g.oy),
-                                colour, clip);
+                                colour, cut);
     }
 }
 
-void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor c1, int top,
-               int bottom, int left, int right) {
+void FillBands(const raster::Pixels& image, const GradientLayerGeometry& g, TColor c0, TColor c1,
+               int top, int bottom, int left, int right, const TRect* clip) {
     const TColor a = ResolveColor(c0), z = ResolveColor(c1);
-    const TRect clip = LayerClip(image, g);
+    const TRect cut = LayerClip(image, g, clip);
     const int span = bottom - top;
     const int bandHeight = span / 56 + 1;
     double r = RedOf(a), gr = GreenOf(a), bl = BlueOf(a);
@@ -225,7 +228,7 @@ void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor 
         const int yEnd = std::min(bottom, y + bandHeight);
         if (yEnd > y)
             raster::FillRectClipped(image, TRect{left, y, right, yEnd}.Moved(g.ox, g.oy),
-                                    RGB(int(r), int(gr), int(bl)), clip);
+                                    RGB(int(r), int(gr), int(bl)), cut);
         r += dr;
         gr += dg;
         bl += db;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "renderer/parallel.h"
@@ -36,19 +37,42 @@ void Resize(QImage& image, int w, int h) {
     image = std::move(next);
 }
 
+Pixels::Pixels(QImage& image) {
+    if (image.isNull()) return;
+    bits = image.bits();
+    stride = image.bytesPerLine();
+    width = image.width();
+    height = image.height();
+}
+
+ConstPixels::ConstPixels(const QImage& image) {
+    if (image.isNull()) return;
+    bits = image.constBits();
+    stride = image.bytesPerLine();
+    width = image.width();
+    height = image.height();
+}
+
 namespace {
 
 // Fills the inclusive, ordered span [x0, x1] x [y0, y1], clipped.
-void FillSpan(QImage& image, int x0, int y0, int x1, int y1, QRgb pixel) {
+void FillSpan(const Pixels& image, int x0, int y0, int x1, int y1, QRgb pixel) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, image.width() - 1);
-    y1 = std::min(y1, image.height() - 1);
+    x1 = std::min(x1, image.width - 1);
+    y1 = std::min(y1, image.height - 1);
     if (x0 > x1 || y0 > y1) return;
     for (int y = y0; y <= y1; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* row = image.Row(y);
         std::fill(row + x0, row + x1 + 1, pixel);
     }
+}
+
+// The same cut to the ordered rectangle clip.
+void FillSpanIn(const Pixels& image, int x0, int y0, int x1, int y1, QRgb pixel,
+                const TRect& clip) {
+    FillSpan(image, std::max(x0, clip.left), std::max(y0, clip.top), std::min(x1, clip.right - 1),
+             std::min(y1, clip.bottom - 1), pixel);
 }
 
 }  // namespace
@@ -61,32 +85,34 @@ Span RowsOf(const TRect& r) {
     return r.bottom >= r.top ? Span{r.top, r.bottom - 1} : Span{r.bottom + 1, r.top};
 }
 
-void FillRect(QImage& image, const TRect& r, TColor color) {
-    if (image.isNull()) return;
+void FillRect(const Pixels& image, const TRect& r, TColor color) {
+    if (image.Null()) return;
     const Span cols = ColumnsOf(r), rows = RowsOf(r);
     FillSpan(image, cols.first, rows.first, cols.last, rows.last, PixelOf(color));
 }
 
-void FillRectClipped(QImage& image, const TRect& r, TColor color, const TRect& clip) {
-    if (image.isNull()) return;
+void FillRectClipped(const Pixels& image, const TRect& r, TColor color, const TRect& clip) {
+    if (image.Null()) return;
     const Span cols = ColumnsOf(r), rows = RowsOf(r);
-    FillSpan(image, std::max(cols.first, clip.left), std::max(rows.first, clip.top),
-             std::min(cols.last, clip.right - 1), std::min(rows.last, clip.bottom - 1),
-             PixelOf(color));
+    FillSpanIn(image, cols.first, rows.first, cols.last, rows.last, PixelOf(color), clip);
 }
 
-void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w) {
-    if (image.isNull() || w <= 0) return;
+void FrameRings(const Pixels& image, const TRect& r, TColor top, TColor bottom, int w,
+                const TRect* clip) {
+    if (image.Null() || w <= 0) return;
     const QRgb topPixel = PixelOf(top);
     const QRgb bottomPixel = PixelOf(bottom);
+    const TRect c = clip ? *clip : TRect{0, 0, image.width, image.height};
     for (int k = 0; k < w; ++k) {
         const int l = r.left + k, t = r.top + k;
         const int rr = r.right - 1 - k, b = r.bottom - 1 - k;
         if (l > rr || t > b) break;
-        FillSpan(image, l, t, l, b - 1, topPixel);   // left column
-        FillSpan(image, l, t, rr - 1, t, topPixel);  // top row
-        FillSpan(image, rr, t, rr, b, bottomPixel);  // right column
-        FillSpan(image, l, b, rr, b, bottomPixel);   // bottom row
+        // A ring whose rows all lie outside the clip draws nothing there; the deeper ones
+        // may still reach it.
+        FillSpanIn(image, l, t, l, b - 1, topPixel, c);   // left column
+        FillSpanIn(image, l, t, rr - 1, t, topPixel, c);  // top row
+        FillSpanIn(image, rr, t, rr, b, bottomPixel, c);  // right column
+        FillSpanIn(image, l, b, rr, b, bottomPixel, c);   // bottom row
     }
 }
 
@@ -117,12 +143,13 @@ bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
 
 void FillEllipse(QImage& image, const TRect& r, TColor color) {
     if (image.isNull()) return;
+    const Pixels pixels(image);
     const QRgb pixel = PixelOf(color);
     const int t = std::max(0, std::min(r.top, r.bottom));
     const int b = std::min(image.height(), std::max(r.top, r.bottom));
     for (int y = t; y < b; ++y) {
         int x0, x1;
-        if (EllipseSpan(r, y, x0, x1)) FillSpan(image, x0, y, x1 - 1, y, pixel);
+        if (EllipseSpan(r, y, x0, x1)) FillSpan(pixels, x0, y, x1 - 1, y, pixel);
     }
 }
 
@@ -209,23 +236,24 @@ TRect InkBounds(const QImage& image, const TRect& area) {
     return {left, top, right + 1, bottom};
 }
 
-void CompositeMasked(QImage& work, QImage& layer, const QImage& mask, const TRect& r) {
-    if (layer.isNull() || mask.isNull()) return;
+void CompositeMasked(const Pixels& work, const Pixels& layer, const ConstPixels& mask,
+                     const TRect& r) {
+    if (layer.Null() || mask.Null()) return;
     const TRect c = r.Intersected(
-        {0, 0, std::min(layer.width(), mask.width()), std::min(layer.height(), mask.height())});
+        {0, 0, std::min(layer.width, mask.width), std::min(layer.height, mask.height)});
     if (c.Empty()) return;
-    const int workW = work.isNull() ? 0 : work.width(), workH = work.height();
+    const int workW = work.width, workH = work.height;
     // Both keys as selects, so that the loops vectorise: a pixel that keeps its value is
     // written back unchanged.
     const auto layerPixel = [](QRgb m, QRgb t) {
         return (m & 0x00FFFFFFu) != 0 ? m | 0xFF000000u : t;
     };
     for (int y = c.top; y < c.bottom; ++y) {
-        const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        QRgb* t = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        const QRgb* m = mask.Row(y);
+        QRgb* t = layer.Row(y);
         int x = c.left;
         if (y < workH) {
-            QRgb* out = reinterpret_cast<QRgb*>(work.scanLine(y));
+            QRgb* out = work.Row(y);
             for (const int end = std::min(c.right, workW); x < end; ++x) {
                 const QRgb tp = layerPixel(m[x], t[x]);
                 t[x] = tp;
@@ -233,6 +261,16 @@ void CompositeMasked(QImage& work, QImage& layer, const QImage& mask, const TRec
             }
         }
         for (; x < c.right; ++x) t[x] = layerPixel(m[x], t[x]);
+    }
+}
+
+void CopyRect(const Pixels& dst, const ConstPixels& src, const TRect& r) {
+    if (dst.Null() || src.Null()) return;
+    const TRect c =
+        r.Intersected({0, 0, std::min(dst.width, src.width), std::min(dst.height, src.height)});
+    for (int y = c.top; y < c.bottom; ++y) {
+        const QRgb* in = src.Row(y);
+        std::copy(in + c.left, in + c.right, dst.Row(y) + c.left);
     }
 }
 
@@ -328,6 +366,11 @@ inline QRgb Blended(QRgb px, const BlendTables& t) {
            (uint32_t(t.green[(px >> 8) & 0xFF]) << 8) | t.blue[px & 0xFF];
 }
 
+// Blends the n pixels at row in place.
+void BlendRow(QRgb* row, int n, const BlendTables& t) {
+    for (int x = 0; x < n; ++x) row[x] = Blended(row[x], t);
+}
+
 // Red and blue of a pixel summed in one word (16 bits each), green in another.
 inline void AddPixel(QRgb p, uint32_t& rb, uint32_t& g) {
     rb += p & 0x00FF00FFu;
@@ -356,11 +399,13 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict r
     }
 }
 
-// Output rows [y0, y1) of the reduction by s >= 2 of the image at `bits`.
+// Output rows [y0, y1) of the reduction by s of the image at `bits`, with column sums
+// kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
 // without it the source is only read.
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
-                qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend) {
+                qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
+                uint32_t* rb, uint32_t* g, const QRgb** rows) {
     const int wide = W * s;
     // The s rows of a block are summed column by column first, then the s columns of each
     // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
@@ -368,42 +413,41 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
     // below 65536).
     const uint32_t area = uint32_t(s) * s;
     const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
-    std::vector<uint32_t> rb(wide), g(wide);
-    std::vector<const QRgb*> rows(s);
     for (int y = y0; y < y1; ++y) {
         for (int j = 0; j < s; ++j) {
             QRgb* in = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * s + j) * stride);
-            if (blend) {
-                for (int x = 0; x < sourceWidth; ++x) in[x] = Blended(in[x], *blend);
-            }
+            if (blend) BlendRow(in, sourceWidth, *blend);
             rows[j] = in;
         }
         switch (s) {
+            case 1:
+                SumColumns<1>(rows, s, wide, rb, g);
+                break;
             case 2:
-                SumColumns<2>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<2>(rows, s, wide, rb, g);
                 break;
             case 3:
-                SumColumns<3>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<3>(rows, s, wide, rb, g);
                 break;
             case 4:
-                SumColumns<4>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<4>(rows, s, wide, rb, g);
                 break;
             case 5:
-                SumColumns<5>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<5>(rows, s, wide, rb, g);
                 break;
             case 7:
-                SumColumns<7>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<7>(rows, s, wide, rb, g);
                 break;
             case 9:
-                SumColumns<9>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<9>(rows, s, wide, rb, g);
                 break;
             default:
-                SumColumns<0>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<0>(rows, s, wide, rb, g);
                 break;
         }
         QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
-        const uint32_t* prb = rb.data();
-        const uint32_t* pg = g.data();
+        const uint32_t* prb = rb;
+        const uint32_t* pg = g;
         for (int x = 0; x < W; ++x, prb += s, pg += s) {
             uint32_t srb = 0, sg = 0;
             for (int k = 0; k < s; ++k) {
@@ -418,58 +462,63 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
     }
 }
 
+// Rows per band of ReduceInBands, rounded up to whole blocks: about the rows whose
+// working pixels still fit the second-level cache together.
+constexpr int kBandRows = 8;
+
 }  // namespace
 
 void BlendWith(QImage& image, TColor over, int percent) {
     if (image.isNull()) return;
     const BlendTables tables = MakeBlendTables(over, percent);
     const int w = image.width(), h = image.height();
-    for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) row[x] = Blended(row[x], tables);
-    }
+    for (int y = 0; y < h; ++y) BlendRow(reinterpret_cast<QRgb*>(image.scanLine(y)), w, tables);
 }
 
 QImage ReduceBySampling(const QImage& image, int s) {
-    if (image.isNull() || s < 1) return QImage();
-    const int W = image.width() / s, H = image.height() / s;
-    QImage final(W, H, QImage::Format_RGB32);
-    if (final.isNull()) return final;
-    if (s == 1) {
-        CopyBlock(final, 0, 0, image, 0, 0, W, H);
-        return final;
-    }
-    // Without a blend table the rows are only read.
-    uchar* const bits = const_cast<uchar*>(image.constBits());
-    uchar* const out = final.bits();
-    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
-        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
-                   y1, nullptr);
-    });
-    return final;
+    // Without a blend the rows are only read.
+    QImage shared = image;
+    return ReduceInBands(shared, s, nullptr, nullptr);
 }
 
 QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
+    const Blend blend{over, percent};
+    return ReduceInBands(image, s, &blend, nullptr);
+}
+
+QImage ReduceInBands(QImage& image, int s, const Blend* blend,
+                     const std::function<void(int, int)>& finish) {
     if (image.isNull() || s < 1) return QImage();
-    if (s == 1) {
-        BlendWith(image, over, percent);
-        return ReduceBySampling(image, 1);
-    }
     const int W = image.width() / s, H = image.height() / s;
     QImage final(W, H, QImage::Format_RGB32);
     if (final.isNull()) return final;
-    const BlendTables tables = MakeBlendTables(over, percent);
-    uchar* const bits = image.bits();
+    BlendTables tables;
+    if (blend) tables = MakeBlendTables(blend->over, blend->percent);
+    const BlendTables* const t = blend ? &tables : nullptr;
+    // Only a blend or a finish writes to the image: a plain reduction leaves it shared.
+    uchar* const bits =
+        t || finish ? image.bits() : const_cast<uchar*>(std::as_const(image).constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width(), height = image.height();
     uchar* const out = final.bits();
-    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
-        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
-                   y1, &tables);
+    const qsizetype outStride = final.bytesPerLine();
+    const int band = s * ((kBandRows + s - 1) / s);
+    const int bands = (height + band - 1) / band;
+    SplitRows(bands, int64_t(width) * height, [&](int b0, int b1) {
+        std::vector<uint32_t> rb(size_t(W) * s), g(size_t(W) * s);
+        std::vector<const QRgb*> rows(s);
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = b * band, y1 = std::min(height, y0 + band);
+            if (finish) finish(y0, y1);
+            ReduceRows(bits, stride, width, out, outStride, W, s, y0 / s, std::min(H, y1 / s), t,
+                       rb.data(), g.data(), rows.data());
+            // Rows below the last whole block are blended too.
+            if (t) {
+                for (int y = std::max(y0, H * s); y < y1; ++y)
+                    BlendRow(reinterpret_cast<QRgb*>(bits + y * stride), width, tables);
+            }
+        }
     });
-    // Rows below the last whole block are blended too.
-    for (int y = H * s; y < image.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) row[x] = Blended(row[x], tables);
-    }
     return final;
 }
 
