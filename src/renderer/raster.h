@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <functional>
+#include <vector>
 
 #include "renderer/colors.h"
 
@@ -141,8 +142,13 @@ void StretchCopy(QImage& dst, const TRect& d, const QImage& src, const TRect& s)
 
 namespace raster {
 
-// Replaces every pixel p by BlendColors(over, p, percent).
-void BlendWith(QImage& image, TColor over, int percent);
+// Replaces every pixel p by BlendColors(over, p, percent). For percent in 0..100 the
+// pixels go through vector registers of up to `vectorWidth` pixels, the widest the
+// processor has by default.
+void BlendWith(QImage& image, TColor over, int percent, int vectorWidth = 16);
+// The vector widths in pixels the blend can use on this processor, for tests that check
+// each of them.
+std::vector<int> BlendVectorWidths();
 
 // The image reduced by s in each direction: every channel of a result pixel is the sum of
 // that channel over its s x s block, integer-divided by s * s. The image's size must be a

@@ -347,6 +347,32 @@ TEST(GradientArithmetic, ClippedBandsAndRectanglesEqualTheFullPaintInsideTheClip
         }
 }
 
+TEST(RasterBlend, EveryChannelValueAtEveryPercentEqualsBlendColors) {
+    // One row holds every value in each channel (blue v, green 255 - v, red 37 v mod 256),
+    // seven pixels more than 256 so that the row does not end on a whole vector. Percentages
+    // outside 0..100 are not offered but blend by the same rule. Every vector width the
+    // processor offers is checked, and none (0).
+    QImage values(263, 1, QImage::Format_RGB32);
+    for (int x = 0; x < values.width(); ++x)
+        values.setPixel(x, 0, raster::PixelOf(RGB((37 * x) & 0xFF, 255 - (x & 0xFF), x & 0xFF)));
+    const TColor overs[] = {clBlack, clWhite, 0x00CFB78F, 0x00010203, 0x00FEFDFC};
+    std::vector<int> percents;
+    for (int p = 0; p <= 100; ++p) percents.push_back(p);
+    for (int p : {-20, -1, 101, 150, 400}) percents.push_back(p);
+    std::vector<int> widths = raster::BlendVectorWidths();
+    widths.push_back(0);
+    for (int width : widths)
+        for (TColor over : overs)
+            for (int percent : percents) {
+                QImage image = values.copy();
+                raster::BlendWith(image, over, percent, width);
+                for (int x = 0; x < image.width(); ++x)
+                    ASSERT_EQ(At(image, x, 0), BlendColors(over, At(values, x, 0), percent))
+                        << "width " << width << " over " << over << " percent " << percent << " x "
+                        << x;
+            }
+}
+
 TEST(RasterReduceInBands, FinishesEveryRowOnceInWholeBlocksBeforeTheyAreRead) {
     // The finish step inverts its rows; the result must equal inverting the whole image first
     // and reducing it then. Sizes large enough to be shared between two threads, and sizes
