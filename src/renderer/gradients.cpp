@@ -101,12 +101,35 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
             for (int y = clip.top + first; y < clip.top + end; ++y) {
                 QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
                 done.clear();
+                // While every shape so far holds the ones after it, the painted pixels are
+                // the one interval [left, right) and need no list.
+                bool nested = true;
+                int left = 0, right = 0;
                 for (int n = count - 1; n >= 0; --n) {
+                    // Once the whole row is painted the remaining shapes are hidden.
+                    if (nested && left <= clip.left && right >= clip.right && left < right) break;
                     int a, b;
                     if (!span(n, y, a, b)) continue;
                     a = std::max(a, clip.left);
                     b = std::min(b, clip.right);
                     if (a >= b) continue;
+                    if (nested) {
+                        if (left >= right) {
+                            std::fill(row + a, row + b, colours[n]);
+                            left = a;
+                            right = b;
+                            continue;
+                        }
+                        if (a <= left && b >= right) {
+                            std::fill(row + a, row + left, colours[n]);
+                            std::fill(row + right, row + b, colours[n]);
+                            left = a;
+                            right = b;
+                            continue;
+                        }
+                        nested = false;
+                        done.push_back({left, right});
+                    }
                     // Paint the gaps of [a, b) between the painted intervals.
                     int cur = a;
                     for (const auto& [s, e] : done) {
