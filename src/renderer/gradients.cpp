@@ -44,20 +44,60 @@ void Fill(const raster::Pixels& image, const TRect& r, TColor color, const TRect
 
 void PaintGradientHorizontal(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                              const TRect* clip) {
-    const GradientColors c(begin, end);
-    for (int i = 0; i < 256; ++i) {
-        const int x0 = MulDiv(i, w, 256), x1 = MulDiv(i + 1, w, 256);
-        if (x1 > x0) Fill(image, {x0, 0, x1, h}, c.At(i, 255), clip);
-    }
+    GradientBands(false, w, h, begin, end).Paint(image, clip);
 }
 
 void PaintGradientVertical(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                            const TRect* clip) {
+    GradientBands(true, w, h, begin, end).Paint(image, clip);
+}
+
+GradientBands::GradientBands(bool vertical, int w, int h, TColor begin, TColor end)
+    : vertical_(vertical) {
+    // Band i fills {x0, 0, x1, h} (vertical: {0, y0, w, y1}); its other extent follows the
+    // fill rule for crossed edges.
+    across_ = vertical ? raster::ColumnsOf({0, 0, w, 1}) : raster::RowsOf({0, 0, 1, h});
+    const int length = vertical ? h : w;
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
-        const int y0 = MulDiv(i, h, 256), y1 = MulDiv(i + 1, h, 256);
-        if (y1 > y0) Fill(image, {0, y0, w, y1}, c.At(i, 255), clip);
+        const int from = MulDiv(i, length, 256), to = MulDiv(i + 1, length, 256);
+        if (to > from) bands_.push_back({from, to, raster::PixelOf(c.At(i, 255))});
     }
+}
+
+void GradientBands::Paint(const raster::Pixels& image, const TRect* clip) const {
+    if (image.Null() || bands_.empty()) return;
+    TRect c{0, 0, image.width, image.height};
+    if (clip) c = c.Intersected(*clip);
+    if (c.Empty()) return;
+    // [a0, a1]: the rows (columns) to paint across; [lo, hi): the extent along the bands.
+    const int a0 = std::max(across_.first, vertical_ ? c.left : c.top);
+    const int a1 = std::min(across_.last, vertical_ ? c.right - 1 : c.bottom - 1);
+    const int lo = vertical_ ? c.top : c.left, hi = vertical_ ? c.bottom : c.right;
+    if (a0 > a1) return;
+    // The bands are disjoint and in order: the first one that reaches lo.
+    auto band = std::partition_point(bands_.begin(), bands_.end(),
+                                     [&](const Band& b) { return b.to <= lo; });
+    if (vertical_) {
+        for (; band != bands_.end() && band->from < hi; ++band)
+            for (int y = std::max(band->from, lo); y < std::min(band->to, hi); ++y) {
+                QRgb* row = image.Row(y);
+                std::fill(row + a0, row + a1 + 1, band->pixel);
+            }
+        return;
+    }
+    // Every row gets the same bands: paint the first, copy it to the others.
+    QRgb* first = image.Row(a0);
+    int painted0 = hi, painted1 = lo;
+    for (; band != bands_.end() && band->from < hi; ++band) {
+        const int x0 = std::max(band->from, lo), x1 = std::min(band->to, hi);
+        std::fill(first + x0, first + x1, band->pixel);
+        painted0 = std::min(painted0, x0);
+        painted1 = std::max(painted1, x1);
+    }
+    if (painted0 >= painted1) return;
+    for (int y = a0 + 1; y <= a1; ++y)
+        std::copy(first + painted0, first + painted1, image.Row(y) + painted0);
 }
 
 void PaintGradientRectangle(const raster::Pixels& image, int w, int h, TColor begin, TColor end,

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <vector>
 
 #include "renderer/colors.h"
 #include "renderer/raster.h"
@@ -27,6 +28,24 @@ void PaintGradientHorizontal(const raster::Pixels& image, int w, int h, TColor b
 // The same with 256 horizontal bands over the rows.
 void PaintGradientVertical(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                            const TRect* clip = nullptr);
+
+// The bands of PaintGradientHorizontal (vertical = false) or PaintGradientVertical worked
+// out once, for painting them piece by piece: Paint(image, clip) paints what the function
+// paints with that clip.
+class GradientBands {
+  public:
+    GradientBands(bool vertical, int w, int h, TColor begin, TColor end);
+    void Paint(const raster::Pixels& image, const TRect* clip = nullptr) const;
+
+  private:
+    struct Band {
+        int from, to;  // columns or rows [from, to)
+        QRgb pixel;
+    };
+    bool vertical_;
+    raster::Span across_;      // the rows (columns) every band covers
+    std::vector<Band> bands_;  // the bands that are not empty, in order
+};
 // 256 nested rectangles shrinking from (0, 0, w, h) by running double steps w/2/255 and
 // h/2/255, each in colour(n, 255).
 void PaintGradientRectangle(const raster::Pixels& image, int w, int h, TColor begin, TColor end,

@@ -237,6 +237,9 @@ void TZandel::Render() {
     // its caption, frame and reduction, while the band is in the cache.
     const bool faceFirst = FUseBitMapButton || CaptionDrawsOnWorkImage();
     FWorkPixels = raster::Pixels(FWorkImage);
+    FFaceBands.reset();
+    if (FGradientStyle == zngsHorizontal || FGradientStyle == zngsVertical)
+        FFaceBands.emplace(FGradientStyle == zngsVertical, FWS, FHS, FColorBegin, FColorEnd);
     if (faceFirst) PaintFace(nullptr);
 
     // 9. Caption: what draws on the working image is drawn now; the masked layers are made
@@ -341,10 +344,8 @@ void TZandel::DrawFaceGradient(const TRect* clip) {
     const raster::Pixels& work = FWorkPixels;
     switch (FGradientStyle) {
         case zngsHorizontal:
-            PaintGradientHorizontal(work, FWS, FHS, FColorBegin, FColorEnd, clip);
-            break;
         case zngsVertical:
-            PaintGradientVertical(work, FWS, FHS, FColorBegin, FColorEnd, clip);
+            FFaceBands->Paint(work, clip);
             break;
         case zngsElliptic:
             PaintGradientElliptic(work, g, FColorBegin, FColorEnd, clip);
@@ -527,6 +528,9 @@ void TZandel::DrawGradientText(const QString& text, unsigned flags) {
     // outside the mask's ink once the composite has run.
     FCaptionPass.gradient = true;
     FCaptionPass.gradientArea = MaskedArea();
+    if (FGradientStyleText == zngsHorizontalT || FGradientStyleText == zngsVerticalT)
+        FCaptionPass.bands.emplace(FGradientStyleText == zngsVerticalT, FWS, FHS, FBeginClrText,
+                                   FEndClrText);
     FLayerInk = FMaskInk;
 }
 
@@ -548,10 +552,8 @@ void TZandel::CompositeCaption(const TRect& rows) {
         if (!area.Empty()) {
             switch (FGradientStyleText) {
                 case zngsHorizontalT:
-                    PaintGradientHorizontal(layer, FWS, FHS, FBeginClrText, FEndClrText, &area);
-                    break;
                 case zngsVerticalT:
-                    PaintGradientVertical(layer, FWS, FHS, FBeginClrText, FEndClrText, &area);
+                    FCaptionPass.bands->Paint(layer, &area);
                     break;
                 case zngsRectangleT:
                     PaintGradientRectangle(layer, layer.width, layer.height, FBeginClrText,

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "renderer/colors.h"
 #include "renderer/enums.h"
+#include "renderer/gradients.h"
 #include "renderer/raster.h"
 #include "renderer/textdraw.h"
 
@@ -298,7 +300,10 @@ class TZandel : public QObject {
     struct CaptionPass {
         bool gradient = false, texture = false;
         TRect gradientArea, textureArea;
+        std::optional<GradientBands> bands;  // a horizontal or vertical gradient, worked out
     } FCaptionPass;
+    // A horizontal or vertical face gradient of the render in progress, worked out once.
+    std::optional<GradientBands> FFaceBands;
     QImage FButtonTexture, FTextTexture, FButtonTextureLayer, FTextTextureLayer;
     std::function<void()> FProcessEvents;
 };

@@ -468,3 +468,32 @@ TEST(GradientArithmetic, FaceKindsCutToAClipEqualTheFullPaintInsideIt) {
                     }
             }
 }
+
+TEST(GradientArithmetic, BandsEqualFillingEachBandInTurn) {
+    // The bands painted by their definition, one FillRect per band, against the painters;
+    // band extents past the image, crossed (negative) extents and clips included.
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{33, 20}, {37, 23}, {50, 30}, {20, -4}, {-6, 12}, {300, 7}};
+    const TRect clips[] = {{0, 0, 37, 23}, {3, 2, 30, 5}, {0, 0, 1, 23}, {36, 22, 40, 40}};
+    for (const Case& c : cases)
+        for (bool vertical : {false, true})
+            for (const TRect& clip : clips) {
+                QImage expected = Filled(37, 23, clGreen), got = Filled(37, 23, clGreen);
+                const GradientColors colours(clRed, clBlue);
+                for (int i = 0; i < 256; ++i) {
+                    const int length = vertical ? c.h : c.w;
+                    const int a = MulDiv(i, length, 256), b = MulDiv(i + 1, length, 256);
+                    if (b <= a) continue;
+                    const TRect band = vertical ? TRect{0, a, c.w, b} : TRect{a, 0, b, c.h};
+                    raster::FillRectClipped(expected, band, colours.At(i, 255), clip);
+                }
+                if (vertical)
+                    PaintGradientVertical(got, c.w, c.h, clRed, clBlue, &clip);
+                else
+                    PaintGradientHorizontal(got, c.w, c.h, clRed, clBlue, &clip);
+                ASSERT_EQ(got, expected) << c.w << "x" << c.h << " vertical " << vertical
+                                         << " clip " << clip.left << "," << clip.top;
+            }
+}
