@@ -247,8 +247,6 @@ void CompositeMasked(const Pixels& work, const Pixels& layer, const ConstPixels&
         {0, 0, std::min(layer.width, mask.width), std::min(layer.height, mask.height)});
     if (c.Empty()) return;
     const int workW = work.width, workH = work.height;
-    // Both keys as selects, so that the loops vectorise: a pixel that keeps its value is
-    // written back unchanged.
     const auto layerPixel = [](QRgb m, QRgb t) {
         return (m & 0x00FFFFFFu) != 0 ? m | 0xFF000000u : t;
     };
@@ -258,10 +256,34 @@ void CompositeMasked(const Pixels& work, const Pixels& layer, const ConstPixels&
         int x = c.left;
         if (y < workH) {
             QRgb* out = work.Row(y);
-            for (const int end = std::min(c.right, workW); x < end; ++x) {
+            const int end = std::min(c.right, workW);
+#if defined(__SSE2__)
+            // Four pixels at a time, both keys as selects. Where mask and layer are both
+            // white nothing changes, and nothing is written.
+            const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), opaque = _mm_set1_epi32(-0x1000000);
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 4 <= end; x += 4) {
+                const __m128i mp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+                const __m128i tp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+                const __m128i mrgb = _mm_and_si128(mp, rgb);
+                const __m128i whiteMask = _mm_cmpeq_epi32(mrgb, rgb);
+                const __m128i whiteLayer = _mm_cmpeq_epi32(_mm_and_si128(tp, rgb), rgb);
+                if (_mm_movemask_epi8(_mm_and_si128(whiteMask, whiteLayer)) == 0xFFFF) continue;
+                const __m128i black = _mm_cmpeq_epi32(mrgb, zero);
+                const __m128i nt = _mm_or_si128(_mm_and_si128(black, tp),
+                                                _mm_andnot_si128(black, _mm_or_si128(mp, opaque)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), nt);
+                const __m128i white = _mm_cmpeq_epi32(_mm_and_si128(nt, rgb), rgb);
+                const __m128i op = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                 _mm_or_si128(_mm_and_si128(white, op),
+                                              _mm_andnot_si128(white, _mm_or_si128(nt, opaque))));
+            }
+#endif
+            for (; x < end; ++x) {
                 const QRgb tp = layerPixel(m[x], t[x]);
                 t[x] = tp;
-                out[x] = (tp & 0x00FFFFFFu) != 0x00FFFFFFu ? tp | 0xFF000000u : out[x];
+                if ((tp & 0x00FFFFFFu) != 0x00FFFFFFu) out[x] = tp | 0xFF000000u;
             }
         }
         for (; x < c.right; ++x) t[x] = layerPixel(m[x], t[x]);
