@@ -33,7 +33,7 @@ TColor GradientColors::At(int i, int n) const {
 
 namespace {
 
-void Fill(QImage& image, const TRect& r, TColor color, const TRect* clip) {
+void Fill(const raster::Pixels& image, const TRect& r, TColor color, const TRect* clip) {
     if (clip)
         raster::FillRectClipped(image, r, color, *clip);
     else
@@ -42,25 +42,65 @@ void Fill(QImage& image, const TRect& r, TColor color, const TRect* clip) {
 
 }  // namespace
 
-void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientHorizontal(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                              const TRect* clip) {
-    const GradientColors c(begin, end);
-    for (int i = 0; i < 256; ++i) {
-        const int x0 = MulDiv(i, w, 256), x1 = MulDiv(i + 1, w, 256);
-        if (x1 > x0) Fill(image, {x0, 0, x1, h}, c.At(i, 255), clip);
-    }
+    GradientBands(false, w, h, begin, end).Paint(image, clip);
 }
 
-void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientVertical(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                            const TRect* clip) {
+    GradientBands(true, w, h, begin, end).Paint(image, clip);
+}
+
+GradientBands::GradientBands(bool vertical, int w, int h, TColor begin, TColor end)
+    : vertical_(vertical) {
+    // Band i fills {x0, 0, x1, h} (vertical: {0, y0, w, y1}); its other extent follows the
+    // fill rule for crossed edges.
+    across_ = vertical ? raster::ColumnsOf({0, 0, w, 1}) : raster::RowsOf({0, 0, 1, h});
+    const int length = vertical ? h : w;
     const GradientColors c(begin, end);
     for (int i = 0; i < 256; ++i) {
-        const int y0 = MulDiv(i, h, 256), y1 = MulDiv(i + 1, h, 256);
-        if (y1 > y0) Fill(image, {0, y0, w, y1}, c.At(i, 255), clip);
+        const int from = MulDiv(i, length, 256), to = MulDiv(i + 1, length, 256);
+        if (to > from) bands_.push_back({from, to, raster::PixelOf(c.At(i, 255))});
     }
 }
 
-void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end,
+void GradientBands::Paint(const raster::Pixels& image, const TRect* clip) const {
+    if (image.Null() || bands_.empty()) return;
+    TRect c{0, 0, image.width, image.height};
+    if (clip) c = c.Intersected(*clip);
+    if (c.Empty()) return;
+    // [a0, a1]: the rows (columns) to paint across; [lo, hi): the extent along the bands.
+    const int a0 = std::max(across_.first, vertical_ ? c.left : c.top);
+    const int a1 = std::min(across_.last, vertical_ ? c.right - 1 : c.bottom - 1);
+    const int lo = vertical_ ? c.top : c.left, hi = vertical_ ? c.bottom : c.right;
+    if (a0 > a1) return;
+    // The bands are disjoint and in order: the first one that reaches lo.
+    auto band = std::partition_point(bands_.begin(), bands_.end(),
+                                     [&](const Band& b) { return b.to <= lo; });
+    if (vertical_) {
+        for (; band != bands_.end() && band->from < hi; ++band)
+            for (int y = std::max(band->from, lo); y < std::min(band->to, hi); ++y) {
+                QRgb* row = image.Row(y);
+                std::fill(row + a0, row + a1 + 1, band->pixel);
+            }
+        return;
+    }
+    // Every row gets the same bands: paint the first, copy it to the others.
+    QRgb* first = image.Row(a0);
+    int painted0 = hi, painted1 = lo;
+    for (; band != bands_.end() && band->from < hi; ++band) {
+        const int x0 = std::max(band->from, lo), x1 = std::min(band->to, hi);
+        std::fill(first + x0, first + x1, band->pixel);
+        painted0 = std::min(painted0, x0);
+        painted1 = std::max(painted1, x1);
+    }
+    if (painted0 >= painted1) return;
+    for (int y = a0 + 1; y <= a1; ++y)
+        std::copy(first + painted0, first + painted1, image.Row(y) + painted0);
+}
+
+void PaintGradientRectangle(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                             const TRect* clip) {
     const GradientColors c(begin, end);
     double l = 0, r = w, t = 0, b = h;
@@ -76,35 +116,60 @@ void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor en
 
 namespace {
 
-// The layer's extent on the image.
-TRect LayerClip(const QImage& image, const GradientLayerGeometry& g) {
-    return {std::max(0, g.ox), std::max(0, g.oy), std::min(image.width(), g.ox + g.wg),
-            std::min(image.height(), g.oy + g.hg)};
+// The layer's extent on the image, cut to `clip` when there is one.
+TRect LayerClip(const raster::Pixels& image, const GradientLayerGeometry& g, const TRect* clip) {
+    const TRect r{std::max(0, g.ox), std::max(0, g.oy), std::min(image.width, g.ox + g.wg),
+                  std::min(image.height, g.oy + g.hg)};
+    return clip ? r.Intersected(*clip) : r;
 }
 
 // Paints `count` shapes in order, shape n in colour n, where later shapes cover earlier
 // ones. Row by row the shapes are visited from the last to the first and each paints only
 // the pixels no later shape has painted, so every pixel is written once.
 template <typename SpanFn>
-void PaintTopmost(QImage& image, const TRect& clip, const std::vector<QRgb>& colours, SpanFn span) {
+void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
+                  const std::vector<QRgb>& colours, SpanFn span) {
     if (clip.Empty()) return;
     const int count = int(colours.size());
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
+    uchar* const bits = image.bits;
+    const qsizetype stride = image.stride;
     // Rows are independent: the two halves may be painted at the same time.
     raster::SplitRows(
-        clip.Height(), int64_t(clip.Width()) * clip.Height(), [&](int first, int end) {
+        clip.Height(), split ? int64_t(clip.Width()) * clip.Height() : 0, [&](int first, int end) {
             std::vector<std::pair<int, int>> done;  // painted [a, b) intervals, sorted
             std::vector<std::pair<int, int>> merged;
             for (int y = clip.top + first; y < clip.top + end; ++y) {
                 QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
                 done.clear();
+                // While every shape so far holds the ones after it, the painted pixels are
+                // the one interval [left, right) and need no list.
+                bool nested = true;
+                int left = 0, right = 0;
                 for (int n = count - 1; n >= 0; --n) {
+                    // Once the whole row is painted the remaining shapes are hidden.
+                    if (nested && left <= clip.left && right >= clip.right && left < right) break;
                     int a, b;
                     if (!span(n, y, a, b)) continue;
                     a = std::max(a, clip.left);
                     b = std::min(b, clip.right);
                     if (a >= b) continue;
+                    if (nested) {
+                        if (left >= right) {
+                            std::fill(row + a, row + b, colours[n]);
+                            left = a;
+                            right = b;
+                            continue;
+                        }
+                        if (a <= left && b >= right) {
+                            std::fill(row + a, row + left, colours[n]);
+                            std::fill(row + right, row + b, colours[n]);
+                            left = a;
+                            right = b;
+                            continue;
+                        }
+                        nested = false;
+                        done.push_back({left, right});
+                    }
                     // Paint the gaps of [a, b) between the painted intervals.
                     int cur = a;
                     for (const auto& [s, e] : done) {
@@ -138,8 +203,8 @@ void PaintTopmost(QImage& image, const TRect& clip, const std::vector<QRgb>& col
 
 }  // namespace
 
-void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                           TColor end) {
+void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeometry& g,
+                           TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
     const double wg = g.wg, hg = g.hg;
     double x1 = -wg / 4, x2 = wg + wg / 4, y1 = -hg / 4, y2 = hg + hg / 4;
@@ -154,12 +219,12 @@ void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor
         shapes.emplace_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
         colours.push_back(raster::PixelOf(c.At(n, 155)));
     }
-    PaintTopmost(image, LayerClip(image, g), colours,
+    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
                  [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); });
 }
 
-void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                                 TColor end) {
+void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLayerGeometry& g,
+                                 TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
     double l = 0, r = g.wg, t = 0, b = g.hg;
     const double dx = double(g.wg) / 2 / 255, dy = double(g.hg) / 2 / 255;
@@ -175,46 +240,47 @@ void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, 
         rows.push_back(raster::RowsOf(rect));
         colours.push_back(raster::PixelOf(c.At(n, 255)));
     }
-    PaintTopmost(image, LayerClip(image, g), colours, [&](int n, int y, int& a, int& e) {
-        if (y < rows[n].first || y > rows[n].last) return false;
-        a = cols[n].first;
-        e = cols[n].last + 1;
-        return a < e;
-    });
+    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
+                 [&](int n, int y, int& a, int& e) {
+                     if (y < rows[n].first || y > rows[n].last) return false;
+                     a = cols[n].first;
+                     e = cols[n].last + 1;
+                     return a < e;
+                 });
 }
 
-void PaintGradientVertCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                             TColor end) {
+void PaintGradientVertCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
+                             TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
-    const TRect clip = LayerClip(image, g);
+    const TRect cut = LayerClip(image, g, clip);
     const int half = g.hg / 2;
     for (int n = 0; n <= half; ++n) {
         const TColor colour = c.At(n, half);
         const int y0 = MulDiv(n, half, half), y1 = MulDiv(n + 1, half, half);
-        raster::FillRectClipped(image, TRect{0, y0, g.wg, y1}.Moved(g.ox, g.oy), colour, clip);
+        raster::FillRectClipped(image, TRect{0, y0, g.wg, y1}.Moved(g.ox, g.oy), colour, cut);
         raster::FillRectClipped(image, TRect{0, g.hg - y0, g.wg, g.hg - y1}.Moved(g.ox, g.oy),
-                                colour, clip);
+                                colour, cut);
     }
 }
 
-void PaintGradientHorizCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                              TColor end) {
+void PaintGradientHorizCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
+                              TColor begin, TColor end, const TRect* clip) {
     const GradientColors c(begin, end);
-    const TRect clip = LayerClip(image, g);
+    const TRect cut = LayerClip(image, g, clip);
     const int half = g.wg / 2;
     for (int n = 0; n <= half; ++n) {
         const TColor colour = c.At(n, half);
         const int x0 = MulDiv(n, half, half), x1 = MulDiv(n + 1, half, half);
-        raster::FillRectClipped(image, TRect{x0, 0, x1, g.hg}.Moved(g.ox, g.oy), colour, clip);
+        raster::FillRectClipped(image, TRect{x0, 0, x1, g.hg}.Moved(g.ox, g.oy), colour, cut);
         raster::FillRectClipped(image, TRect{g.wg - x0, 0, g.wg - x1, g.hg}.Moved(g.ox, g.oy),
-                                colour, clip);
+                                colour, cut);
     }
 }
 
-void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor c1, int top,
-               int bottom, int left, int right) {
+void FillBands(const raster::Pixels& image, const GradientLayerGeometry& g, TColor c0, TColor c1,
+               int top, int bottom, int left, int right, const TRect* clip) {
     const TColor a = ResolveColor(c0), z = ResolveColor(c1);
-    const TRect clip = LayerClip(image, g);
+    const TRect cut = LayerClip(image, g, clip);
     const int span = bottom - top;
     const int bandHeight = span / 56 + 1;
     double r = RedOf(a), gr = GreenOf(a), bl = BlueOf(a);
@@ -225,7 +291,7 @@ void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor 
         const int yEnd = std::min(bottom, y + bandHeight);
         if (yEnd > y)
             raster::FillRectClipped(image, TRect{left, y, right, yEnd}.Moved(g.ox, g.oy),
-                                    RGB(int(r), int(gr), int(bl)), clip);
+                                    RGB(int(r), int(gr), int(bl)), cut);
         r += dr;
         gr += dg;
         bl += db;

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <vector>
 
 #include "renderer/colors.h"
 #include "renderer/raster.h"
@@ -22,21 +23,41 @@ struct GradientColors {
 // 256 vertical bands over columns 0..w-1 and rows 0..h-1: band i covers columns
 // MulDiv(i, w, 256) to MulDiv(i + 1, w, 256) - 1 in colour(i, 255). Cut to the image.
 // With `clip`, only the pixels inside that (ordered) rectangle are painted.
-void PaintGradientHorizontal(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientHorizontal(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                              const TRect* clip = nullptr);
 // The same with 256 horizontal bands over the rows.
-void PaintGradientVertical(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientVertical(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                            const TRect* clip = nullptr);
+
+// The bands of PaintGradientHorizontal (vertical = false) or PaintGradientVertical worked
+// out once, for painting them piece by piece: Paint(image, clip) paints what the function
+// paints with that clip.
+class GradientBands {
+  public:
+    GradientBands(bool vertical, int w, int h, TColor begin, TColor end);
+    void Paint(const raster::Pixels& image, const TRect* clip = nullptr) const;
+
+  private:
+    struct Band {
+        int from, to;  // columns or rows [from, to)
+        QRgb pixel;
+    };
+    bool vertical_;
+    raster::Span across_;      // the rows (columns) every band covers
+    std::vector<Band> bands_;  // the bands that are not empty, in order
+};
 // 256 nested rectangles shrinking from (0, 0, w, h) by running double steps w/2/255 and
 // h/2/255, each in colour(n, 255).
-void PaintGradientRectangle(QImage& image, int w, int h, TColor begin, TColor end,
+void PaintGradientRectangle(const raster::Pixels& image, int w, int h, TColor begin, TColor end,
                             const TRect* clip = nullptr);
 
 // ---- face gradients -----------------------------------------------------------------
 //
 // A face gradient is defined on a layer of wg x hg pixels whose top-left corner sits at
 // (ox, oy) of `image`; it is painted straight onto the image, cut to the layer's extent
-// and to the image. Pixels the kind does not paint keep what the image holds.
+// and to the image. Pixels the kind does not paint keep what the image holds. With `clip`
+// (an ordered rectangle), only the pixels inside it are painted, all on the calling thread;
+// without it large layers are shared between two threads.
 
 struct GradientLayerGeometry {
     int ws, hs;  // the button's working width and height
@@ -45,17 +66,18 @@ struct GradientLayerGeometry {
 };
 
 // 156 shrinking ellipses in colour(n, 155); the last one painted on a pixel wins.
-void PaintGradientElliptic(QImage& image, const GradientLayerGeometry& g, TColor begin, TColor end);
+void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeometry& g,
+                           TColor begin, TColor end, const TRect* clip = nullptr);
 // The rectangle kind on the layer (see PaintGradientRectangle), cut to the layer.
-void PaintGradientRectangleLayer(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                                 TColor end);
+void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLayerGeometry& g,
+                                 TColor begin, TColor end, const TRect* clip = nullptr);
 // Rows n and hg - n in colour(n, hg div 2), for n = 0 to hg div 2.
-void PaintGradientVertCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                             TColor end);
+void PaintGradientVertCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
+                             TColor begin, TColor end, const TRect* clip = nullptr);
 // Columns n and wg - n in colour(n, wg div 2).
-void PaintGradientHorizCenter(QImage& image, const GradientLayerGeometry& g, TColor begin,
-                              TColor end);
+void PaintGradientHorizCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
+                              TColor begin, TColor end, const TRect* clip = nullptr);
 // 57 bands from c0 towards c1 over rows [top, bottom) and columns [left, right) of the
 // layer, with running double channel values.
-void FillBands(QImage& image, const GradientLayerGeometry& g, TColor c0, TColor c1, int top,
-               int bottom, int left, int right);
+void FillBands(const raster::Pixels& image, const GradientLayerGeometry& g, TColor c0, TColor c1,
+               int top, int bottom, int left, int right, const TRect* clip = nullptr);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "renderer/parallel.h"
 
@@ -36,19 +41,42 @@ void Resize(QImage& image, int w, int h) {
     image = std::move(next);
 }
 
+Pixels::Pixels(QImage& image) {
+    if (image.isNull()) return;
+    bits = image.bits();
+    stride = image.bytesPerLine();
+    width = image.width();
+    height = image.height();
+}
+
+ConstPixels::ConstPixels(const QImage& image) {
+    if (image.isNull()) return;
+    bits = image.constBits();
+    stride = image.bytesPerLine();
+    width = image.width();
+    height = image.height();
+}
+
 namespace {
 
 // Fills the inclusive, ordered span [x0, x1] x [y0, y1], clipped.
-void FillSpan(QImage& image, int x0, int y0, int x1, int y1, QRgb pixel) {
+void FillSpan(const Pixels& image, int x0, int y0, int x1, int y1, QRgb pixel) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, image.width() - 1);
-    y1 = std::min(y1, image.height() - 1);
+    x1 = std::min(x1, image.width - 1);
+    y1 = std::min(y1, image.height - 1);
     if (x0 > x1 || y0 > y1) return;
     for (int y = y0; y <= y1; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* row = image.Row(y);
         std::fill(row + x0, row + x1 + 1, pixel);
     }
+}
+
+// The same cut to the ordered rectangle clip.
+void FillSpanIn(const Pixels& image, int x0, int y0, int x1, int y1, QRgb pixel,
+                const TRect& clip) {
+    FillSpan(image, std::max(x0, clip.left), std::max(y0, clip.top), std::min(x1, clip.right - 1),
+             std::min(y1, clip.bottom - 1), pixel);
 }
 
 }  // namespace
@@ -61,32 +89,34 @@ Span RowsOf(const TRect& r) {
     return r.bottom >= r.top ? Span{r.top, r.bottom - 1} : Span{r.bottom + 1, r.top};
 }
 
-void FillRect(QImage& image, const TRect& r, TColor color) {
-    if (image.isNull()) return;
+void FillRect(const Pixels& image, const TRect& r, TColor color) {
+    if (image.Null()) return;
     const Span cols = ColumnsOf(r), rows = RowsOf(r);
     FillSpan(image, cols.first, rows.first, cols.last, rows.last, PixelOf(color));
 }
 
-void FillRectClipped(QImage& image, const TRect& r, TColor color, const TRect& clip) {
-    if (image.isNull()) return;
+void FillRectClipped(const Pixels& image, const TRect& r, TColor color, const TRect& clip) {
+    if (image.Null()) return;
     const Span cols = ColumnsOf(r), rows = RowsOf(r);
-    FillSpan(image, std::max(cols.first, clip.left), std::max(rows.first, clip.top),
-             std::min(cols.last, clip.right - 1), std::min(rows.last, clip.bottom - 1),
-             PixelOf(color));
+    FillSpanIn(image, cols.first, rows.first, cols.last, rows.last, PixelOf(color), clip);
 }
 
-void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w) {
-    if (image.isNull() || w <= 0) return;
+void FrameRings(const Pixels& image, const TRect& r, TColor top, TColor bottom, int w,
+                const TRect* clip) {
+    if (image.Null() || w <= 0) return;
     const QRgb topPixel = PixelOf(top);
     const QRgb bottomPixel = PixelOf(bottom);
+    const TRect c = clip ? *clip : TRect{0, 0, image.width, image.height};
     for (int k = 0; k < w; ++k) {
         const int l = r.left + k, t = r.top + k;
         const int rr = r.right - 1 - k, b = r.bottom - 1 - k;
         if (l > rr || t > b) break;
-        FillSpan(image, l, t, l, b - 1, topPixel);   // left column
-        FillSpan(image, l, t, rr - 1, t, topPixel);  // top row
-        FillSpan(image, rr, t, rr, b, bottomPixel);  // right column
-        FillSpan(image, l, b, rr, b, bottomPixel);   // bottom row
+        // A ring whose rows all lie outside the clip draws nothing there; the deeper ones
+        // may still reach it.
+        FillSpanIn(image, l, t, l, b - 1, topPixel, c);   // left column
+        FillSpanIn(image, l, t, rr - 1, t, topPixel, c);  // top row
+        FillSpanIn(image, rr, t, rr, b, bottomPixel, c);  // right column
+        FillSpanIn(image, l, b, rr, b, bottomPixel, c);   // bottom row
     }
 }
 
@@ -117,12 +147,13 @@ bool EllipseSpan(const TRect& r, int y, int& a, int& b) {
 
 void FillEllipse(QImage& image, const TRect& r, TColor color) {
     if (image.isNull()) return;
+    const Pixels pixels(image);
     const QRgb pixel = PixelOf(color);
     const int t = std::max(0, std::min(r.top, r.bottom));
     const int b = std::min(image.height(), std::max(r.top, r.bottom));
     for (int y = t; y < b; ++y) {
         int x0, x1;
-        if (EllipseSpan(r, y, x0, x1)) FillSpan(image, x0, y, x1 - 1, y, pixel);
+        if (EllipseSpan(r, y, x0, x1)) FillSpan(pixels, x0, y, x1 - 1, y, pixel);
     }
 }
 
@@ -209,30 +240,63 @@ TRect InkBounds(const QImage& image, const TRect& area) {
     return {left, top, right + 1, bottom};
 }
 
-void CompositeMasked(QImage& work, QImage& layer, const QImage& mask, const TRect& r) {
-    if (layer.isNull() || mask.isNull()) return;
+void CompositeMasked(const Pixels& work, const Pixels& layer, const ConstPixels& mask,
+                     const TRect& r) {
+    if (layer.Null() || mask.Null()) return;
     const TRect c = r.Intersected(
-        {0, 0, std::min(layer.width(), mask.width()), std::min(layer.height(), mask.height())});
+        {0, 0, std::min(layer.width, mask.width), std::min(layer.height, mask.height)});
     if (c.Empty()) return;
-    const int workW = work.isNull() ? 0 : work.width(), workH = work.height();
-    // Both keys as selects, so that the loops vectorise: a pixel that keeps its value is
-    // written back unchanged.
+    const int workW = work.width, workH = work.height;
     const auto layerPixel = [](QRgb m, QRgb t) {
         return (m & 0x00FFFFFFu) != 0 ? m | 0xFF000000u : t;
     };
     for (int y = c.top; y < c.bottom; ++y) {
-        const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        QRgb* t = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        const QRgb* m = mask.Row(y);
+        QRgb* t = layer.Row(y);
         int x = c.left;
         if (y < workH) {
-            QRgb* out = reinterpret_cast<QRgb*>(work.scanLine(y));
-            for (const int end = std::min(c.right, workW); x < end; ++x) {
+            QRgb* out = work.Row(y);
+            const int end = std::min(c.right, workW);
+#if defined(__SSE2__)
+            // Four pixels at a time, both keys as selects. Where mask and layer are both
+            // white nothing changes, and nothing is written.
+            const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), opaque = _mm_set1_epi32(-0x1000000);
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 4 <= end; x += 4) {
+                const __m128i mp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+                const __m128i tp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+                const __m128i mrgb = _mm_and_si128(mp, rgb);
+                const __m128i whiteMask = _mm_cmpeq_epi32(mrgb, rgb);
+                const __m128i whiteLayer = _mm_cmpeq_epi32(_mm_and_si128(tp, rgb), rgb);
+                if (_mm_movemask_epi8(_mm_and_si128(whiteMask, whiteLayer)) == 0xFFFF) continue;
+                const __m128i black = _mm_cmpeq_epi32(mrgb, zero);
+                const __m128i nt = _mm_or_si128(_mm_and_si128(black, tp),
+                                                _mm_andnot_si128(black, _mm_or_si128(mp, opaque)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), nt);
+                const __m128i white = _mm_cmpeq_epi32(_mm_and_si128(nt, rgb), rgb);
+                const __m128i op = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                 _mm_or_si128(_mm_and_si128(white, op),
+                                              _mm_andnot_si128(white, _mm_or_si128(nt, opaque))));
+            }
+#endif
+            for (; x < end; ++x) {
                 const QRgb tp = layerPixel(m[x], t[x]);
                 t[x] = tp;
-                out[x] = (tp & 0x00FFFFFFu) != 0x00FFFFFFu ? tp | 0xFF000000u : out[x];
+                if ((tp & 0x00FFFFFFu) != 0x00FFFFFFu) out[x] = tp | 0xFF000000u;
             }
         }
         for (; x < c.right; ++x) t[x] = layerPixel(m[x], t[x]);
+    }
+}
+
+void CopyRect(const Pixels& dst, const ConstPixels& src, const TRect& r) {
+    if (dst.Null() || src.Null()) return;
+    const TRect c =
+        r.Intersected({0, 0, std::min(dst.width, src.width), std::min(dst.height, src.height)});
+    for (int y = c.top; y < c.bottom; ++y) {
+        const QRgb* in = src.Row(y);
+        std::copy(in + c.left, in + c.right, dst.Row(y) + c.left);
     }
 }
 
@@ -309,6 +373,11 @@ namespace {
 // pixel enters truncated, the pixel rounded half to even.
 struct BlendTables {
     uint8_t blue[256], green[256], red[256];
+    // For percent in 0..100 the same by arithmetic on 16-bit lanes (blue, green, red, the
+    // unused byte): v * mul, divided by 100 half to even, plus add.
+    // The pattern of eight lanes is repeated to fill the widest register.
+    bool arithmetic = false;
+    int16_t mul[32], add[32];
 };
 
 BlendTables MakeBlendTables(TColor over, int percent) {
@@ -320,12 +389,138 @@ BlendTables MakeBlendTables(TColor over, int percent) {
         for (int v = 0; v < 256; ++v)
             tables[ch][v] =
                 uint8_t(BlueOf(BlendColors(RGB(0, 0, overChannel[ch]), RGB(0, 0, v), percent)));
+    t.arithmetic = percent >= 0 && percent <= 100;
+    for (int lane = 0; lane < 32; ++lane) {
+        const int ch = lane % 4;
+        // The unused byte: 0 * v + 255, which the packing keeps at 255.
+        t.mul[lane] = int16_t(ch < 3 ? 100 - percent : 0);
+        t.add[lane] = int16_t(ch < 3 ? percent * overChannel[ch] / 100 : 255);
+    }
     return t;
 }
 
 inline QRgb Blended(QRgb px, const BlendTables& t) {
     return 0xFF000000u | (uint32_t(t.red[(px >> 16) & 0xFF]) << 16) |
            (uint32_t(t.green[(px >> 8) & 0xFF]) << 8) | t.blue[px & 0xFF];
+}
+
+// The arithmetic blend on 16-bit lanes, each holding a channel value v (0..255) and the
+// lane's mul and add: with n = v * mul (at most 25500) and u = n + 50, t = u div 100 is
+// n / 100 rounded half up; a tie (u = 100 t) rounds to the even neighbour instead, so an
+// odd t at a tie drops by one. Then add. The quotient is (u * 5243) >> 19, exact for u
+// below 43699. Sums above 255 are cut to 255 when the lanes are packed back to bytes, as
+// BlendColors caps them, and the unused byte (mul 0, add 255) stays 255.
+#if defined(__x86_64__)
+#define BREVIN_BLEND_X86 1
+
+inline __m128i BlendLanes(__m128i v, __m128i mul, __m128i add) {
+    const __m128i u = _mm_add_epi16(_mm_mullo_epi16(v, mul), _mm_set1_epi16(50));
+    const __m128i t = _mm_srli_epi16(_mm_mulhi_epu16(u, _mm_set1_epi16(5243)), 3);
+    const __m128i tie = _mm_cmpeq_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(100)), u);
+    const __m128i down = _mm_and_si128(tie, _mm_and_si128(t, _mm_set1_epi16(1)));
+    return _mm_add_epi16(_mm_sub_epi16(t, down), add);
+}
+
+// Blends the pixels [x, n) of row four at a time; returns where it stopped.
+int BlendRowSse2(QRgb* row, int x, int n, const BlendTables& t) {
+    const __m128i mul = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.mul));
+    const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.add));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = BlendLanes(_mm_unpacklo_epi8(p, zero), mul, add);
+        const __m128i hi = BlendLanes(_mm_unpackhi_epi8(p, zero), mul, add);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+// The same eight and sixteen pixels at a time where the processor has the wider
+// registers; unpacking and packing work within 128-bit lanes, which keeps the order.
+// (The lanes go by reference: vectors passed by value would need the wider registers in
+// the calling convention.)
+__attribute__((target("avx2"), always_inline)) inline void BlendLanesAvx2(__m256i& v,
+                                                                          const __m256i& mul,
+                                                                          const __m256i& add) {
+    const __m256i u = _mm256_add_epi16(_mm256_mullo_epi16(v, mul), _mm256_set1_epi16(50));
+    const __m256i t = _mm256_srli_epi16(_mm256_mulhi_epu16(u, _mm256_set1_epi16(5243)), 3);
+    const __m256i tie = _mm256_cmpeq_epi16(_mm256_mullo_epi16(t, _mm256_set1_epi16(100)), u);
+    const __m256i down = _mm256_and_si256(tie, _mm256_and_si256(t, _mm256_set1_epi16(1)));
+    v = _mm256_add_epi16(_mm256_sub_epi16(t, down), add);
+}
+
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void BlendLanesAvx512(
+    __m512i& v, const __m512i& mul, const __m512i& add) {
+    const __m512i u = _mm512_add_epi16(_mm512_mullo_epi16(v, mul), _mm512_set1_epi16(50));
+    const __m512i t = _mm512_srli_epi16(_mm512_mulhi_epu16(u, _mm512_set1_epi16(5243)), 3);
+    const __mmask32 tie = _mm512_cmpeq_epi16_mask(_mm512_mullo_epi16(t, _mm512_set1_epi16(100)), u);
+    const __m512i odd = _mm512_and_si512(t, _mm512_set1_epi16(1));
+    v = _mm512_add_epi16(_mm512_mask_sub_epi16(t, tie, t, odd), add);
+}
+
+__attribute__((target("avx2"))) int BlendRowAvx2(QRgb* row, int x, int n, const BlendTables& t) {
+    const __m256i mul = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.mul));
+    const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.add));
+    const __m256i zero = _mm256_setzero_si256();
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        __m256i lo = _mm256_unpacklo_epi8(p, zero), hi = _mm256_unpackhi_epi8(p, zero);
+        BlendLanesAvx2(lo, mul, add);
+        BlendLanesAvx2(hi, mul, add);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+__attribute__((target("avx512f,avx512bw"))) int BlendRowAvx512(QRgb* row, int x, int n,
+                                                               const BlendTables& t) {
+    const __m512i mul = _mm512_loadu_si512(t.mul);
+    const __m512i add = _mm512_loadu_si512(t.add);
+    const __m512i zero = _mm512_setzero_si512();
+    for (; x + 16 <= n; x += 16) {
+        const __m512i p = _mm512_loadu_si512(row + x);
+        __m512i lo = _mm512_unpacklo_epi8(p, zero), hi = _mm512_unpackhi_epi8(p, zero);
+        BlendLanesAvx512(lo, mul, add);
+        BlendLanesAvx512(hi, mul, add);
+        _mm512_storeu_si512(row + x, _mm512_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+#endif
+
+using BlendRowFn = int (*)(QRgb*, int, int, const BlendTables&);
+
+// The vector blends this processor can run, by width in pixels.
+std::vector<std::pair<int, BlendRowFn>> VectorBlends() {
+    std::vector<std::pair<int, BlendRowFn>> fns;
+#if defined(BREVIN_BLEND_X86)
+    __builtin_cpu_init();
+    fns.push_back({4, BlendRowSse2});
+    if (__builtin_cpu_supports("avx2")) fns.push_back({8, BlendRowAvx2});
+    if (__builtin_cpu_supports("avx512bw")) fns.push_back({16, BlendRowAvx512});
+#endif
+    return fns;
+}
+
+// The widest vector blend of at most `width` pixels (0: none).
+BlendRowFn BlendOfWidth(int width) {
+    static const std::vector<std::pair<int, BlendRowFn>> fns = VectorBlends();
+    BlendRowFn chosen = nullptr;
+    for (const auto& [w, fn] : fns)
+        if (w <= width) chosen = fn;
+    return chosen;
+}
+
+// Blends the n pixels at row in place, with vectors of up to `width` pixels and the
+// narrowest one for what remains; width 0 uses the tables alone.
+void BlendRow(QRgb* row, int n, const BlendTables& t, int width = 16) {
+    int x = 0;
+    if (t.arithmetic && width > 0) {
+        if (const BlendRowFn wide = BlendOfWidth(width)) x = wide(row, x, n, t);
+        if (const BlendRowFn narrow = BlendOfWidth(4)) x = narrow(row, x, n, t);
+    }
+    for (; x < n; ++x) row[x] = Blended(row[x], t);
 }
 
 // Red and blue of a pixel summed in one word (16 bits each), green in another.
@@ -356,11 +551,13 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict r
     }
 }
 
-// Output rows [y0, y1) of the reduction by s >= 2 of the image at `bits`.
+// Output rows [y0, y1) of the reduction by s of the image at `bits`, with column sums
+// kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
 // without it the source is only read.
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
-                qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend) {
+                qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
+                uint32_t* rb, uint32_t* g, const QRgb** rows) {
     const int wide = W * s;
     // The s rows of a block are summed column by column first, then the s columns of each
     // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
@@ -368,42 +565,41 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
     // below 65536).
     const uint32_t area = uint32_t(s) * s;
     const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
-    std::vector<uint32_t> rb(wide), g(wide);
-    std::vector<const QRgb*> rows(s);
     for (int y = y0; y < y1; ++y) {
         for (int j = 0; j < s; ++j) {
             QRgb* in = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * s + j) * stride);
-            if (blend) {
-                for (int x = 0; x < sourceWidth; ++x) in[x] = Blended(in[x], *blend);
-            }
+            if (blend) BlendRow(in, sourceWidth, *blend);
             rows[j] = in;
         }
         switch (s) {
+            case 1:
+                SumColumns<1>(rows, s, wide, rb, g);
+                break;
             case 2:
-                SumColumns<2>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<2>(rows, s, wide, rb, g);
                 break;
             case 3:
-                SumColumns<3>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<3>(rows, s, wide, rb, g);
                 break;
             case 4:
-                SumColumns<4>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<4>(rows, s, wide, rb, g);
                 break;
             case 5:
-                SumColumns<5>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<5>(rows, s, wide, rb, g);
                 break;
             case 7:
-                SumColumns<7>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<7>(rows, s, wide, rb, g);
                 break;
             case 9:
-                SumColumns<9>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<9>(rows, s, wide, rb, g);
                 break;
             default:
-                SumColumns<0>(rows.data(), s, wide, rb.data(), g.data());
+                SumColumns<0>(rows, s, wide, rb, g);
                 break;
         }
         QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
-        const uint32_t* prb = rb.data();
-        const uint32_t* pg = g.data();
+        const uint32_t* prb = rb;
+        const uint32_t* pg = g;
         for (int x = 0; x < W; ++x, prb += s, pg += s) {
             uint32_t srb = 0, sg = 0;
             for (int k = 0; k < s; ++k) {
@@ -418,58 +614,72 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
     }
 }
 
+// Rows per band of ReduceInBands, rounded up to whole blocks: about the rows whose
+// working pixels still fit the second-level cache together.
+constexpr int kBandRows = 8;
+
 }  // namespace
 
-void BlendWith(QImage& image, TColor over, int percent) {
+void BlendWith(QImage& image, TColor over, int percent, int vectorWidth) {
     if (image.isNull()) return;
     const BlendTables tables = MakeBlendTables(over, percent);
     const int w = image.width(), h = image.height();
-    for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) row[x] = Blended(row[x], tables);
-    }
+    for (int y = 0; y < h; ++y)
+        BlendRow(reinterpret_cast<QRgb*>(image.scanLine(y)), w, tables, vectorWidth);
+}
+
+std::vector<int> BlendVectorWidths() {
+    std::vector<int> widths;
+    for (int w : {4, 8, 16})
+        if (BlendOfWidth(w) && (widths.empty() || BlendOfWidth(w) != BlendOfWidth(widths.back())))
+            widths.push_back(w);
+    return widths;
 }
 
 QImage ReduceBySampling(const QImage& image, int s) {
-    if (image.isNull() || s < 1) return QImage();
-    const int W = image.width() / s, H = image.height() / s;
-    QImage final(W, H, QImage::Format_RGB32);
-    if (final.isNull()) return final;
-    if (s == 1) {
-        CopyBlock(final, 0, 0, image, 0, 0, W, H);
-        return final;
-    }
-    // Without a blend table the rows are only read.
-    uchar* const bits = const_cast<uchar*>(image.constBits());
-    uchar* const out = final.bits();
-    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
-        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
-                   y1, nullptr);
-    });
-    return final;
+    // Without a blend the rows are only read.
+    QImage shared = image;
+    return ReduceInBands(shared, s, nullptr, nullptr);
 }
 
 QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
+    const Blend blend{over, percent};
+    return ReduceInBands(image, s, &blend, nullptr);
+}
+
+QImage ReduceInBands(QImage& image, int s, const Blend* blend,
+                     const std::function<void(int, int)>& finish) {
     if (image.isNull() || s < 1) return QImage();
-    if (s == 1) {
-        BlendWith(image, over, percent);
-        return ReduceBySampling(image, 1);
-    }
     const int W = image.width() / s, H = image.height() / s;
     QImage final(W, H, QImage::Format_RGB32);
     if (final.isNull()) return final;
-    const BlendTables tables = MakeBlendTables(over, percent);
-    uchar* const bits = image.bits();
+    BlendTables tables;
+    if (blend) tables = MakeBlendTables(blend->over, blend->percent);
+    const BlendTables* const t = blend ? &tables : nullptr;
+    // Only a blend or a finish writes to the image: a plain reduction leaves it shared.
+    uchar* const bits =
+        t || finish ? image.bits() : const_cast<uchar*>(std::as_const(image).constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width(), height = image.height();
     uchar* const out = final.bits();
-    SplitRows(H, int64_t(image.width()) * image.height(), [&](int y0, int y1) {
-        ReduceRows(bits, image.bytesPerLine(), image.width(), out, final.bytesPerLine(), W, s, y0,
-                   y1, &tables);
+    const qsizetype outStride = final.bytesPerLine();
+    const int band = s * ((kBandRows + s - 1) / s);
+    const int bands = (height + band - 1) / band;
+    SplitRows(bands, int64_t(width) * height, [&](int b0, int b1) {
+        std::vector<uint32_t> rb(size_t(W) * s), g(size_t(W) * s);
+        std::vector<const QRgb*> rows(s);
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = b * band, y1 = std::min(height, y0 + band);
+            if (finish) finish(y0, y1);
+            ReduceRows(bits, stride, width, out, outStride, W, s, y0 / s, std::min(H, y1 / s), t,
+                       rb.data(), g.data(), rows.data());
+            // Rows below the last whole block are blended too.
+            if (t) {
+                for (int y = std::max(y0, H * s); y < y1; ++y)
+                    BlendRow(reinterpret_cast<QRgb*>(bits + y * stride), width, tables);
+            }
+        }
     });
-    // Rows below the last whole block are blended too.
-    for (int y = H * s; y < image.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) row[x] = Blended(row[x], tables);
-    }
     return final;
 }
 

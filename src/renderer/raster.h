@@ -6,6 +6,8 @@
 // blue-green-red like a 24-bit image, and QPainter draws on it on its fastest path.
 
 #include <QImage>
+#include <functional>
+#include <vector>
 
 #include "renderer/colors.h"
 
@@ -25,6 +27,32 @@ struct TRect {
 };
 
 namespace raster {
+
+// The pixels of an RGB32 image, for loops that share one image between two threads:
+// QImage's own row access may detach and so must not run on two threads at once; the
+// view takes the image's bits once, on the calling thread. A null image gives an empty
+// view. Every function below that takes a view also takes a QImage that way.
+struct Pixels {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0, height = 0;
+    Pixels() = default;
+    Pixels(QImage& image);  // NOLINT: implicit on purpose
+    bool Null() const { return bits == nullptr; }
+    QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+};
+// The same for reading only; the image is not detached.
+struct ConstPixels {
+    const uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int width = 0, height = 0;
+    ConstPixels() = default;
+    ConstPixels(const QImage& image);  // NOLINT: implicit on purpose
+    ConstPixels(const Pixels& p)
+        : bits(p.bits), stride(p.stride), width(p.width), height(p.height) {}
+    bool Null() const { return bits == nullptr; }
+    const QRgb* Row(int y) const { return reinterpret_cast<const QRgb*>(bits + y * stride); }
+};
 
 // The pixel value of a colour in the images (system colours resolved).
 inline QRgb PixelOf(TColor c) {
@@ -50,9 +78,9 @@ void Resize(QImage& image, int w, int h);
 // Fills a rectangle. A rectangle whose right edge lies left of its left edge covers the
 // columns right + 1 to left inclusive; a bottom above the top covers rows bottom + 1 to top.
 // Clipped to the image.
-void FillRect(QImage& image, const TRect& r, TColor color);
+void FillRect(const Pixels& image, const TRect& r, TColor color);
 // The same, cut to `clip` (an ordered rectangle) as well as to the image.
-void FillRectClipped(QImage& image, const TRect& r, TColor color, const TRect& clip);
+void FillRectClipped(const Pixels& image, const TRect& r, TColor color, const TRect& clip);
 // The columns [first, last] and rows [top, bottom] (inclusive) that a fill of r covers.
 struct Span {
     int first, last;
@@ -64,7 +92,9 @@ Span RowsOf(const TRect& r);
 // r, b the last column and row of a ring: the top colour covers column l at rows t..b-1
 // and row t at columns l..r-1; the bottom colour covers column r at rows t..b and row b at
 // columns l..r. Rings stop where they would cross the middle; w <= 0 draws nothing.
-void FrameRings(QImage& image, const TRect& r, TColor top, TColor bottom, int w);
+// With `clip`, only the pixels inside that (ordered) rectangle are drawn.
+void FrameRings(const Pixels& image, const TRect& r, TColor top, TColor bottom, int w,
+                const TRect* clip = nullptr);
 
 // Fills the ellipse inscribed in r, without outline. A box with crossed corners is taken
 // with its corners swapped. A pixel belongs to the ellipse when its centre does.
@@ -95,11 +125,14 @@ TRect InkBounds(const QImage& image, const TRect& area);
 // (the size of the layer) is not black, the layer takes the mask's pixel; then where the
 // layer is not white, `work` takes the layer's pixel. The same as DrawImageKeyed(layer,
 // mask, 0, 0, clBlack) and DrawImageKeyed(work, layer, 0, 0, clWhite) cut to r.
-void CompositeMasked(QImage& work, QImage& layer, const QImage& mask, const TRect& r);
+void CompositeMasked(const Pixels& work, const Pixels& layer, const ConstPixels& mask,
+                     const TRect& r);
 
 // Copies the w x h block at (sx, sy) of src to (dx, dy) of dst. Source pixels outside src
 // copy nothing; destination pixels outside dst are cut.
 void CopyBlock(QImage& dst, int dx, int dy, const QImage& src, int sx, int sy, int w, int h);
+// Copies the pixels of src inside r to the same place of dst, cut to both.
+void CopyRect(const Pixels& dst, const ConstPixels& src, const TRect& r);
 
 // Stretches the rectangle s of src onto the rectangle d of dst; enlarging replicates
 // pixels (nearest neighbour).
@@ -109,8 +142,13 @@ void StretchCopy(QImage& dst, const TRect& d, const QImage& src, const TRect& s)
 
 namespace raster {
 
-// Replaces every pixel p by BlendColors(over, p, percent).
-void BlendWith(QImage& image, TColor over, int percent);
+// Replaces every pixel p by BlendColors(over, p, percent). For percent in 0..100 the
+// pixels go through vector registers of up to `vectorWidth` pixels, the widest the
+// processor has by default.
+void BlendWith(QImage& image, TColor over, int percent, int vectorWidth = 16);
+// The vector widths in pixels the blend can use on this processor, for tests that check
+// each of them.
+std::vector<int> BlendVectorWidths();
 
 // The image reduced by s in each direction: every channel of a result pixel is the sum of
 // that channel over its s x s block, integer-divided by s * s. The image's size must be a
@@ -119,5 +157,20 @@ QImage ReduceBySampling(const QImage& image, int s);
 // BlendWith(image, over, percent) followed by ReduceBySampling(image, s), in one pass over
 // the image.
 QImage BlendAndReduce(QImage& image, TColor over, int percent, int s);
+
+// The transparency blend of BlendWith.
+struct Blend {
+    TColor over;
+    int percent;
+};
+// ReduceBySampling(image, s), or BlendAndReduce when `blend` is given, with the rows
+// finished just before they are read: finish(y0, y1) is called once for every band of
+// rows [y0, y1) of the image, the bands covering all rows, each a whole number of s-row
+// blocks (the last one may end with the rows below the last whole block). While a band is
+// still in the cache it is blended and reduced. Bands may be finished on two threads at
+// once; finish must only change its own rows, of any image, and must not touch QImage row
+// access (see Pixels).
+QImage ReduceInBands(QImage& image, int s, const Blend* blend,
+                     const std::function<void(int, int)>& finish);
 
 }  // namespace raster

@@ -232,18 +232,69 @@ void TZandel::Render() {
     // 4.
     ComputeRects();
 
+    // 5.-8. The face. Drawing text onto the working image (and blurring it) needs the whole
+    // face first; otherwise each band of rows gets its face in the final pass, just before
+    // its caption, frame and reduction, while the band is in the cache.
+    const bool faceFirst = FUseBitMapButton || CaptionDrawsOnWorkImage();
+    FWorkPixels = raster::Pixels(FWorkImage);
+    FFaceBands.reset();
+    if (FGradientStyle == zngsHorizontal || FGradientStyle == zngsVertical)
+        FFaceBands.emplace(FGradientStyle == zngsVertical, FWS, FHS, FColorBegin, FColorEnd);
+    if (faceFirst) PaintFace(nullptr);
+
+    // 9. Caption: what draws on the working image is drawn now; the masked layers are made
+    // ready for the final pass.
+    FMaskDrawn = false;
+    FCaptionPass = {};
+    DrawCaption(BaseTextFlags());
+
+    // 10. Frame: the glossy border lets the user interface in once per ring.
+    const int bevel = Scaled(FBevelWidth, S);
+    if (!FUseBitMapButton && FGlossyBorder)
+        for (int k = 0; k < bevel; ++k) ProcessEvents();
+
+    // 11.-14. The final pass: per band of rows the face (when not painted yet), the masked
+    // caption layers and the frame, then transparency and the reduction into the final
+    // image, copied to the result. Bands run on two threads: the images' pixels are taken
+    // here, once.
+    FWorkPixels = raster::Pixels(FWorkImage);
+    FLayerPixels = raster::Pixels(FTextLayer);
+    Reduce([&](int y0, int y1) {
+        const TRect rows{0, y0, std::max(FWS, FTextLayer.width()), y1};
+        if (!faceFirst) PaintFace(&rows);
+        CompositeCaption(rows);
+        if (!FUseBitMapButton) DrawBevelAndFrame(rows);
+    });
+    // Rows of the text layers below the working image.
+    if (FTextLayer.height() > FHS)
+        CompositeCaption({0, FHS, std::max(FWS, FTextLayer.width()), FTextLayer.height()});
+}
+
+bool TZandel::CaptionDrawsOnWorkImage() const {
+    const bool extrusion =
+        (F3DStyle == znsdUp || F3DStyle == znsdDown) && Scaled(F3DDepth, FS) >= 1;
+    return extrusion || FShadowed || FTextStyle == zntsRaised || FTextStyle == zntsRecessed ||
+           !FUseGradText;
+}
+
+void TZandel::PaintFace(const TRect* rows) {
+    const int S = FS;
+    const raster::Pixels& work = FWorkPixels;
+    const TRect all{0, 0, FWS, FHS};
+    const TRect clip = rows ? rows->Intersected(all) : all;
+    if (clip.Empty()) return;
+
     // 5. Plain border.
     if (FBorderWidth > 0 && !FUseGradient)
-        raster::FrameRings(FWorkImage, {0, 0, FWS, FHS}, FBorderColor, FBorderColor,
-                           Scaled(FBorderWidth, S));
+        raster::FrameRings(work, all, FBorderColor, FBorderColor, Scaled(FBorderWidth, S), &clip);
 
     // 6. Face fill.
-    if (!(FUseBitMapButton && FUseGradient)) raster::FillRect(FWorkImage, FFaceRect, FColor);
+    if (!(FUseBitMapButton && FUseGradient)) raster::FillRectClipped(work, FFaceRect, FColor, clip);
 
     // 7. Face gradient.
-    if (FUseGradient && !FUseBitMapButton) DrawFaceGradient();
+    if (FUseGradient && !FUseBitMapButton) DrawFaceGradient(rows ? &clip : nullptr);
 
-    // 8. Face texture, with its own bevel.
+    // 8. Face texture, with its own bevel (always painted whole, never in bands).
     if (FUseBitMapButton) {
         PrepareButtonTexture();
         if (FButtonTextureStyle == zntsPosition)
@@ -255,16 +306,6 @@ void TZandel::Render() {
         else if (FBevelInner == znbsLowered)
             BevelLowered(FWorkImage, Scaled(FBevelWidth, S), FBevelIntensity);
     }
-
-    // 9. Caption.
-    FMaskDrawn = false;
-    DrawCaption(BaseTextFlags());
-
-    // 10. Frame.
-    if (!FUseBitMapButton) DrawBevelAndFrame();
-
-    // 11.-14. Transparency and the reduction into the final image, copied to the result.
-    Reduce();
 }
 
 void TZandel::ComputeRects() {
@@ -287,7 +328,7 @@ void TZandel::ComputeRects() {
     FFaceRect.bottom -= b;
 }
 
-void TZandel::DrawFaceGradient() {
+void TZandel::DrawFaceGradient(const TRect* clip) {
     // The gradient is painted straight onto the working image with the geometry of a layer
     // S pixels wider and higher than the face; the part of that layer that would never be
     // copied is not painted.
@@ -300,28 +341,27 @@ void TZandel::DrawFaceGradient() {
         g.ox = g.oy = inset;
     }
     if (g.wg <= 0 || g.hg <= 0) return;
+    const raster::Pixels& work = FWorkPixels;
     switch (FGradientStyle) {
         case zngsHorizontal:
-            PaintGradientHorizontal(FWorkImage, FWS, FHS, FColorBegin, FColorEnd);
-            break;
         case zngsVertical:
-            PaintGradientVertical(FWorkImage, FWS, FHS, FColorBegin, FColorEnd);
+            FFaceBands->Paint(work, clip);
             break;
         case zngsElliptic:
-            PaintGradientElliptic(FWorkImage, g, FColorBegin, FColorEnd);
+            PaintGradientElliptic(work, g, FColorBegin, FColorEnd, clip);
             break;
         case zngsRectangle:
-            PaintGradientRectangleLayer(FWorkImage, g, FColorBegin, FColorEnd);
+            PaintGradientRectangleLayer(work, g, FColorBegin, FColorEnd, clip);
             break;
         case zngsVertCenter:
-            PaintGradientVertCenter(FWorkImage, g, FColorBegin, FColorEnd);
+            PaintGradientVertCenter(work, g, FColorBegin, FColorEnd, clip);
             break;
         case zngsHorizCenter:
-            PaintGradientHorizCenter(FWorkImage, g, FColorBegin, FColorEnd);
+            PaintGradientHorizCenter(work, g, FColorBegin, FColorEnd, clip);
             break;
         case zngsAqua:
-            FillBands(FWorkImage, g, FColorBegin, FColorEnd, 0, g.hg / 3, 0, FWS);
-            FillBands(FWorkImage, g, FColorEnd, FColorBegin, g.hg / 3, g.hg, 0, FWS);
+            FillBands(work, g, FColorBegin, FColorEnd, 0, g.hg / 3, 0, FWS, clip);
+            FillBands(work, g, FColorEnd, FColorBegin, g.hg / 3, g.hg, 0, FWS, clip);
             break;
     }
 }
@@ -373,34 +413,36 @@ void TZandel::DrawTextShadow(const QString& text, unsigned flags) {
     BoxBlur(FWorkImage, Scaled(FBlurRadius, FS));
 }
 
-void TZandel::DrawBevelAndFrame() {
+void TZandel::DrawBevelAndFrame(const TRect& rows) {
     const int n = Scaled(FBevelWidth, FS);
     if (n <= 0) return;
+    const raster::Pixels& work = FWorkPixels;
     // 1. Bevel frame.
     if (!FGlossyBorder && (FBevelInner == znbsRaised || FBevelInner == znbsLowered)) {
         const bool raised = FBevelInner == znbsRaised;
-        raster::FrameRings(FWorkImage, FFaceRect, raised ? FBevelUpperColor : FBevelDownColor,
-                           raised ? FBevelDownColor : FBevelUpperColor, n);
+        raster::FrameRings(work, FFaceRect, raised ? FBevelUpperColor : FBevelDownColor,
+                           raised ? FBevelDownColor : FBevelUpperColor, n, &rows);
     }
     // 2. Glossy border. Pass w (w = n down to 1) repaints the outer w rings with the face
     // colour changed once more, so ring k ends with the colours of n - k changes; each ring
-    // is drawn once with those colours.
+    // is drawn once with those colours. Rings that cannot reach the rows are skipped: ring k
+    // lies within rows top + k to bottom - 1 - k.
     if (FGlossyBorder) {
         const int a = FFase / n;
         const TColor c = ResolveColor(FColor);
         const bool up = FGlossyBorderStyle == zngbUp;
         for (int k = n - 1; k >= 0; --k) {
-            ProcessEvents();
-            const int amount = int(std::min<int64_t>(int64_t(n - k) * a, 255));
-            const TColor lighter = LightenColor(c, amount), darker = DarkenColor(c, amount);
             const TRect ring{FFaceRect.left + k, FFaceRect.top + k, FFaceRect.right - k,
                              FFaceRect.bottom - k};
-            raster::FrameRings(FWorkImage, ring, up ? lighter : darker, up ? darker : lighter, 1);
+            if (ring.top >= rows.bottom || ring.bottom <= rows.top) continue;
+            const int amount = int(std::min<int64_t>(int64_t(n - k) * a, 255));
+            const TColor lighter = LightenColor(c, amount), darker = DarkenColor(c, amount);
+            raster::FrameRings(work, ring, up ? lighter : darker, up ? darker : lighter, 1, &rows);
         }
     }
     // 3. Aqua frame.
     if (FUseGradient && FGradientStyle == zngsAqua)
-        raster::FrameRings(FWorkImage, {0, 0, FWS, FHS}, clBlack, clBlack, n);
+        raster::FrameRings(work, {0, 0, FWS, FHS}, clBlack, clBlack, n, &rows);
 }
 
 void TZandel::DrawCaption(unsigned flags) {
@@ -484,54 +526,68 @@ TRect TZandel::MaskedArea() const {
     return FMaskInk.United(FLayerInk);
 }
 
-void TZandel::CompositeTextLayer() {
-    const TRect area = MaskedArea();
-    raster::CompositeMasked(FWorkImage, FTextLayer, FTextMask, area);
-    // The layer is now white wherever the mask is.
-    FLayerInk = FMaskInk;
-}
-
 void TZandel::DrawGradientText(const QString& text, unsigned flags) {
     SizeTextLayers();
     if (FTextLayer.isNull()) return;
     DrawTextMask(text, flags);
-    // The gradient only matters where the composite looks at the layer.
-    const TRect area = MaskedArea();
-    switch (FGradientStyleText) {
-        case zngsHorizontalT:
-            PaintGradientHorizontal(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText, &area);
-            break;
-        case zngsVerticalT:
-            PaintGradientVertical(FTextLayer, FWS, FHS, FBeginClrText, FEndClrText, &area);
-            break;
-        case zngsRectangleT:
-            PaintGradientRectangle(FTextLayer, FTextLayer.width(), FTextLayer.height(),
-                                   FBeginClrText, FEndClrText, &area);
-            break;
-        case zngsEllipticT:
-        case zngsVertCenterT:
-        case zngsHorizCenterT:
-            // Not offered by the editor: the glyphs keep what the layer holds.
-            break;
-    }
-    CompositeTextLayer();
+    // The gradient only matters where the composite looks at the layer. The layer is white
+    // outside the mask's ink once the composite has run.
+    FCaptionPass.gradient = true;
+    FCaptionPass.gradientArea = MaskedArea();
+    if (FGradientStyleText == zngsHorizontalT || FGradientStyleText == zngsVerticalT)
+        FCaptionPass.bands.emplace(FGradientStyleText == zngsVerticalT, FWS, FHS, FBeginClrText,
+                                   FEndClrText);
+    FLayerInk = FMaskInk;
 }
 
 void TZandel::DrawTextureText(const QString& text, unsigned flags) {
     SizeTextLayers();
     if (FTextLayer.isNull()) return;
     DrawTextMask(text, flags);
-    const TRect area = MaskedArea();
-    raster::CopyBlock(FTextLayer, area.left, area.top, FTextTextureLayer, area.left, area.top,
-                      area.Width(), area.Height());
-    CompositeTextLayer();
+    FCaptionPass.texture = true;
+    FCaptionPass.textureArea = MaskedArea();
+    FLayerInk = FMaskInk;
 }
 
-void TZandel::Reduce() {
+void TZandel::CompositeCaption(const TRect& rows) {
+    if (!FCaptionPass.gradient && !FCaptionPass.texture) return;
+    const raster::Pixels &work = FWorkPixels, &layer = FLayerPixels;
+    const raster::ConstPixels mask(FTextMask);
+    if (FCaptionPass.gradient) {
+        const TRect area = FCaptionPass.gradientArea.Intersected(rows);
+        if (!area.Empty()) {
+            switch (FGradientStyleText) {
+                case zngsHorizontalT:
+                case zngsVerticalT:
+                    FCaptionPass.bands->Paint(layer, &area);
+                    break;
+                case zngsRectangleT:
+                    PaintGradientRectangle(layer, layer.width, layer.height, FBeginClrText,
+                                           FEndClrText, &area);
+                    break;
+                case zngsEllipticT:
+                case zngsVertCenterT:
+                case zngsHorizCenterT:
+                    // Not offered by the editor: the glyphs keep what the layer holds.
+                    break;
+            }
+            raster::CompositeMasked(work, layer, mask, area);
+        }
+    }
+    if (FCaptionPass.texture) {
+        const TRect area = FCaptionPass.textureArea.Intersected(rows);
+        if (!area.Empty()) {
+            raster::CopyRect(layer, raster::ConstPixels(FTextTextureLayer), area);
+            raster::CompositeMasked(work, layer, mask, area);
+        }
+    }
+}
+
+void TZandel::Reduce(const std::function<void(int, int)>& finish) {
     // The transparency blend is applied to the working image on the way.
-    QImage final = FUseTransparent
-                       ? raster::BlendAndReduce(FWorkImage, FCanvasColor, FTransPercent, FS)
-                       : raster::ReduceBySampling(FWorkImage, FS);
+    const raster::Blend blend{FCanvasColor, FTransPercent};
+    QImage final =
+        raster::ReduceInBands(FWorkImage, FS, FUseTransparent ? &blend : nullptr, finish);
     if (final.isNull()) throw BrevinError(LangMessage(kMsgTooBig));
     QImage result = final.convertToFormat(QImage::Format_BGR888);
     FFinalImage = std::move(final);

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "renderer/colors.h"
 #include "renderer/enums.h"
+#include "renderer/gradients.h"
 #include "renderer/raster.h"
 #include "renderer/textdraw.h"
 
@@ -210,7 +212,9 @@ class TZandel : public QObject {
 
     // Render steps.
     void ComputeRects();
-    void DrawFaceGradient();
+    bool CaptionDrawsOnWorkImage() const;
+    void PaintFace(const TRect* rows);
+    void DrawFaceGradient(const TRect* clip);
     void PrepareButtonTexture();
     void PrepareTextTexture();
     void DrawCaption(unsigned flags);
@@ -220,9 +224,9 @@ class TZandel : public QObject {
     void DrawTextureText(const QString& text, unsigned flags);
     void DrawTextMask(const QString& text, unsigned flags);
     TRect MaskedArea() const;
-    void CompositeTextLayer();
-    void DrawBevelAndFrame();
-    void Reduce();
+    void CompositeCaption(const TRect& rows);
+    void DrawBevelAndFrame(const TRect& rows);
+    void Reduce(const std::function<void(int, int)>& finish);
     void SizeTextLayers();
 
     TTextStyle FTextStyle = zntsNone;
@@ -288,6 +292,18 @@ class TZandel : public QObject {
     // Outside these rectangles the text layer and the text mask are white.
     TRect FLayerInk, FMaskInk;
     bool FMaskDrawn = false;  // the mask of the render in progress is drawn
+    // The pixels of the working image and the text layer for the steps that run in bands
+    // (see raster::Pixels), taken on the rendering thread.
+    raster::Pixels FWorkPixels, FLayerPixels;
+    // The masked caption layers of the render in progress, composited in the final pass,
+    // each inside its area: the gradient first, then the texture.
+    struct CaptionPass {
+        bool gradient = false, texture = false;
+        TRect gradientArea, textureArea;
+        std::optional<GradientBands> bands;  // a horizontal or vertical gradient, worked out
+    } FCaptionPass;
+    // A horizontal or vertical face gradient of the render in progress, worked out once.
+    std::optional<GradientBands> FFaceBands;
     QImage FButtonTexture, FTextTexture, FButtonTextureLayer, FTextTextureLayer;
     std::function<void()> FProcessEvents;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <vector>
 
 #include "pixel.h"
 #include "renderer/gradients.h"
@@ -343,4 +345,155 @@ TEST(GradientArithmetic, ClippedBandsAndRectanglesEqualTheFullPaintInsideTheClip
                         << "kind " << kind << " at " << x << "," << y;
                 }
         }
+}
+
+TEST(RasterBlend, EveryChannelValueAtEveryPercentEqualsBlendColors) {
+    // One row holds every value in each channel (blue v, green 255 - v, red 37 v mod 256),
+    // seven pixels more than 256 so that the row does not end on a whole vector. Percentages
+    // outside 0..100 are not offered but blend by the same rule. Every vector width the
+    // processor offers is checked, and none (0).
+    QImage values(263, 1, QImage::Format_RGB32);
+    for (int x = 0; x < values.width(); ++x)
+        values.setPixel(x, 0, raster::PixelOf(RGB((37 * x) & 0xFF, 255 - (x & 0xFF), x & 0xFF)));
+    const TColor overs[] = {clBlack, clWhite, 0x00CFB78F, 0x00010203, 0x00FEFDFC};
+    std::vector<int> percents;
+    for (int p = 0; p <= 100; ++p) percents.push_back(p);
+    for (int p : {-20, -1, 101, 150, 400}) percents.push_back(p);
+    std::vector<int> widths = raster::BlendVectorWidths();
+    widths.push_back(0);
+    for (int width : widths)
+        for (TColor over : overs)
+            for (int percent : percents) {
+                QImage image = values.copy();
+                raster::BlendWith(image, over, percent, width);
+                for (int x = 0; x < image.width(); ++x)
+                    ASSERT_EQ(At(image, x, 0), BlendColors(over, At(values, x, 0), percent))
+                        << "width " << width << " over " << over << " percent " << percent << " x "
+                        << x;
+            }
+}
+
+TEST(RasterReduceInBands, FinishesEveryRowOnceInWholeBlocksBeforeTheyAreRead) {
+    // The finish step inverts its rows; the result must equal inverting the whole image first
+    // and reducing it then. Sizes large enough to be shared between two threads, and sizes
+    // with rows below the last whole block.
+    struct Case {
+        int s, w, h;
+        bool blend;
+    };
+    const Case cases[] = {{1, 700, 600, false}, {9, 900, 540, true}, {9, 905, 545, true},
+                          {3, 60, 31, false},   {2, 800, 601, true}, {7, 14, 7, false}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        QImage work(c.w, c.h, QImage::Format_RGB32);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) work.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+        QImage expected = work.copy();
+        expected.invertPixels();
+        const raster::Blend blend{0x00CFB78F, 45};
+        const QImage expectedFinal =
+            c.blend ? raster::BlendAndReduce(expected, blend.over, blend.percent, c.s)
+                    : raster::ReduceBySampling(expected, c.s);
+        std::vector<std::atomic<int>> finished(size_t(c.h));
+        const raster::Pixels pixels(work);
+        const QImage got =
+            raster::ReduceInBands(work, c.s, c.blend ? &blend : nullptr, [&](int y0, int y1) {
+                ASSERT_EQ(y0 % c.s, 0);
+                ASSERT_TRUE(y1 % c.s == 0 || y1 == c.h) << y1;
+                for (int y = y0; y < y1; ++y) {
+                    ++finished[size_t(y)];
+                    QRgb* row = pixels.Row(y);
+                    for (int x = 0; x < c.w; ++x) row[x] = ~row[x] | 0xFF000000u;
+                }
+            });
+        for (int y = 0; y < c.h; ++y) ASSERT_EQ(finished[size_t(y)].load(), 1) << "row " << y;
+        EXPECT_EQ(got, expectedFinal) << "S=" << c.s << " " << c.w << "x" << c.h;
+        EXPECT_EQ(work, expected) << "S=" << c.s << " " << c.w << "x" << c.h;
+    }
+}
+
+TEST(RasterFrameRings, ClippedRingsEqualTheFullDrawingInsideTheClip) {
+    const TRect clips[] = {
+        {0, 0, 20, 14}, {0, 3, 20, 4}, {5, 0, 9, 14}, {-5, 12, 40, 30}, {7, 7, 7, 9}};
+    for (const TRect& clip : clips) {
+        QImage full = Filled(20, 14, kBack), clipped = Filled(20, 14, kBack);
+        raster::FrameRings(full, {1, 2, 19, 13}, kTop, kBottom, 4);
+        raster::FrameRings(clipped, {1, 2, 19, 13}, kTop, kBottom, 4, &clip);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inside =
+                    x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                ASSERT_EQ(At(clipped, x, y), inside ? At(full, x, y) : kBack)
+                    << x << "," << y << " clip " << clip.left << "," << clip.top;
+            }
+    }
+}
+
+TEST(GradientArithmetic, FaceKindsCutToAClipEqualTheFullPaintInsideIt) {
+    // Layers larger than the image and moved inside it; clips of one row, one column, a
+    // block and nothing.
+    const GradientLayerGeometry layers[] = {{37, 23, 38, 24, 0, 0}, {37, 23, 31, 17, 3, 2}};
+    const TRect clips[] = {
+        {0, 0, 37, 23}, {0, 11, 37, 12}, {6, 0, 7, 23}, {4, 3, 30, 9}, {5, 5, 5, 9}};
+    using Paint = void (*)(const raster::Pixels&, const GradientLayerGeometry&, const TRect*);
+    const Paint kinds[] = {
+        [](const raster::Pixels& p, const GradientLayerGeometry& g, const TRect* c) {
+            PaintGradientElliptic(p, g, clNavy, clYellow, c);
+        },
+        [](const raster::Pixels& p, const GradientLayerGeometry& g, const TRect* c) {
+            PaintGradientRectangleLayer(p, g, clNavy, clYellow, c);
+        },
+        [](const raster::Pixels& p, const GradientLayerGeometry& g, const TRect* c) {
+            PaintGradientVertCenter(p, g, clNavy, clYellow, c);
+        },
+        [](const raster::Pixels& p, const GradientLayerGeometry& g, const TRect* c) {
+            PaintGradientHorizCenter(p, g, clNavy, clYellow, c);
+        },
+        [](const raster::Pixels& p, const GradientLayerGeometry& g, const TRect* c) {
+            FillBands(p, g, clNavy, clYellow, 2, g.hg - 3, 1, g.wg, c);
+        },
+    };
+    for (size_t kind = 0; kind < std::size(kinds); ++kind)
+        for (const GradientLayerGeometry& g : layers)
+            for (const TRect& clip : clips) {
+                QImage full = Filled(37, 23, clGreen), clipped = Filled(37, 23, clGreen);
+                kinds[kind](full, g, nullptr);
+                kinds[kind](clipped, g, &clip);
+                for (int y = 0; y < 23; ++y)
+                    for (int x = 0; x < 37; ++x) {
+                        const bool inside =
+                            x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                        ASSERT_EQ(At(clipped, x, y), inside ? At(full, x, y) : clGreen)
+                            << "kind " << kind << " at " << x << "," << y;
+                    }
+            }
+}
+
+TEST(GradientArithmetic, BandsEqualFillingEachBandInTurn) {
+    // The bands painted by their definition, one FillRect per band, against the painters;
+    // band extents past the image, crossed (negative) extents and clips included.
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{33, 20}, {37, 23}, {50, 30}, {20, -4}, {-6, 12}, {300, 7}};
+    const TRect clips[] = {{0, 0, 37, 23}, {3, 2, 30, 5}, {0, 0, 1, 23}, {36, 22, 40, 40}};
+    for (const Case& c : cases)
+        for (bool vertical : {false, true})
+            for (const TRect& clip : clips) {
+                QImage expected = Filled(37, 23, clGreen), got = Filled(37, 23, clGreen);
+                const GradientColors colours(clRed, clBlue);
+                for (int i = 0; i < 256; ++i) {
+                    const int length = vertical ? c.h : c.w;
+                    const int a = MulDiv(i, length, 256), b = MulDiv(i + 1, length, 256);
+                    if (b <= a) continue;
+                    const TRect band = vertical ? TRect{0, a, c.w, b} : TRect{a, 0, b, c.h};
+                    raster::FillRectClipped(expected, band, colours.At(i, 255), clip);
+                }
+                if (vertical)
+                    PaintGradientVertical(got, c.w, c.h, clRed, clBlue, &clip);
+                else
+                    PaintGradientHorizontal(got, c.w, c.h, clRed, clBlue, &clip);
+                ASSERT_EQ(got, expected) << c.w << "x" << c.h << " vertical " << vertical
+                                         << " clip " << clip.left << "," << clip.top;
+            }
 }
