@@ -27,6 +27,7 @@ class Lifecycle : public ::testing::Test {
   protected:
     void SetUp() override {
         saved = TMainForm::Dialogs();
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title,
                                               const QString& text, QMessageBox::StandardButtons) {
@@ -46,7 +47,11 @@ class Lifecycle : public ::testing::Test {
         };
         TMainForm::Dialogs().predefinedPath = [this](IniFile&, QWidget*) { return predefined; };
     }
-    void TearDown() override { TMainForm::Dialogs() = saved; }
+    // The folder goes with the fixture: settings written at exit go to the run's own.
+    void TearDown() override {
+        TMainForm::Dialogs() = saved;
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    }
 
     std::unique_ptr<TMainForm> Start(const QStringList& args = {}) {
         auto form = std::make_unique<TMainForm>(args);
@@ -63,6 +68,7 @@ class Lifecycle : public ::testing::Test {
     }
 
     DialogHooks saved;
+    QByteArray savedConfigHome;
     QTemporaryDir config, work;
     QStringList messages;
     std::deque<QMessageBox::StandardButton> answers;

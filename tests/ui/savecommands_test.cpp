@@ -24,6 +24,7 @@ class SaveCommands : public ::testing::Test {
   protected:
     void SetUp() override {
         saved = TMainForm::Dialogs();
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString&,
                                               const QString& text, QMessageBox::StandardButtons) {
@@ -49,6 +50,7 @@ class SaveCommands : public ::testing::Test {
     void TearDown() override {
         form.reset();
         TMainForm::Dialogs() = saved;
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
     }
     void Captions(const QStringList& lines) { form->Captions()->SetLines(lines); }
     QStringList Files() const {
@@ -56,6 +58,7 @@ class SaveCommands : public ::testing::Test {
     }
 
     DialogHooks saved;
+    QByteArray savedConfigHome;
     QTemporaryDir config, out;
     QStringList messages, folderTitles, starts;
     std::vector<FileDialogRequest> requests;
