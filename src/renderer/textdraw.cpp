@@ -213,9 +213,11 @@ struct GlyphGroup {
     int left, right;  // columns the group's outlines reach, inclusive, with a margin
 };
 
-// Splits what drawText would draw into groups; false when it cannot be done exactly.
+// Splits what drawText would draw into groups, and gives a rectangle that holds every
+// glyph's outline; false when it cannot be done exactly.
 bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const QRect& box,
-                 int qflags, const QString& text, std::vector<std::vector<GlyphGroup>>& items) {
+                 int qflags, const QString& text, std::vector<std::vector<GlyphGroup>>& items,
+                 TRect& reach) {
     RecordingDevice device(image.width(), image.height(), image.logicalDpiX(), image.logicalDpiY());
     {
         QPainter recording(&device);
@@ -262,6 +264,9 @@ bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const 
                                {QPointF(x, y)},
                                int(std::floor(x + bounds.left())) - 2,
                                int(std::ceil(x + bounds.right())) + 2});
+            reach =
+                reach.United({singles.back().left, int(std::floor(y + bounds.top())) - 2,
+                              singles.back().right + 1, int(std::ceil(y + bounds.bottom())) + 3});
         }
         // Glyphs whose columns meet, directly or through others, share a fill.
         std::sort(singles.begin(), singles.end(),
@@ -283,16 +288,21 @@ bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const 
 }
 
 // Draws as p.drawText(box, qflags, text) would, in groups of glyphs when the glyphs are
-// filled as outlines; false (having drawn nothing) when drawText has to do it.
+// filled as outlines, and gives a rectangle holding every pixel it may have changed; false
+// (having drawn nothing) when drawText has to do it.
 bool DrawInGlyphGroups(QPainter& p, const QImage& image, const QFont& font, const QRect& box,
-                       int qflags, const QString& text) {
+                       int qflags, const QString& text, TRect& reach) {
     // Below this size (64, or what QT_MAX_CACHED_GLYPH_SIZE sets) QPainter draws glyphs
     // from its glyph cache one by one already.
     static const int outlinePixels =
         std::max(64, qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE"));
     if (font.pixelSize() < outlinePixels) return false;
     std::vector<std::vector<GlyphGroup>> items;
-    if (!GroupGlyphs(image, font, p.pen(), box, qflags, text, items)) return false;
+    TRect outlines;
+    if (!GroupGlyphs(image, font, p.pen(), box, qflags, text, items, outlines)) return false;
+    // A fill changes only pixels its outline reaches, inside the clip and the image.
+    reach = outlines.Intersected({box.left(), box.top(), box.right() + 1, box.bottom() + 1})
+                .Intersected({0, 0, image.width(), image.height()});
     for (const std::vector<GlyphGroup>& groups : items)
         for (const GlyphGroup& g : groups) {
             QGlyphRun run;
@@ -307,7 +317,9 @@ bool DrawInGlyphGroups(QPainter& p, const QImage& image, const QFont& font, cons
 }  // namespace
 
 void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect& rect,
-                    unsigned flags, const QString& text, const TColor* background) {
+                    unsigned flags, const QString& text, const TColor* background,
+                    std::optional<TRect>* reach) {
+    if (reach) reach->reset();
     if (image.isNull() || text.isEmpty()) return;
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
     const QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -321,5 +333,10 @@ void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect&
         p.fillRect(used, QColor::fromRgb(raster::PixelOf(*background)));
     }
     p.setPen(QColor::fromRgb(raster::PixelOf(color)));
-    if (!DrawInGlyphGroups(p, image, font, box, qflags, text)) p.drawText(box, qflags, text);
+    TRect changed;
+    if (DrawInGlyphGroups(p, image, font, box, qflags, text, changed)) {
+        if (reach && !background) *reach = changed;
+    } else {
+        p.drawText(box, qflags, text);
+    }
 }

@@ -509,8 +509,11 @@ void TZandel::DrawTextMask(const QString& text, unsigned flags) {
     if (FMaskDrawn || FTextMask.isNull()) return;
     // Only the ink of the last mask is not white yet.
     raster::FillRect(FTextMask, FMaskInk, clWhite);
-    DrawTextInRect(FTextMask, FWorkFont, clBlack, FTextRect, flags, text);
-    FMaskInk = raster::InkBounds(FTextMask, FTextRect);
+    std::optional<TRect> reach;
+    DrawTextInRect(FTextMask, FWorkFont, clBlack, FTextRect, flags, text, nullptr, &reach);
+    // Where the drawing tells what it may have reached, that is enough: the layer and the
+    // composite treat white pixels inside the ink rectangle like those outside it.
+    FMaskInk = reach ? reach->Intersected(FTextRect) : raster::InkBounds(FTextMask, FTextRect);
     FMaskDrawn = true;
 }
 
