@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -496,4 +497,43 @@ TEST(GradientArithmetic, BandsEqualFillingEachBandInTurn) {
                 ASSERT_EQ(got, expected) << c.w << "x" << c.h << " vertical " << vertical
                                          << " clip " << clip.left << "," << clip.top;
             }
+}
+
+TEST(RasterEllipse, SpansFollowTheCentreRuleOnEveryRow) {
+    // Pixel (x, y) belongs to the ellipse inscribed in r when its centre does:
+    // |y + 0.5 - cy| <= ry, and x + 0.5 within cx -+ rx sqrt(1 - dy^2). Rows just outside
+    // the ellipse included; boxes of every shape, crossed ones and one-pixel ones.
+    std::mt19937 rng(3);
+    std::vector<TRect> boxes = {{0, 0, 1, 1},  {5, 5, 5, 9},     {3, 2, 4, 40},
+                                {40, 3, 2, 4}, {-7, -3, 300, 2}, {0, 0, 2701, 1017}};
+    for (int i = 0; i < 200; ++i) {
+        const int l = int(rng() % 400) - 100, t = int(rng() % 300) - 100;
+        boxes.push_back({l, t, l + int(rng() % 500) - 50, t + int(rng() % 300) - 30});
+    }
+    for (const TRect& r : boxes) {
+        const double l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
+        const double t = std::min(r.top, r.bottom), bb = std::max(r.top, r.bottom);
+        const double cx = (l + rr) / 2, cy = (t + bb) / 2, rx = (rr - l) / 2, ry = (bb - t) / 2;
+        const raster::EllipseShape shape(r);
+        for (int y = int(t) - 3; y <= int(bb) + 3; ++y) {
+            bool inside = rr > l && bb > t;
+            int a = 0, b = 0;
+            if (inside) {
+                const double dy = (y + 0.5 - cy) / ry;
+                inside = dy >= -1 && dy <= 1;
+                if (inside) {
+                    const double half = rx * std::sqrt(1 - dy * dy);
+                    a = int(std::ceil(cx - half - 0.5));
+                    b = int(std::floor(cx + half - 0.5)) + 1;
+                    inside = a < b;
+                }
+            }
+            int ga = 0, gb = 0;
+            ASSERT_EQ(shape.Span(y, ga, gb), inside) << r.left << "," << r.top << " row " << y;
+            if (inside) {
+                ASSERT_EQ(ga, a);
+                ASSERT_EQ(gb, b);
+            }
+        }
+    }
 }
