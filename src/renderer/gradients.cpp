@@ -128,7 +128,9 @@ TRect LayerClip(const raster::Pixels& image, const GradientLayerGeometry& g, con
 // the pixels no later shape has painted, so every pixel is written once.
 template <typename SpanFn>
 void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
-                  const std::vector<QRgb>& colours, SpanFn span) {
+                  const std::vector<QRgb>& colours, SpanFn span, const UnderFill* under) {
+    // The part of the under-fill inside the clip; the caller fills the rest.
+    const TRect u = under ? under->rect.Intersected(clip) : TRect{};
     if (clip.Empty()) return;
     const int count = int(colours.size());
     uchar* const bits = image.bits;
@@ -197,14 +199,45 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     if (!placed) merged.push_back({a, b});
                     done.swap(merged);
                 }
+                // Pixels of the under-fill that no shape painted.
+                if (y >= u.top && y < u.bottom) {
+                    if (nested) {
+                        done.clear();
+                        if (left < right) done.push_back({left, right});
+                    }
+                    int cur = u.left;
+                    for (const auto& [s, e] : done) {
+                        if (s > cur) std::fill(row + cur, row + std::min(s, u.right), under->pixel);
+                        cur = std::max(cur, e);
+                        if (cur >= u.right) break;
+                    }
+                    if (cur < u.right) std::fill(row + cur, row + u.right, under->pixel);
+                }
             }
         });
+}
+
+// The under-fill outside the layer's extent l: the rows above and below it, and the columns
+// left and right of it.
+void FillUnderOutside(const raster::Pixels& image, const UnderFill& under, const TRect& l,
+                      const TRect* clip) {
+    TRect u = under.rect.Intersected({0, 0, image.width, image.height});
+    if (clip) u = u.Intersected(*clip);
+    if (u.Empty()) return;
+    const TColor colour = raster::ColorOf(under.pixel);
+    const TRect parts[] = {
+        {u.left, u.top, u.right, std::min(u.bottom, l.top)},
+        {u.left, std::max(u.top, l.bottom), u.right, u.bottom},
+        {u.left, std::max(u.top, l.top), std::min(u.right, l.left), std::min(u.bottom, l.bottom)},
+        {std::max(u.left, l.right), std::max(u.top, l.top), u.right, std::min(u.bottom, l.bottom)}};
+    for (const TRect& part : parts)
+        if (!part.Empty()) raster::FillRect(image, part, colour);
 }
 
 }  // namespace
 
 void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeometry& g,
-                           TColor begin, TColor end, const TRect* clip) {
+                           TColor begin, TColor end, const TRect* clip, const UnderFill* under) {
     const GradientColors c(begin, end);
     const double wg = g.wg, hg = g.hg;
     double x1 = -wg / 4, x2 = wg + wg / 4, y1 = -hg / 4, y2 = hg + hg / 4;
@@ -219,12 +252,16 @@ void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeome
         shapes.emplace_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
         colours.push_back(raster::PixelOf(c.At(n, 155)));
     }
-    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
-                 [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); });
+    const TRect layer = LayerClip(image, g, clip);
+    if (under) FillUnderOutside(image, *under, layer, clip);
+    PaintTopmost(
+        image, layer, !clip, colours,
+        [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); }, under);
 }
 
 void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLayerGeometry& g,
-                                 TColor begin, TColor end, const TRect* clip) {
+                                 TColor begin, TColor end, const TRect* clip,
+                                 const UnderFill* under) {
     const GradientColors c(begin, end);
     double l = 0, r = g.wg, t = 0, b = g.hg;
     const double dx = double(g.wg) / 2 / 255, dy = double(g.hg) / 2 / 255;
@@ -240,13 +277,17 @@ void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLaye
         rows.push_back(raster::RowsOf(rect));
         colours.push_back(raster::PixelOf(c.At(n, 255)));
     }
-    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
-                 [&](int n, int y, int& a, int& e) {
-                     if (y < rows[n].first || y > rows[n].last) return false;
-                     a = cols[n].first;
-                     e = cols[n].last + 1;
-                     return a < e;
-                 });
+    const TRect layer = LayerClip(image, g, clip);
+    if (under) FillUnderOutside(image, *under, layer, clip);
+    PaintTopmost(
+        image, layer, !clip, colours,
+        [&](int n, int y, int& a, int& e) {
+            if (y < rows[n].first || y > rows[n].last) return false;
+            a = cols[n].first;
+            e = cols[n].last + 1;
+            return a < e;
+        },
+        under);
 }
 
 void PaintGradientVertCenter(const raster::Pixels& image, const GradientLayerGeometry& g,

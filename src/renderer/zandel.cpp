@@ -288,11 +288,19 @@ void TZandel::PaintFace(const TRect* rows) {
     if (FBorderWidth > 0 && !FUseGradient)
         raster::FrameRings(work, all, FBorderColor, FBorderColor, Scaled(FBorderWidth, S), &clip);
 
-    // 6. Face fill.
-    if (!(FUseBitMapButton && FUseGradient)) raster::FillRectClipped(work, FFaceRect, FColor, clip);
+    // 6. Face fill; the elliptic and rectangle gradients write it where their shapes
+    // leave the face (an ordered face only), so that each pixel is written once.
+    const bool faceUnder = FUseGradient && !FUseBitMapButton &&
+                           (FGradientStyle == zngsElliptic || FGradientStyle == zngsRectangle) &&
+                           FFaceRect.right >= FFaceRect.left && FFaceRect.bottom >= FFaceRect.top;
+    if (!(FUseBitMapButton && FUseGradient) && !faceUnder)
+        raster::FillRectClipped(work, FFaceRect, FColor, clip);
 
     // 7. Face gradient.
-    if (FUseGradient && !FUseBitMapButton) DrawFaceGradient(rows ? &clip : nullptr);
+    if (FUseGradient && !FUseBitMapButton) {
+        const UnderFill face{FFaceRect, raster::PixelOf(FColor)};
+        DrawFaceGradient(rows ? &clip : nullptr, faceUnder ? &face : nullptr);
+    }
 
     // 8. Face texture, with its own bevel (always painted whole, never in bands).
     if (FUseBitMapButton) {
@@ -328,7 +336,7 @@ void TZandel::ComputeRects() {
     FFaceRect.bottom -= b;
 }
 
-void TZandel::DrawFaceGradient(const TRect* clip) {
+void TZandel::DrawFaceGradient(const TRect* clip, const UnderFill* under) {
     // The gradient is painted straight onto the working image with the geometry of a layer
     // S pixels wider and higher than the face; the part of that layer that would never be
     // copied is not painted.
@@ -340,18 +348,24 @@ void TZandel::DrawFaceGradient(const TRect* clip) {
         g.hg -= 2 * inset;
         g.ox = g.oy = inset;
     }
-    if (g.wg <= 0 || g.hg <= 0) return;
     const raster::Pixels& work = FWorkPixels;
+    if (g.wg <= 0 || g.hg <= 0) {
+        // No gradient: the face keeps its fill.
+        if (under)
+            raster::FillRectClipped(work, under->rect, raster::ColorOf(under->pixel),
+                                    clip ? *clip : TRect{0, 0, FWS, FHS});
+        return;
+    }
     switch (FGradientStyle) {
         case zngsHorizontal:
         case zngsVertical:
             FFaceBands->Paint(work, clip);
             break;
         case zngsElliptic:
-            PaintGradientElliptic(work, g, FColorBegin, FColorEnd, clip);
+            PaintGradientElliptic(work, g, FColorBegin, FColorEnd, clip, under);
             break;
         case zngsRectangle:
-            PaintGradientRectangleLayer(work, g, FColorBegin, FColorEnd, clip);
+            PaintGradientRectangleLayer(work, g, FColorBegin, FColorEnd, clip, under);
             break;
         case zngsVertCenter:
             PaintGradientVertCenter(work, g, FColorBegin, FColorEnd, clip);

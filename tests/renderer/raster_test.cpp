@@ -537,3 +537,33 @@ TEST(RasterEllipse, SpansFollowTheCentreRuleOnEveryRow) {
         }
     }
 }
+
+TEST(GradientArithmetic, UnderFillEqualsFillingFirst) {
+    // The face filled before the gradient, against the gradient writing the face only where
+    // its shapes leave it: faces inside and across the layer's extent and the image, with
+    // and without clips.
+    const GradientLayerGeometry layers[] = {{37, 23, 38, 24, 0, 0}, {37, 23, 25, 15, 6, 4}};
+    const TRect faces[] = {{0, 0, 37, 23}, {2, 3, 35, 20}, {-4, -2, 41, 30}, {10, 10, 12, 11}};
+    const TRect clips[] = {{0, 0, 37, 23}, {0, 5, 37, 14}, {3, 0, 30, 23}};
+    for (bool rectangles : {false, true})
+        for (const GradientLayerGeometry& g : layers)
+            for (const TRect& face : faces)
+                for (const TRect* clip :
+                     {static_cast<const TRect*>(nullptr), &clips[0], &clips[1], &clips[2]}) {
+                    const auto paint = [&](QImage& image, const UnderFill* under) {
+                        if (rectangles)
+                            PaintGradientRectangleLayer(image, g, clNavy, clYellow, clip, under);
+                        else
+                            PaintGradientElliptic(image, g, clNavy, clYellow, clip, under);
+                    };
+                    QImage expected = Filled(37, 23, clGreen), got = Filled(37, 23, clGreen);
+                    raster::FillRectClipped(expected, face, clRed,
+                                            clip ? *clip : TRect{0, 0, 37, 23});
+                    paint(expected, nullptr);
+                    const UnderFill under{face, raster::PixelOf(clRed)};
+                    paint(got, &under);
+                    ASSERT_EQ(got, expected)
+                        << (rectangles ? "rectangles" : "ellipses") << " face " << face.left << ","
+                        << face.top << " layer at " << g.ox << " clip " << (clip != nullptr);
+                }
+}
