@@ -497,8 +497,10 @@ void TZandel::DrawCaption(unsigned flags) {
 
 void TZandel::DrawRelief(const QString& text, unsigned flags) {
     // Four full draws: the glyphs' coverage is not exactly the same when the text moves by
-    // whole pixels (a pixel or two differ by one step), so one drawing cannot stand in for
-    // the others.
+    // whole pixels, so one drawing cannot stand in for the others. QPainter flattens the
+    // outlines' curves in floating point at their place on the image; where a coordinate and
+    // its moved copy lie on two sides of a power of two the rounding differs, and a pixel or
+    // two near such lines (x or y = 256, 512, 1024, ...) differ by a few steps.
     const int S = FS;
     TColor a = FShadowUpperColor, b = FShadowLowerColor;
     if (FTextStyle == zntsRecessed) std::swap(a, b);
