@@ -135,9 +135,10 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
     const int count = int(colours.size());
     uchar* const bits = image.bits;
     const qsizetype stride = image.stride;
-    // Rows are independent: the two halves may be painted at the same time.
-    raster::SplitRows(
-        clip.Height(), split ? int64_t(clip.Width()) * clip.Height() : 0, [&](int first, int end) {
+    // Rows are independent: two threads may paint them at the same time.
+    raster::ShareRows(
+        clip.Height(), 32, split ? int64_t(clip.Width()) * clip.Height() : 0,
+        [&](int first, int end) {
             std::vector<std::pair<int, int>> done;  // painted [a, b) intervals, sorted
             std::vector<std::pair<int, int>> merged;
             for (int y = clip.top + first; y < clip.top + end; ++y) {

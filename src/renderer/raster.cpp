@@ -678,7 +678,8 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
     const qsizetype outStride = final.bytesPerLine();
     const int band = s * ((kBandRows + s - 1) / s);
     const int bands = (height + band - 1) / band;
-    SplitRows(bands, int64_t(width) * height, [&](int b0, int b1) {
+    // Ranges of a few bands each: whichever thread is free takes the next.
+    ShareRows(bands, 4, int64_t(width) * height, [&](int b0, int b1) {
         std::vector<uint32_t> rb(size_t(W) * s), g(size_t(W) * s);
         std::vector<const QRgb*> rows(s);
         for (int b = b0; b < b1; ++b) {
