@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "renderer/parallel.h"
 #include "renderer/raster.h"
 
@@ -32,6 +36,23 @@ TColor GradientColors::At(int i, int n) const {
 }
 
 namespace {
+
+// Fills [first, last) of a row. Bands and the shapes' pieces are short (a few pixels at
+// every end of every shape), so this avoids the setup of a general fill: whole groups of
+// four, then the last four again, overlapping.
+inline void FillPiece(QRgb* first, QRgb* last, QRgb pixel) {
+    const ptrdiff_t n = last - first;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(int(pixel));
+        for (QRgb* p = first; p + 4 <= last; p += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last - 4), v);
+        return;
+    }
+#endif
+    for (ptrdiff_t i = 0; i < n; ++i) first[i] = pixel;
+}
 
 void Fill(const raster::Pixels& image, const TRect& r, TColor color, const TRect* clip) {
     if (clip)
@@ -91,7 +112,7 @@ void GradientBands::Paint(const raster::Pixels& image, const TRect* clip) const 
     int painted0 = hi, painted1 = lo;
     for (; band != bands_.end() && band->from < hi; ++band) {
         const int x0 = std::max(band->from, lo), x1 = std::min(band->to, hi);
-        std::fill(first + x0, first + x1, band->pixel);
+        FillPiece(first + x0, first + x1, band->pixel);
         painted0 = std::min(painted0, x0);
         painted1 = std::max(painted1, x1);
     }
@@ -158,14 +179,14 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     if (a >= b) continue;
                     if (nested) {
                         if (left >= right) {
-                            std::fill(row + a, row + b, colours[n]);
+                            FillPiece(row + a, row + b, colours[n]);
                             left = a;
                             right = b;
                             continue;
                         }
                         if (a <= left && b >= right) {
-                            std::fill(row + a, row + left, colours[n]);
-                            std::fill(row + right, row + b, colours[n]);
+                            FillPiece(row + a, row + left, colours[n]);
+                            FillPiece(row + right, row + b, colours[n]);
                             left = a;
                             right = b;
                             continue;
@@ -178,10 +199,10 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     for (const auto& [s, e] : done) {
                         if (e <= cur) continue;
                         if (s >= b) break;
-                        if (s > cur) std::fill(row + cur, row + s, colours[n]);
+                        if (s > cur) FillPiece(row + cur, row + s, colours[n]);
                         cur = std::max(cur, e);
                     }
-                    if (cur < b) std::fill(row + cur, row + b, colours[n]);
+                    if (cur < b) FillPiece(row + cur, row + b, colours[n]);
                     // Merge [a, b) into the list.
                     merged.clear();
                     bool placed = false;
@@ -208,11 +229,11 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     }
                     int cur = u.left;
                     for (const auto& [s, e] : done) {
-                        if (s > cur) std::fill(row + cur, row + std::min(s, u.right), under->pixel);
+                        if (s > cur) FillPiece(row + cur, row + std::min(s, u.right), under->pixel);
                         cur = std::max(cur, e);
                         if (cur >= u.right) break;
                     }
-                    if (cur < u.right) std::fill(row + cur, row + u.right, under->pixel);
+                    if (cur < u.right) FillPiece(row + cur, row + u.right, under->pixel);
                 }
             }
         });
