@@ -69,19 +69,29 @@ TEST(ShareRows, EveryRowOnceInRangesOfTheChunkSize) {
 }
 
 TEST(ShareRows, AFailureReachesTheCallerAndLaterRangesDoNotStart) {
-    for (int failing : {0, 17, 99}) {
-        std::atomic<int> started{0};
-        EXPECT_THROW(raster::ShareRows(100, 1, 10'000'000,
-                                       [&](int begin, int) {
-                                           ++started;
-                                           if (begin == failing)
-                                               throw std::runtime_error("row failed");
-                                       }),
-                     std::runtime_error);
-        // Besides the failing range, at most the one the other thread was in when it
-        // failed, and those before it.
-        EXPECT_LE(started.load(), failing + 2);
-    }
+    // Shared or not, the failure reaches the caller and no range runs twice. Alone, the
+    // ranges run in order and none starts after the failing one; shared, how far the other
+    // thread got depends on the scheduler.
+    for (int64_t work : {int64_t(10), int64_t(10'000'000)})
+        for (int failing : {0, 17, 99}) {
+            std::vector<std::atomic<int>> runs(100);
+            EXPECT_THROW(raster::ShareRows(100, 1, work,
+                                           [&](int begin, int) {
+                                               ++runs[size_t(begin)];
+                                               if (begin == failing)
+                                                   throw std::runtime_error("row failed");
+                                           }),
+                         std::runtime_error);
+            int started = 0;
+            for (const std::atomic<int>& r : runs) {
+                ASSERT_LE(r.load(), 1);
+                started += r.load();
+            }
+            EXPECT_EQ(runs[size_t(failing)].load(), 1);
+            if (work == 10) {
+                EXPECT_EQ(started, failing + 1);
+            }
+        }
 }
 
 TEST(ShareRows, CallersOnSeveralThreadsAndNestedCallsEachCoverTheirRows) {
