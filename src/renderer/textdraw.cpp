@@ -84,7 +84,7 @@ int QtFlags(unsigned flags) {
 // stay in their order. Where anything else would be drawn (underlines, strike-outs, the
 // mnemonic's underline) or the text is not one plain left-to-right run per item, or has
 // combining marks (glyphs placed off the baseline or back over others), drawText draws it
-// as before.
+// as before; so does a Qt other than 6.4, whose drawText the grouping was checked against.
 
 // A paint engine that keeps what QPainter::drawText hands it: each text item with its
 // baseline origin, and whether anything else was drawn.
@@ -230,8 +230,11 @@ bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const 
     if (recorder.other || recorder.items.empty()) return false;
     for (const TextItemRecorder::Item& item : recorder.items) {
         if (!item.plain) return false;
+        // Combining marks, and characters outside the basic plane or symbols (which colour
+        // fonts may draw as pictures), keep drawText.
         for (const QChar ch : item.text)
-            if (ch.isMark()) return false;
+            if (ch.isMark() || ch.isSurrogate() || ch.category() == QChar::Symbol_Other)
+                return false;
         // The item's glyphs and their advances, as one line of its own.
         QTextLayout layout(item.text, item.font);
         layout.beginLayout();
@@ -297,6 +300,10 @@ bool DrawInGlyphGroups(QPainter& p, const QImage& image, const QFont& font, cons
     static const int outlinePixels =
         std::max(64, qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE"));
     if (font.pixelSize() < outlinePixels) return false;
+    // The positions follow Qt 6.4's drawText, against which the tests check every pixel;
+    // other versions draw with drawText.
+    static const bool knownQt = QByteArray(qVersion()).startsWith("6.4.");
+    if (!knownQt) return false;
     std::vector<std::vector<GlyphGroup>> items;
     TRect outlines;
     if (!GroupGlyphs(image, font, p.pen(), box, qflags, text, items, outlines)) return false;
