@@ -12,12 +12,17 @@ packages=(
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the fuzz build (scripts/fuzz.sh): clang, its libFuzzer and sanitizer runtimes, and
+  # llvm-symbolizer for readable crash reports
+  clang libclang-rt-14-dev llvm
   # fonts the projects name ("Arial", "Tahoma", ... resolve through fontconfig)
   fonts-liberation2 fonts-dejavu-core fontconfig
   # a display for the desktop program on a headless machine, and a browser for page tests
   xvfb xauth chromium
   # an independent decoder for checking the written image files in tests
   python3 python3-pil
+  # the benchmark comparison: ImageMagick as the baseline, with its font, bc and GNU time
+  imagemagick fonts-liberation bc time
 )
 
 SUDO=""

@@ -57,6 +57,17 @@ QScrollBar* NewBar(const char* name, int small, int large, QWidget* parent) {
     return bar;
 }
 
+// The small "..." button in the bottom right corner of a colour panel.
+QToolButton* DialogButton(const char* name, QWidget* panel) {
+    auto* button = Named(new QToolButton(panel), name);
+    button->setText(QStringLiteral("..."));
+    button->setFixedSize(18, 16);
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(button, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    return button;
+}
+
 // The small square beside a colour bar showing which channel it sets.
 QFrame* ChannelSwatch(const char* name, const QColor& colour, QWidget* parent) {
     auto* swatch = Named(new QFrame(parent), name);
@@ -183,12 +194,7 @@ void TEditColorsForm::Build() {
         c.POldColor = Named(new ColorPanel(c.GroupColors), "POldColor");
         c.PNewColor = Named(new ColorPanel(c.GroupColors), "PNewColor");
         for (ColorPanel* p : {c.POldColor, c.PNewColor}) p->setFixedSize(80, 50);
-        c.BtnNewColorDialog = Named(new QToolButton(c.PNewColor), "BtnNewColorDialog");
-        c.BtnNewColorDialog->setText(QStringLiteral("..."));
-        c.BtnNewColorDialog->setFixedSize(18, 16);
-        auto* inPanel = new QGridLayout(c.PNewColor);
-        inPanel->setContentsMargins(2, 2, 2, 2);
-        inPanel->addWidget(c.BtnNewColorDialog, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+        c.BtnNewColorDialog = DialogButton("BtnNewColorDialog", c.PNewColor);
         c._Label1 = NewLabel("_Label1", QStringLiteral("#000000"), c.GroupColors);
         c._Label2 = NewLabel("_Label2", QStringLiteral("#000000"), c.GroupColors);
         c.BtnReset = Named(new QPushButton(QStringLiteral("reset"), c.GroupColors), "BtnReset");
@@ -227,12 +233,7 @@ void TEditColorsForm::Build() {
         auto* grid = new QGridLayout(c.GroupBlend);
         c.PBlendColor = Named(new ColorPanel(c.GroupBlend), "PBlendColor");
         c.PBlendColor->setFixedSize(50, 40);
-        c.BtnBlendColorDialog = Named(new QToolButton(c.PBlendColor), "BtnBlendColorDialog");
-        c.BtnBlendColorDialog->setText(QStringLiteral("..."));
-        c.BtnBlendColorDialog->setFixedSize(18, 16);
-        auto* inPanel = new QGridLayout(c.PBlendColor);
-        inPanel->setContentsMargins(2, 2, 2, 2);
-        inPanel->addWidget(c.BtnBlendColorDialog, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+        c.BtnBlendColorDialog = DialogButton("BtnBlendColorDialog", c.PBlendColor);
         c.BtnBlend = Named(new QPushButton(QStringLiteral("blend"), c.GroupBlend), "BtnBlend");
         c.LabelBlendWith =
             NewLabel("LabelBlendWith", QStringLiteral("color to blend width"), c.GroupBlend);

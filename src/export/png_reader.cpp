@@ -45,6 +45,12 @@ bool PngStart(PngJob* job) {
     png_init_io(job->png, job->file);
     png_set_sig_bytes(job->png, 8);
     png_set_user_limits(job->png, kMaxTextureSide, kMaxTextureSide);
+    // libpng allocates the data of these chunks at the length the file states before it
+    // reads them (a too-large length is only a warning), so a few bytes could ask for
+    // gigabytes. The texture uses none of them: they are skipped unread.
+    static constexpr png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL";
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                                int(sizeof(kUnusedChunks) / 5));
     png_read_info(job->png, job->info);
 
     png_uint_32 width = 0, height = 0;

@@ -13,7 +13,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "renderer/gradients.h"
@@ -27,7 +29,11 @@ int PixelsToPoints(int pixels) {
 
 QFont MakeWorkingFont(const CaptionFont& font, int sampling) {
     QFont f(font.name);
-    const int points = font.size * sampling - 1;
+    // The size comes from the project file unchecked: the point size is taken in 64 bits and
+    // kept where its pixel size still fits an int, so an absurd size gives the largest font.
+    constexpr int64_t kMaxPoints = int64_t(std::numeric_limits<int>::max()) * 72 / 96;
+    const int points =
+        int(std::clamp<int64_t>(int64_t(font.size) * sampling - 1, -kMaxPoints, kMaxPoints));
     // A negative point size would mean a cell height; either way the glyphs get that many
     // pixels, and never fewer than one.
     f.setPixelSize(std::max(1, std::abs(PointsToPixels(points))));

@@ -467,13 +467,19 @@ void TZandel::DrawCaption(unsigned flags) {
 
     // 1. 3D extrusion; a drawn extrusion switches the shadow off for good.
     const int d = Scaled(F3DDepth, S);
-    if (F3DStyle == znsdUp || F3DStyle == znsdDown) {
+    if ((F3DStyle == znsdUp || F3DStyle == znsdDown) && d >= 1) {
         const int dir = F3DStyle == znsdUp ? 1 : -1;
-        for (int i = 1; i <= d; ++i) {
+        // Step i draws the caption in its rectangle moved i right and i down (up); once
+        // that rectangle starts right of the image, or below (above) it, no later step
+        // draws a pixel. The depth has no upper limit, so the steps stop there.
+        const int64_t lastVisible =
+            std::min({int64_t(FWS) - FTextRect.left - 1,
+                      dir > 0 ? int64_t(FHS) - FTextRect.top - 1 : int64_t(FTextRect.bottom) - 1});
+        const int steps = int(std::min<int64_t>(d, lastVisible));
+        for (int i = 1; i <= steps; ++i)
             DrawTextInRect(FWorkImage, FWorkFont, F3DColor, FTextRect.Moved(i, dir * i), flags,
                            text);
-            FShadowed = false;
-        }
+        FShadowed = false;
     }
 
     // 2. Shadow, blurring everything drawn so far.

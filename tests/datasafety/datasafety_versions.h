@@ -3,6 +3,10 @@
 // that writing one takes a while, so a kill often lands in the middle of a write.
 #include <QStringList>
 
+#include "platform/inifile.h"
+#include "project/projectstate.h"
+#include "project/settings.h"
+
 inline QStringList DataSafetyCaptions(int version) {
     QStringList captions;
     for (int i = 0; i < 20000; ++i)
@@ -10,4 +14,18 @@ inline QStringList DataSafetyCaptions(int version) {
                         .arg(version ? QStringLiteral("New") : QStringLiteral("Old"))
                         .arg(i);
     return captions;
+}
+
+// Writes version `version` of a project file (project) or of the settings file, as the
+// program saves them.
+inline void WriteDataSafetyVersion(bool project, const QString& path, int version) {
+    ProjectState state;
+    state.SetCaptionList(DataSafetyCaptions(version));
+    if (project) {
+        state.WriteProjectFile(path);
+    } else {
+        IniFile ini(path);
+        WriteSettings(state, ini, AppSettings{});
+        ini.UpdateFile();
+    }
 }

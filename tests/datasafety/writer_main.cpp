@@ -9,9 +9,6 @@
 
 #include "datasafety_versions.h"
 #include "platform/error.h"
-#include "platform/inifile.h"
-#include "project/projectstate.h"
-#include "project/settings.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -24,15 +21,7 @@ int main(int argc, char** argv) {
     const QString path = args[2];
     try {
         for (int round = 0;; ++round) {
-            ProjectState state;
-            state.SetCaptionList(DataSafetyCaptions(round % 2));
-            if (project) {
-                state.WriteProjectFile(path);
-            } else {
-                IniFile ini(path);
-                WriteSettings(state, ini, AppSettings{});
-                ini.UpdateFile();
-            }
+            WriteDataSafetyVersion(project, path, round % 2);
             // Tells the test that at least one file was written.
             if (round == 0) std::fputs("written\n", stdout), std::fflush(stdout);
         }

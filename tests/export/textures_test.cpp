@@ -7,6 +7,10 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -646,6 +650,60 @@ TEST(TextureFailure, EveryUnreadableFileGivesTheLoadErrorOfItsType) {
         const QString path = c.file ? files.Write(c.fileName, *c.file) : files.PathOf(c.fileName);
         EXPECT_EQ(LoadError(path), c.error) << c.name;
     }
+}
+
+// How far, in MiB, reading the texture file at `path` raises the peak memory of a child
+// process that does only that; -1 when the child does not report.
+long PeakGrowthOfReadingMiB(const QString& path) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        try {
+            ReadTextureFile(path);
+        } catch (const BrevinError&) {
+        }
+        getrusage(RUSAGE_SELF, &after);
+        const long growth = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        _exit(write(pipeEnds[1], &growth, sizeof growth) == sizeof growth ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    long growth = -1;
+    if (child < 0 || read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return growth;
+}
+
+// A chunk header may claim any length up to 2 GiB. libpng allocated (and cleared) the data
+// of a text, Exif, calibration or suggested-palette chunk at that length before reading
+// it, so an 83-byte file made the reader take a gigabyte.
+TEST(TextureFailure, PngChunkLengthsAllocateNothing) {
+    const QByteArray image = Encode(RgbImage(), "PNG");
+    const QByteArray header = image.left(image.indexOf("IDAT") - 4);  // signature and IHDR
+    TempFiles files;
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "pCAL", "sCAL"}) {
+        QByteArray claim;
+        PutBE32(claim, 0x41000000);  // 1040 MiB, then the file ends
+        const QString path = files.Write("huge.png", header + claim + type + RandomBytes(40));
+        EXPECT_EQ(LoadError(path), LangMessage(kMsgEWLPI)) << type;
+        const long growth = PeakGrowthOfReadingMiB(path);
+        EXPECT_GE(growth, 0) << type;
+        EXPECT_LT(growth, 64) << type;
+    }
+
+    // Chunks of these kinds with their real lengths are passed over: the image loads.
+    const QByteArray text("Comment\0", 8);
+    std::vector<Bytef> packed(64);
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>("hello"), 5);
+    const QByteArray zipped(reinterpret_cast<const char*>(packed.data()), qsizetype(packedSize));
+    const QByteArray chunks = Chunk("tEXt", text + "plain") + Chunk("zTXt", text + '\0' + zipped) +
+                              Chunk("iTXt", text + QByteArray(4, '\0') + "utf-8");
+    const QImage loaded = ReadTextureFile(files.Write("text.png", InsertChunk(image, chunks)));
+    EXPECT_EQ(Pixels(loaded), Pixels(RgbImage()));
 }
 
 TEST(TextureFailure, UnknownExtensionsAreRejectedBeforeReading) {

@@ -2,17 +2,22 @@
 // moment leaves the previous version or the new one, complete, never a mixture, a
 // truncated or an empty file.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 
 #include "../datasafety/datasafety_versions.h"
+#include "platform/error.h"
 #include "platform/inifile.h"
 #include "project/projectstate.h"
 #include "project/settings.h"
@@ -24,19 +29,6 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Writes version `version` of the file as the writer does.
-void WriteVersion(bool project, const QString& path, int version) {
-    ProjectState state;
-    state.SetCaptionList(DataSafetyCaptions(version));
-    if (project) {
-        state.WriteProjectFile(path);
-    } else {
-        IniFile ini(path);
-        WriteSettings(state, ini, AppSettings{});
-        ini.UpdateFile();
-    }
-}
-
 }  // namespace
 
 TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
@@ -45,10 +37,14 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
         QTemporaryDir dir;
         const QString path = dir.filePath(project ? "menu.btn" : "Brevin.ini");
         // The two complete versions, as the writer produces them over each other.
-        WriteVersion(project, path, 0);
-        WriteVersion(project, path, 1);
+        WriteDataSafetyVersion(project, path, 0);
+        WriteDataSafetyVersion(project, path, 1);
         const QByteArray newer = ReadAll(path);
-        WriteVersion(project, path, 0);
+        QElapsedTimer clock;
+        clock.start();
+        WriteDataSafetyVersion(project, path, 0);
+        // The kills fall within about three writes' time, however fast this machine is.
+        const int window = int(std::max<qint64>(clock.nsecsElapsed() / 1000, 1000) * 3);
         const QByteArray older = ReadAll(path);
         ASSERT_NE(older, newer);
         ASSERT_GT(older.size(), 500000);
@@ -64,7 +60,7 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
             if (run % 4 != 0) {
                 ASSERT_TRUE(writer.waitForReadyRead(20000));
             }
-            QThread::usleep(random.bounded(60000));
+            QThread::usleep(random.bounded(window));
             ::kill(pid_t(writer.processId()), SIGKILL);
             writer.waitForFinished();
 
@@ -80,4 +76,32 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
         EXPECT_GT(leftOlder, 0);
         EXPECT_GT(leftNewer, 0);
     }
+}
+
+TEST(DataSafety, AFullDiskKeepsTheOldProjectAndTheUnsavedMark) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (::geteuid() != 0 || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    struct Unmount {
+        QByteArray folder;
+        ~Unmount() { ::umount2(folder.constData(), MNT_DETACH); }
+    } unmount{folder};
+    const QString path = dir.filePath("menu.btn");
+    ProjectState small;
+    small.WriteProjectFile(path);
+    const QByteArray before = ReadAll(path);
+
+    ProjectState big;  // some hundred kilobytes of captions: more than the disk holds
+    big.SetCaptionList(DataSafetyCaptions(1));
+    big.SetModified(true);
+    try {
+        big.WriteProjectFile(path);
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(big.Modified());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu.btn"});
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <limits>
 
 #include "pixel.h"
 #include "renderer/gradients.h"
@@ -83,6 +84,31 @@ TEST(CaptionFont, WorkingSizeIsOnePointLessAtNinetySixDpi) {
     EXPECT_EQ(MakeWorkingFont(f, 1).pixelSize(), 63);   // 47 points
     EXPECT_EQ(PointsToPixels(48), 64);
     EXPECT_EQ(PixelsToPoints(64), 48);
+}
+
+// A project may give any size; the product with the sampling overflowed an int. Sizes
+// whose pixel size fits an int keep it, larger ones get the largest.
+TEST(CaptionFont, AbsurdSizesGiveTheLargestFont) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        int size, sampling, pixels;
+    } cases[] = {
+        {1610612736, 1, 2147483647},   // 1610612735 points, the last that fits
+        {-1610612734, 1, 2147483647},  // -1610612735 points
+        {1000000000, 1, 1333333332},
+        {kMax, 1, kMax},
+        {kMax, 9, kMax},
+        {kMin, 1, kMax},
+        {kMin, 9, kMax},
+        {0, 9, 1},
+        {-1, 1, 3},
+    };
+    for (const auto& c : cases) {
+        CaptionFont f;
+        f.size = c.size;
+        EXPECT_EQ(MakeWorkingFont(f, c.sampling).pixelSize(), c.pixels)
+            << c.size << " x " << c.sampling;
+    }
 }
 
 TEST(CaptionPlacement, AlignmentAndLayoutPlaceTheInkInsideTextRect) {
@@ -252,6 +278,39 @@ TEST(CaptionEffects, ExtrusionLiesUnderTheCaptionAndSwitchesShadowOff) {
     b.Set_3DDepth(0);
     b.Render();
     EXPECT_TRUE(b.Shadowed());
+}
+
+// The depth has no limit (a project file may hold 2000000000). Steps whose caption lies
+// wholly outside the image draw nothing; drawing each of them kept a render going for
+// hours, so they are left out, and the image is the one of a depth just past the edge.
+TEST(CaptionEffects, ExtrusionBeyondTheImageDrawsWhatReachesIt) {
+    const struct {
+        T3DStyle style;
+        int leftMargin;
+    } cases[] = {{znsdUp, 0}, {znsdDown, 0}, {znsdUp, -20}, {znsdDown, 30}};
+    for (const auto& c : cases) {
+        auto render = [&](int depth) {
+            TZandel b;
+            PlainCaption(b, "I");
+            b.SetWidth(60);
+            b.SetHeight(30);
+            b.SetLeftMargin(c.leftMargin);
+            b.SetShadowed(true);
+            b.Set_3DStyle(c.style);
+            b.Set_3DColor(clBlue);
+            b.Set_3DDepth(depth);
+            b.Render();
+            EXPECT_FALSE(b.Shadowed());
+            return b.ResultBitmap();
+        };
+        const QImage deep = render(std::numeric_limits<int>::max());
+        EXPECT_EQ(deep, render(60 + 30 + 60)) << c.style << " " << c.leftMargin;
+        // The extrusion runs out of the image: its bottom row (top row) shows it.
+        const int edge = c.style == znsdUp ? 29 : 0;
+        bool reached = false;
+        for (int x = 0; x < deep.width(); ++x) reached = reached || At(deep, x, edge) == clBlue;
+        EXPECT_TRUE(reached) << c.style << " " << c.leftMargin;
+    }
 }
 
 TEST(CaptionGradient, KeyedDrawsLoseWhiteAndKeepBlack) {

@@ -109,6 +109,17 @@ TEST_F(SaveCommands, WriterFailureEndsTheCommandAndTidiesUp) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(SaveCommands, AFolderThatIsGoneEndsTheCommandWithItsMessage) {
+    folderAnswer = out.filePath("gone");  // chosen, then removed before the save
+    Captions({"One", "Two"});
+    form->SaveAllButtonsAs(efPNG);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), "Cannot create file " + out.filePath("gone/up_one.png"));
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_FALSE(form->Form().ProgressBar1->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(SaveCommands, CancelledFolderDialogWritesNothing) {
     folderAnswer.clear();
     form->SaveAllButtons();
