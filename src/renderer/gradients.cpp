@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "renderer/parallel.h"
 #include "renderer/raster.h"
 
@@ -32,6 +36,23 @@ TColor GradientColors::At(int i, int n) const {
 }
 
 namespace {
+
+// Fills [first, last) of a row. Bands and the shapes' pieces are short (a few pixels at
+// every end of every shape), so this avoids the setup of a general fill: whole groups of
+// four, then the last four again, overlapping.
+inline void FillPiece(QRgb* first, QRgb* last, QRgb pixel) {
+    const ptrdiff_t n = last - first;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(int(pixel));
+        for (QRgb* p = first; p + 4 <= last; p += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last - 4), v);
+        return;
+    }
+#endif
+    for (ptrdiff_t i = 0; i < n; ++i) first[i] = pixel;
+}
 
 void Fill(const raster::Pixels& image, const TRect& r, TColor color, const TRect* clip) {
     if (clip)
@@ -91,7 +112,7 @@ void GradientBands::Paint(const raster::Pixels& image, const TRect* clip) const 
     int painted0 = hi, painted1 = lo;
     for (; band != bands_.end() && band->from < hi; ++band) {
         const int x0 = std::max(band->from, lo), x1 = std::min(band->to, hi);
-        std::fill(first + x0, first + x1, band->pixel);
+        FillPiece(first + x0, first + x1, band->pixel);
         painted0 = std::min(painted0, x0);
         painted1 = std::max(painted1, x1);
     }
@@ -128,14 +149,17 @@ TRect LayerClip(const raster::Pixels& image, const GradientLayerGeometry& g, con
 // the pixels no later shape has painted, so every pixel is written once.
 template <typename SpanFn>
 void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
-                  const std::vector<QRgb>& colours, SpanFn span) {
+                  const std::vector<QRgb>& colours, SpanFn span, const UnderFill* under) {
+    // The part of the under-fill inside the clip; the caller fills the rest.
+    const TRect u = under ? under->rect.Intersected(clip) : TRect{};
     if (clip.Empty()) return;
     const int count = int(colours.size());
     uchar* const bits = image.bits;
     const qsizetype stride = image.stride;
-    // Rows are independent: the two halves may be painted at the same time.
-    raster::SplitRows(
-        clip.Height(), split ? int64_t(clip.Width()) * clip.Height() : 0, [&](int first, int end) {
+    // Rows are independent: two threads may paint them at the same time.
+    raster::ShareRows(
+        clip.Height(), 32, split ? int64_t(clip.Width()) * clip.Height() : 0,
+        [&](int first, int end) {
             std::vector<std::pair<int, int>> done;  // painted [a, b) intervals, sorted
             std::vector<std::pair<int, int>> merged;
             for (int y = clip.top + first; y < clip.top + end; ++y) {
@@ -155,14 +179,14 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     if (a >= b) continue;
                     if (nested) {
                         if (left >= right) {
-                            std::fill(row + a, row + b, colours[n]);
+                            FillPiece(row + a, row + b, colours[n]);
                             left = a;
                             right = b;
                             continue;
                         }
                         if (a <= left && b >= right) {
-                            std::fill(row + a, row + left, colours[n]);
-                            std::fill(row + right, row + b, colours[n]);
+                            FillPiece(row + a, row + left, colours[n]);
+                            FillPiece(row + right, row + b, colours[n]);
                             left = a;
                             right = b;
                             continue;
@@ -175,10 +199,10 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     for (const auto& [s, e] : done) {
                         if (e <= cur) continue;
                         if (s >= b) break;
-                        if (s > cur) std::fill(row + cur, row + s, colours[n]);
+                        if (s > cur) FillPiece(row + cur, row + s, colours[n]);
                         cur = std::max(cur, e);
                     }
-                    if (cur < b) std::fill(row + cur, row + b, colours[n]);
+                    if (cur < b) FillPiece(row + cur, row + b, colours[n]);
                     // Merge [a, b) into the list.
                     merged.clear();
                     bool placed = false;
@@ -197,14 +221,45 @@ void PaintTopmost(const raster::Pixels& image, const TRect& clip, bool split,
                     if (!placed) merged.push_back({a, b});
                     done.swap(merged);
                 }
+                // Pixels of the under-fill that no shape painted.
+                if (y >= u.top && y < u.bottom) {
+                    if (nested) {
+                        done.clear();
+                        if (left < right) done.push_back({left, right});
+                    }
+                    int cur = u.left;
+                    for (const auto& [s, e] : done) {
+                        if (s > cur) FillPiece(row + cur, row + std::min(s, u.right), under->pixel);
+                        cur = std::max(cur, e);
+                        if (cur >= u.right) break;
+                    }
+                    if (cur < u.right) FillPiece(row + cur, row + u.right, under->pixel);
+                }
             }
         });
+}
+
+// The under-fill outside the layer's extent l: the rows above and below it, and the columns
+// left and right of it.
+void FillUnderOutside(const raster::Pixels& image, const UnderFill& under, const TRect& l,
+                      const TRect* clip) {
+    TRect u = under.rect.Intersected({0, 0, image.width, image.height});
+    if (clip) u = u.Intersected(*clip);
+    if (u.Empty()) return;
+    const TColor colour = raster::ColorOf(under.pixel);
+    const TRect parts[] = {
+        {u.left, u.top, u.right, std::min(u.bottom, l.top)},
+        {u.left, std::max(u.top, l.bottom), u.right, u.bottom},
+        {u.left, std::max(u.top, l.top), std::min(u.right, l.left), std::min(u.bottom, l.bottom)},
+        {std::max(u.left, l.right), std::max(u.top, l.top), u.right, std::min(u.bottom, l.bottom)}};
+    for (const TRect& part : parts)
+        if (!part.Empty()) raster::FillRect(image, part, colour);
 }
 
 }  // namespace
 
 void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeometry& g,
-                           TColor begin, TColor end, const TRect* clip) {
+                           TColor begin, TColor end, const TRect* clip, const UnderFill* under) {
     const GradientColors c(begin, end);
     const double wg = g.wg, hg = g.hg;
     double x1 = -wg / 4, x2 = wg + wg / 4, y1 = -hg / 4, y2 = hg + hg / 4;
@@ -219,12 +274,16 @@ void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeome
         shapes.emplace_back(TRect{int(x1), int(y1), int(x2), int(y2)}.Moved(g.ox, g.oy));
         colours.push_back(raster::PixelOf(c.At(n, 155)));
     }
-    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
-                 [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); });
+    const TRect layer = LayerClip(image, g, clip);
+    if (under) FillUnderOutside(image, *under, layer, clip);
+    PaintTopmost(
+        image, layer, !clip, colours,
+        [&](int n, int y, int& a, int& b) { return shapes[n].Span(y, a, b); }, under);
 }
 
 void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLayerGeometry& g,
-                                 TColor begin, TColor end, const TRect* clip) {
+                                 TColor begin, TColor end, const TRect* clip,
+                                 const UnderFill* under) {
     const GradientColors c(begin, end);
     double l = 0, r = g.wg, t = 0, b = g.hg;
     const double dx = double(g.wg) / 2 / 255, dy = double(g.hg) / 2 / 255;
@@ -240,13 +299,17 @@ void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLaye
         rows.push_back(raster::RowsOf(rect));
         colours.push_back(raster::PixelOf(c.At(n, 255)));
     }
-    PaintTopmost(image, LayerClip(image, g, clip), !clip, colours,
-                 [&](int n, int y, int& a, int& e) {
-                     if (y < rows[n].first || y > rows[n].last) return false;
-                     a = cols[n].first;
-                     e = cols[n].last + 1;
-                     return a < e;
-                 });
+    const TRect layer = LayerClip(image, g, clip);
+    if (under) FillUnderOutside(image, *under, layer, clip);
+    PaintTopmost(
+        image, layer, !clip, colours,
+        [&](int n, int y, int& a, int& e) {
+            if (y < rows[n].first || y > rows[n].last) return false;
+            a = cols[n].first;
+            e = cols[n].last + 1;
+            return a < e;
+        },
+        under);
 }
 
 void PaintGradientVertCenter(const raster::Pixels& image, const GradientLayerGeometry& g,

@@ -65,12 +65,22 @@ struct GradientLayerGeometry {
     int ox = 0, oy = 0;
 };
 
+// A rectangle (ordered) filled in one colour before a gradient is painted over it: the
+// elliptic and rectangle kinds take it and write its pixels only where no shape of theirs
+// lands, so that each pixel is written once.
+struct UnderFill {
+    TRect rect;
+    QRgb pixel;
+};
+
 // 156 shrinking ellipses in colour(n, 155); the last one painted on a pixel wins.
 void PaintGradientElliptic(const raster::Pixels& image, const GradientLayerGeometry& g,
-                           TColor begin, TColor end, const TRect* clip = nullptr);
+                           TColor begin, TColor end, const TRect* clip = nullptr,
+                           const UnderFill* under = nullptr);
 // The rectangle kind on the layer (see PaintGradientRectangle), cut to the layer.
 void PaintGradientRectangleLayer(const raster::Pixels& image, const GradientLayerGeometry& g,
-                                 TColor begin, TColor end, const TRect* clip = nullptr);
+                                 TColor begin, TColor end, const TRect* clip = nullptr,
+                                 const UnderFill* under = nullptr);
 // Rows n and hg - n in colour(n, hg div 2), for n = 0 to hg div 2.
 void PaintGradientVertCenter(const raster::Pixels& image, const GradientLayerGeometry& g,
                              TColor begin, TColor end, const TRect* clip = nullptr);

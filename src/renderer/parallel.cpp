@@ -1,6 +1,10 @@
 #include "renderer/parallel.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 namespace raster {
@@ -31,6 +35,103 @@ void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn, int
         throw;
     }
     upper.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// One thread that runs posted jobs, one at a time, for the life of the program.
+class Helper {
+  public:
+    ~Helper() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Hands `job` to the helper unless another caller is using it; true when posted.
+    bool Post(const std::function<void()>* job) {
+        const std::lock_guard lock(mutex_);
+        if (state_ != kIdle) return false;
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        job_ = job;
+        state_ = kPosted;
+        wake_.notify_all();
+        return true;
+    }
+
+    // Takes the posted job back if the helper has not started it; otherwise waits until it
+    // has finished. Either way the helper is free again afterwards.
+    void Finish() {
+        std::unique_lock lock(mutex_);
+        if (state_ == kPosted) {
+            state_ = kIdle;
+            return;
+        }
+        done_.wait(lock, [&] { return state_ == kDone; });
+        state_ = kIdle;
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || state_ == kPosted; });
+            if (stop_) return;
+            state_ = kRunning;
+            const std::function<void()>* job = job_;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            state_ = kDone;
+            done_.notify_all();
+        }
+    }
+
+    enum State { kIdle, kPosted, kRunning, kDone };
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    State state_ = kIdle;
+    bool stop_ = false;
+    const std::function<void()>* job_ = nullptr;
+    std::thread thread_;
+};
+
+}  // namespace
+
+void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int)>& fn,
+               int64_t minWork) {
+    if (n <= 0) return;
+    chunk = std::max(chunk, 1);
+    const int ranges = (n - 1) / chunk + 1;
+    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+    if (ranges < 2 || work < minWork || !twoCores) {
+        for (int begin = 0; begin < n; begin += chunk) fn(begin, std::min(n, begin + chunk));
+        return;
+    }
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    // Takes ranges until none are left or a call has failed.
+    const std::function<void()> take = [&] {
+        for (int i = next++; i < ranges && !failed; i = next++) {
+            try {
+                fn(i * chunk, std::min(n, (i + 1) * chunk));
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    static Helper helper;
+    const bool shared = helper.Post(&take);
+    take();
+    if (shared) helper.Finish();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -16,4 +16,15 @@ void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn,
 // [SplitPoint, n), and SplitPoint is n when it does not split.
 int SplitPoint(int n, int64_t work, int64_t minWork = 400'000);
 
+// Calls fn(begin, end) for ranges of at most `chunk` units that together cover [0, n) once
+// each, in no set order, and returns when all calls have returned. With at least `minWork`
+// units of work (`work` in all) and a second core, a helper thread that stays for later
+// calls takes ranges as well; the calling thread works through the ranges meanwhile and
+// never waits for the helper while ranges are left, so a busy second core costs no more
+// than working alone. After a call throws no further ranges start; the exception reaches
+// the caller once the running calls are done. fn must not depend on the order of the
+// ranges; ShareRows may be called from several threads (one of them gets the helper).
+void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int)>& fn,
+               int64_t minWork = 400'000);
+
 }  // namespace raster

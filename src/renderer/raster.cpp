@@ -128,9 +128,22 @@ EllipseShape::EllipseShape(const TRect& r) {
     cy_ = (t + bb) / 2;
     rx_ = (rr - l) / 2;
     ry_ = (bb - t) / 2;
+    if (empty_) return;
+    // The rows with |dy| <= 1 in SpanOfCoveredRow's own arithmetic. dy grows with y, so they
+    // are one run; it lies within a row of cy - ry - 0.5 .. cy + ry - 0.5.
+    const auto covers = [&](int64_t y) {
+        const double dy = (double(y) + 0.5 - cy_) / ry_;
+        return !(dy < -1 || dy > 1);
+    };
+    int64_t first = int64_t(std::floor(cy_ - ry_ - 0.5)) - 1;
+    int64_t last = int64_t(std::ceil(cy_ + ry_ - 0.5)) + 1;
+    while (first <= last && !covers(first)) ++first;
+    while (last >= first && !covers(last)) --last;
+    first_ = first;
+    last_ = last;
 }
 
-bool EllipseShape::Span(int y, int& a, int& b) const {
+bool EllipseShape::SpanOfCoveredRow(int y, int& a, int& b) const {
     if (empty_) return false;
     const double dy = (y + 0.5 - cy_) / ry_;
     if (dy < -1 || dy > 1) return false;
@@ -665,7 +678,8 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
     const qsizetype outStride = final.bytesPerLine();
     const int band = s * ((kBandRows + s - 1) / s);
     const int bands = (height + band - 1) / band;
-    SplitRows(bands, int64_t(width) * height, [&](int b0, int b1) {
+    // Ranges of a few bands each: whichever thread is free takes the next.
+    ShareRows(bands, 4, int64_t(width) * height, [&](int b0, int b1) {
         std::vector<uint32_t> rb(size_t(W) * s), g(size_t(W) * s);
         std::vector<const QRgb*> rows(s);
         for (int b = b0; b < b1; ++b) {

@@ -105,11 +105,15 @@ bool EllipseSpan(const TRect& r, int y, int& a, int& b);
 class EllipseShape {
   public:
     explicit EllipseShape(const TRect& r);
-    bool Span(int y, int& a, int& b) const;
+    bool Span(int y, int& a, int& b) const {
+        return y >= first_ && y <= last_ && SpanOfCoveredRow(y, a, b);
+    }
 
   private:
+    bool SpanOfCoveredRow(int y, int& a, int& b) const;
     bool empty_;
     double cx_, cy_, rx_, ry_;
+    int64_t first_ = 1, last_ = 0;  // the rows the ellipse reaches (none: first > last)
 };
 
 // Draws src onto dst with its top-left at (x, y), opaque.

@@ -90,7 +90,7 @@ int QtFlags(unsigned flags) {
 // stay in their order. Where anything else would be drawn (underlines, strike-outs, the
 // mnemonic's underline) or the text is not one plain left-to-right run per item, or has
 // combining marks (glyphs placed off the baseline or back over others), drawText draws it
-// as before.
+// as before; so does a Qt other than 6.4, whose drawText the grouping was checked against.
 
 // A paint engine that keeps what QPainter::drawText hands it: each text item with its
 // baseline origin, and whether anything else was drawn.
@@ -219,9 +219,11 @@ struct GlyphGroup {
     int left, right;  // columns the group's outlines reach, inclusive, with a margin
 };
 
-// Splits what drawText would draw into groups; false when it cannot be done exactly.
+// Splits what drawText would draw into groups, and gives a rectangle that holds every
+// glyph's outline; false when it cannot be done exactly.
 bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const QRect& box,
-                 int qflags, const QString& text, std::vector<std::vector<GlyphGroup>>& items) {
+                 int qflags, const QString& text, std::vector<std::vector<GlyphGroup>>& items,
+                 TRect& reach) {
     RecordingDevice device(image.width(), image.height(), image.logicalDpiX(), image.logicalDpiY());
     {
         QPainter recording(&device);
@@ -234,8 +236,11 @@ bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const 
     if (recorder.other || recorder.items.empty()) return false;
     for (const TextItemRecorder::Item& item : recorder.items) {
         if (!item.plain) return false;
+        // Combining marks, and characters outside the basic plane or symbols (which colour
+        // fonts may draw as pictures), keep drawText.
         for (const QChar ch : item.text)
-            if (ch.isMark()) return false;
+            if (ch.isMark() || ch.isSurrogate() || ch.category() == QChar::Symbol_Other)
+                return false;
         // The item's glyphs and their advances, as one line of its own.
         QTextLayout layout(item.text, item.font);
         layout.beginLayout();
@@ -268,6 +273,9 @@ bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const 
                                {QPointF(x, y)},
                                int(std::floor(x + bounds.left())) - 2,
                                int(std::ceil(x + bounds.right())) + 2});
+            reach =
+                reach.United({singles.back().left, int(std::floor(y + bounds.top())) - 2,
+                              singles.back().right + 1, int(std::ceil(y + bounds.bottom())) + 3});
         }
         // Glyphs whose columns meet, directly or through others, share a fill.
         std::sort(singles.begin(), singles.end(),
@@ -289,16 +297,25 @@ bool GroupGlyphs(const QImage& image, const QFont& font, const QPen& pen, const 
 }
 
 // Draws as p.drawText(box, qflags, text) would, in groups of glyphs when the glyphs are
-// filled as outlines; false (having drawn nothing) when drawText has to do it.
+// filled as outlines, and gives a rectangle holding every pixel it may have changed; false
+// (having drawn nothing) when drawText has to do it.
 bool DrawInGlyphGroups(QPainter& p, const QImage& image, const QFont& font, const QRect& box,
-                       int qflags, const QString& text) {
+                       int qflags, const QString& text, TRect& reach) {
     // Below this size (64, or what QT_MAX_CACHED_GLYPH_SIZE sets) QPainter draws glyphs
     // from its glyph cache one by one already.
     static const int outlinePixels =
         std::max(64, qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE"));
     if (font.pixelSize() < outlinePixels) return false;
+    // The positions follow Qt 6.4's drawText, against which the tests check every pixel;
+    // other versions draw with drawText.
+    static const bool knownQt = QByteArray(qVersion()).startsWith("6.4.");
+    if (!knownQt) return false;
     std::vector<std::vector<GlyphGroup>> items;
-    if (!GroupGlyphs(image, font, p.pen(), box, qflags, text, items)) return false;
+    TRect outlines;
+    if (!GroupGlyphs(image, font, p.pen(), box, qflags, text, items, outlines)) return false;
+    // A fill changes only pixels its outline reaches, inside the clip and the image.
+    reach = outlines.Intersected({box.left(), box.top(), box.right() + 1, box.bottom() + 1})
+                .Intersected({0, 0, image.width(), image.height()});
     for (const std::vector<GlyphGroup>& groups : items)
         for (const GlyphGroup& g : groups) {
             QGlyphRun run;
@@ -313,7 +330,9 @@ bool DrawInGlyphGroups(QPainter& p, const QImage& image, const QFont& font, cons
 }  // namespace
 
 void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect& rect,
-                    unsigned flags, const QString& text, const TColor* background) {
+                    unsigned flags, const QString& text, const TColor* background,
+                    std::optional<TRect>* reach) {
+    if (reach) reach->reset();
     if (image.isNull() || text.isEmpty()) return;
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
     const QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -327,5 +346,10 @@ void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect&
         p.fillRect(used, QColor::fromRgb(raster::PixelOf(*background)));
     }
     p.setPen(QColor::fromRgb(raster::PixelOf(color)));
-    if (!DrawInGlyphGroups(p, image, font, box, qflags, text)) p.drawText(box, qflags, text);
+    TRect changed;
+    if (DrawInGlyphGroups(p, image, font, box, qflags, text, changed)) {
+        if (reach && !background) *reach = changed;
+    } else {
+        p.drawText(box, qflags, text);
+    }
 }

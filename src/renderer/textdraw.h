@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <optional>
 
 #include "renderer/colors.h"
 #include "renderer/raster.h"
@@ -44,6 +45,9 @@ QFont MakeWorkingFont(const CaptionFont& font, int sampling);
 
 // Draws text with the font in colour, clipped to rect, with the flags above. When
 // `background` is given, the cell of each drawn line (its advance width by the line
-// height) is filled with that colour first.
+// height) is filled with that colour first. When `reach` is given, it receives a rectangle
+// holding every pixel the text may have changed, if that is known without looking at the
+// image (not necessarily the smallest one).
 void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect& rect,
-                    unsigned flags, const QString& text, const TColor* background = nullptr);
+                    unsigned flags, const QString& text, const TColor* background = nullptr,
+                    std::optional<TRect>* reach = nullptr);

@@ -288,11 +288,19 @@ void TZandel::PaintFace(const TRect* rows) {
     if (FBorderWidth > 0 && !FUseGradient)
         raster::FrameRings(work, all, FBorderColor, FBorderColor, Scaled(FBorderWidth, S), &clip);
 
-    // 6. Face fill.
-    if (!(FUseBitMapButton && FUseGradient)) raster::FillRectClipped(work, FFaceRect, FColor, clip);
+    // 6. Face fill; the elliptic and rectangle gradients write it where their shapes
+    // leave the face (an ordered face only), so that each pixel is written once.
+    const bool faceUnder = FUseGradient && !FUseBitMapButton &&
+                           (FGradientStyle == zngsElliptic || FGradientStyle == zngsRectangle) &&
+                           FFaceRect.right >= FFaceRect.left && FFaceRect.bottom >= FFaceRect.top;
+    if (!(FUseBitMapButton && FUseGradient) && !faceUnder)
+        raster::FillRectClipped(work, FFaceRect, FColor, clip);
 
     // 7. Face gradient.
-    if (FUseGradient && !FUseBitMapButton) DrawFaceGradient(rows ? &clip : nullptr);
+    if (FUseGradient && !FUseBitMapButton) {
+        const UnderFill face{FFaceRect, raster::PixelOf(FColor)};
+        DrawFaceGradient(rows ? &clip : nullptr, faceUnder ? &face : nullptr);
+    }
 
     // 8. Face texture, with its own bevel (always painted whole, never in bands).
     if (FUseBitMapButton) {
@@ -328,7 +336,7 @@ void TZandel::ComputeRects() {
     FFaceRect.bottom -= b;
 }
 
-void TZandel::DrawFaceGradient(const TRect* clip) {
+void TZandel::DrawFaceGradient(const TRect* clip, const UnderFill* under) {
     // The gradient is painted straight onto the working image with the geometry of a layer
     // S pixels wider and higher than the face; the part of that layer that would never be
     // copied is not painted.
@@ -340,18 +348,24 @@ void TZandel::DrawFaceGradient(const TRect* clip) {
         g.hg -= 2 * inset;
         g.ox = g.oy = inset;
     }
-    if (g.wg <= 0 || g.hg <= 0) return;
     const raster::Pixels& work = FWorkPixels;
+    if (g.wg <= 0 || g.hg <= 0) {
+        // No gradient: the face keeps its fill.
+        if (under)
+            raster::FillRectClipped(work, under->rect, raster::ColorOf(under->pixel),
+                                    clip ? *clip : TRect{0, 0, FWS, FHS});
+        return;
+    }
     switch (FGradientStyle) {
         case zngsHorizontal:
         case zngsVertical:
             FFaceBands->Paint(work, clip);
             break;
         case zngsElliptic:
-            PaintGradientElliptic(work, g, FColorBegin, FColorEnd, clip);
+            PaintGradientElliptic(work, g, FColorBegin, FColorEnd, clip, under);
             break;
         case zngsRectangle:
-            PaintGradientRectangleLayer(work, g, FColorBegin, FColorEnd, clip);
+            PaintGradientRectangleLayer(work, g, FColorBegin, FColorEnd, clip, under);
             break;
         case zngsVertCenter:
             PaintGradientVertCenter(work, g, FColorBegin, FColorEnd, clip);
@@ -489,8 +503,10 @@ void TZandel::DrawCaption(unsigned flags) {
 
 void TZandel::DrawRelief(const QString& text, unsigned flags) {
     // Four full draws: the glyphs' coverage is not exactly the same when the text moves by
-    // whole pixels (a pixel or two differ by one step), so one drawing cannot stand in for
-    // the others.
+    // whole pixels, so one drawing cannot stand in for the others. QPainter flattens the
+    // outlines' curves in floating point at their place on the image; where a coordinate and
+    // its moved copy lie on two sides of a power of two the rounding differs, and a pixel or
+    // two near such lines (x or y = 256, 512, 1024, ...) differ by a few steps.
     const int S = FS;
     TColor a = FShadowUpperColor, b = FShadowLowerColor;
     if (FTextStyle == zntsRecessed) std::swap(a, b);
@@ -515,8 +531,11 @@ void TZandel::DrawTextMask(const QString& text, unsigned flags) {
     if (FMaskDrawn || FTextMask.isNull()) return;
     // Only the ink of the last mask is not white yet.
     raster::FillRect(FTextMask, FMaskInk, clWhite);
-    DrawTextInRect(FTextMask, FWorkFont, clBlack, FTextRect, flags, text);
-    FMaskInk = raster::InkBounds(FTextMask, FTextRect);
+    std::optional<TRect> reach;
+    DrawTextInRect(FTextMask, FWorkFont, clBlack, FTextRect, flags, text, nullptr, &reach);
+    // Where the drawing tells what it may have reached, that is enough: the layer and the
+    // composite treat white pixels inside the ink rectangle like those outside it.
+    FMaskInk = reach ? reach->Intersected(FTextRect) : raster::InkBounds(FTextMask, FTextRect);
     FMaskDrawn = true;
 }
 

@@ -214,7 +214,7 @@ class TZandel : public QObject {
     void ComputeRects();
     bool CaptionDrawsOnWorkImage() const;
     void PaintFace(const TRect* rows);
-    void DrawFaceGradient(const TRect* clip);
+    void DrawFaceGradient(const TRect* clip, const UnderFill* under);
     void PrepareButtonTexture();
     void PrepareTextTexture();
     void DrawCaption(unsigned flags);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 TEST(SplitRows, EveryRowOnceWhetherSplitOrNot) {
@@ -43,4 +45,70 @@ TEST(SplitRows, AFailureInEitherHalfReachesTheCaller) {
                      std::runtime_error);
         EXPECT_LE(finished.load(), 1);
     }
+}
+
+TEST(ShareRows, EveryRowOnceInRangesOfTheChunkSize) {
+    struct Case {
+        int n, chunk;
+        int64_t work;
+    };
+    const Case cases[] = {{0, 4, 10'000'000},    {1, 4, 10'000'000}, {7, 1, 10'000'000},
+                          {1001, 8, 10'000'000}, {1001, 8, 399'999}, {1000, 1000, 10'000'000},
+                          {999, 0, 10'000'000}};
+    for (const Case& c : cases) {
+        std::vector<std::atomic<int>> seen(size_t(c.n));
+        raster::ShareRows(c.n, c.chunk, c.work, [&](int begin, int end) {
+            ASSERT_LE(0, begin);
+            ASSERT_LT(begin, end);
+            ASSERT_LE(end, c.n);
+            ASSERT_LE(end - begin, std::max(c.chunk, 1));
+            for (int i = begin; i < end; ++i) ++seen[size_t(i)];
+        });
+        for (int i = 0; i < c.n; ++i) ASSERT_EQ(seen[size_t(i)].load(), 1) << "n " << c.n;
+    }
+}
+
+TEST(ShareRows, AFailureReachesTheCallerAndLaterRangesDoNotStart) {
+    // Shared or not, the failure reaches the caller and no range runs twice. Alone, the
+    // ranges run in order and none starts after the failing one; shared, how far the other
+    // thread got depends on the scheduler.
+    for (int64_t work : {int64_t(10), int64_t(10'000'000)})
+        for (int failing : {0, 17, 99}) {
+            std::vector<std::atomic<int>> runs(100);
+            EXPECT_THROW(raster::ShareRows(100, 1, work,
+                                           [&](int begin, int) {
+                                               ++runs[size_t(begin)];
+                                               if (begin == failing)
+                                                   throw std::runtime_error("row failed");
+                                           }),
+                         std::runtime_error);
+            int started = 0;
+            for (const std::atomic<int>& r : runs) {
+                ASSERT_LE(r.load(), 1);
+                started += r.load();
+            }
+            EXPECT_EQ(runs[size_t(failing)].load(), 1);
+            if (work == 10) {
+                EXPECT_EQ(started, failing + 1);
+            }
+        }
+}
+
+TEST(ShareRows, CallersOnSeveralThreadsAndNestedCallsEachCoverTheirRows) {
+    // Two threads share rows at once, and the ranges of one call share rows again: every
+    // call still covers its rows once.
+    std::vector<std::atomic<int>> seen(4 * 300);
+    const auto share = [&](int part) {
+        raster::ShareRows(300, 10, 10'000'000, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                raster::ShareRows(4, 1, 10'000'000, [&](int b, int e) {
+                    for (int j = b; j < e; ++j) ++seen[size_t(i * 4 + j)];
+                });
+            (void)part;
+        });
+    };
+    std::thread other(share, 1);
+    share(0);
+    other.join();
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 2) << i;
 }

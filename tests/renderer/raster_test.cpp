@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -496,4 +497,73 @@ TEST(GradientArithmetic, BandsEqualFillingEachBandInTurn) {
                 ASSERT_EQ(got, expected) << c.w << "x" << c.h << " vertical " << vertical
                                          << " clip " << clip.left << "," << clip.top;
             }
+}
+
+TEST(RasterEllipse, SpansFollowTheCentreRuleOnEveryRow) {
+    // Pixel (x, y) belongs to the ellipse inscribed in r when its centre does:
+    // |y + 0.5 - cy| <= ry, and x + 0.5 within cx -+ rx sqrt(1 - dy^2). Rows just outside
+    // the ellipse included; boxes of every shape, crossed ones and one-pixel ones.
+    std::mt19937 rng(3);
+    std::vector<TRect> boxes = {{0, 0, 1, 1},  {5, 5, 5, 9},     {3, 2, 4, 40},
+                                {40, 3, 2, 4}, {-7, -3, 300, 2}, {0, 0, 2701, 1017}};
+    for (int i = 0; i < 200; ++i) {
+        const int l = int(rng() % 400) - 100, t = int(rng() % 300) - 100;
+        boxes.push_back({l, t, l + int(rng() % 500) - 50, t + int(rng() % 300) - 30});
+    }
+    for (const TRect& r : boxes) {
+        const double l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
+        const double t = std::min(r.top, r.bottom), bb = std::max(r.top, r.bottom);
+        const double cx = (l + rr) / 2, cy = (t + bb) / 2, rx = (rr - l) / 2, ry = (bb - t) / 2;
+        const raster::EllipseShape shape(r);
+        for (int y = int(t) - 3; y <= int(bb) + 3; ++y) {
+            bool inside = rr > l && bb > t;
+            int a = 0, b = 0;
+            if (inside) {
+                const double dy = (y + 0.5 - cy) / ry;
+                inside = dy >= -1 && dy <= 1;
+                if (inside) {
+                    const double half = rx * std::sqrt(1 - dy * dy);
+                    a = int(std::ceil(cx - half - 0.5));
+                    b = int(std::floor(cx + half - 0.5)) + 1;
+                    inside = a < b;
+                }
+            }
+            int ga = 0, gb = 0;
+            ASSERT_EQ(shape.Span(y, ga, gb), inside) << r.left << "," << r.top << " row " << y;
+            if (inside) {
+                ASSERT_EQ(ga, a);
+                ASSERT_EQ(gb, b);
+            }
+        }
+    }
+}
+
+TEST(GradientArithmetic, UnderFillEqualsFillingFirst) {
+    // The face filled before the gradient, against the gradient writing the face only where
+    // its shapes leave it: faces inside and across the layer's extent and the image, with
+    // and without clips.
+    const GradientLayerGeometry layers[] = {{37, 23, 38, 24, 0, 0}, {37, 23, 25, 15, 6, 4}};
+    const TRect faces[] = {{0, 0, 37, 23}, {2, 3, 35, 20}, {-4, -2, 41, 30}, {10, 10, 12, 11}};
+    const TRect clips[] = {{0, 0, 37, 23}, {0, 5, 37, 14}, {3, 0, 30, 23}};
+    for (bool rectangles : {false, true})
+        for (const GradientLayerGeometry& g : layers)
+            for (const TRect& face : faces)
+                for (const TRect* clip :
+                     {static_cast<const TRect*>(nullptr), &clips[0], &clips[1], &clips[2]}) {
+                    const auto paint = [&](QImage& image, const UnderFill* under) {
+                        if (rectangles)
+                            PaintGradientRectangleLayer(image, g, clNavy, clYellow, clip, under);
+                        else
+                            PaintGradientElliptic(image, g, clNavy, clYellow, clip, under);
+                    };
+                    QImage expected = Filled(37, 23, clGreen), got = Filled(37, 23, clGreen);
+                    raster::FillRectClipped(expected, face, clRed,
+                                            clip ? *clip : TRect{0, 0, 37, 23});
+                    paint(expected, nullptr);
+                    const UnderFill under{face, raster::PixelOf(clRed)};
+                    paint(got, &under);
+                    ASSERT_EQ(got, expected)
+                        << (rectangles ? "rectangles" : "ellipses") << " face " << face.left << ","
+                        << face.top << " layer at " << g.ox << " clip " << (clip != nullptr);
+                }
 }
