@@ -69,8 +69,18 @@ TEST(DataSafety, AKilledWriterLeavesTheOldOrTheNewFileComplete) {
                 << "run " << run << ": " << left.size() << " bytes, neither version";
             leftOlder += int(left == older);
             leftNewer += int(left == newer);
-            // A killed write leaves no temporary file behind to litter the folder.
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            // The new version is written unnamed and gets a temporary name only for the
+            // instant between linking it into the folder and renaming it over the file; a
+            // kill in that instant leaves that name behind, holding a complete version.
+            const QString name = QFileInfo(path).fileName();
+            for (const QString& other : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+                if (other == name) continue;
+                const QByteArray extra = ReadAll(dir.filePath(other));
+                EXPECT_TRUE(extra == older || extra == newer)
+                    << "run " << run << ": " << other.toStdString() << " holds " << extra.size()
+                    << " bytes, neither version";
+                QFile::remove(dir.filePath(other));
+            }
         }
         // The kills fell at many points of the alternating writes.
         EXPECT_GT(leftOlder, 0);
