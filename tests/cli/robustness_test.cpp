@@ -135,10 +135,18 @@ TEST(Robustness, UnwritableAndVanishingFolders) {
     QProcess p;
     p.start(QStringLiteral(BREVIN_RENDER), {"-o", out, dir.filePath("many.btn")});
     ASSERT_TRUE(p.waitForReadyRead(60000));  // the first file is written
-    ASSERT_TRUE(QDir(out).removeRecursively());
+    // The exporter keeps adding files while they are removed: try until the folder is gone.
+    bool removed = false;
+    for (int attempt = 0; attempt < 1000 && !removed; ++attempt)
+        removed = QDir(out).removeRecursively();
+    ASSERT_TRUE(removed);
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(p.readAllStandardError().contains("Cannot create file " + out.toLocal8Bit()));
+    const QByteArray err = p.readAllStandardError();
+    // Whether the folder went before a file was begun or while one was written.
+    EXPECT_TRUE(err.contains("Cannot create file " + out.toLocal8Bit()) ||
+                err.contains("Error writing file " + out.toLocal8Bit()))
+        << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 }
