@@ -10,6 +10,7 @@
 # env:   BUILD_DIR   build folder (default build-release; configured as Release if new)
 #        SKIP_BUILD  set to use the brevin-render already in BUILD_DIR
 #        IM_SCRIPT   the ImageMagick script (default /work/shared/bench/imagemagick-button.sh)
+#        SAVE_BASELINE  set to keep this run's two figures in bench/baseline.json
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -75,5 +76,13 @@ printf 'median: brevin-render %.3f s (%.1f ms per caption), ImageMagick %.3f s, 
 
 peak=$( { /usr/bin/time -v "$render" -q -o "$work/brevin" "$work/captions.btn"; } 2>&1 |
     awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}')
-printf 'brevin-render peak memory: %.1f MB maximum resident set size (target < 150 MB)\n' \
-    "$(echo "$peak / 1024" | bc -l)"
+peak_mb=$(echo "$peak / 1024" | bc -l)
+printf 'brevin-render peak memory: %.1f MB maximum resident set size (target < 150 MB)\n' "$peak_mb"
+
+# The two figures in Google Benchmark's JSON shape, compared with bench/baseline.json.
+mkdir -p "$build"
+cat >"$build/compare-imagemagick.json" <<JSON
+{"benchmarks": [{"name": "CompareImageMagick", "im_ratio": $(median "${ratios[@]}"), "peak_mb": $peak_mb}]}
+JSON
+echo
+python3 "$here/bench/check-baseline.py" "$build/compare-imagemagick.json" ${SAVE_BASELINE:+--save}

@@ -2,8 +2,10 @@
 # Builds the benchmarks in Release and runs them: bench_render (full renders at S = 1..9
 # as ratios to a working-image memcpy, cost per working pixel across sizes, the blur) and
 # bench_saveall. Extra arguments go to both programs, e.g. --benchmark_filter=Default.
+# Afterwards the figures are compared with bench/baseline.json (check-baseline.py).
 #
-# env: BUILD_DIR  build folder (default build-release; configured as Release if new)
+# env: BUILD_DIR      build folder (default build-release; configured as Release if new)
+#      SAVE_BASELINE  set to keep this run's figures as the new baseline
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,5 +19,8 @@ if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
 fi
 cmake --build "$build" --target bench_render bench_saveall
 export QT_QPA_PLATFORM=offscreen
-"$build/bin/bench_render" "$@"
-"$build/bin/bench_saveall" "$@"
+"$build/bin/bench_render" --benchmark_out="$build/bench_render.json" --benchmark_out_format=json "$@"
+"$build/bin/bench_saveall" --benchmark_out="$build/bench_saveall.json" --benchmark_out_format=json "$@"
+echo
+python3 "$here/bench/check-baseline.py" "$build/bench_render.json" "$build/bench_saveall.json" \
+    ${SAVE_BASELINE:+--save}

@@ -4,6 +4,7 @@
 #include "export/textures.h"
 #include "platform/error.h"
 #include "support.h"
+#include "texture_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartQt(false);
@@ -23,16 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    FUZZ_CHECK(image.format() == QImage::Format_RGB32);
-    FUZZ_CHECK(TextureSizeAllowed(image.width(), image.height()));
-    uint32_t sum = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            FUZZ_CHECK(qAlpha(line[x]) == 255, "pixel %d,%d not opaque", x, y);
-            sum += line[x];
-        }
-    }
-    fuzz::Keep(sum);
+    fuzz::CheckTexture(image);
     return 0;
 }
