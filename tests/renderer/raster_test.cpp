@@ -20,6 +20,18 @@ QImage Filled(int w, int h, TColor c) {
     return image;
 }
 
+// A clipped paint equals the unclipped one inside the clip and left the green ground alone
+// outside it.
+void ExpectClippedPaint(const QImage& clipped, const QImage& full, const TRect& clip, size_t kind) {
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x) {
+            const bool inside =
+                x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            ASSERT_EQ(At(clipped, x, y), inside ? At(full, x, y) : clGreen)
+                << "kind " << kind << " at " << x << "," << y;
+        }
+}
+
 }  // namespace
 
 TEST(RasterFill, CrossedRectanglesCoverTheSpanBeyondTheirEdges) {
@@ -338,13 +350,7 @@ TEST(GradientArithmetic, ClippedBandsAndRectanglesEqualTheFullPaintInsideTheClip
             QImage full = Filled(37, 23, clGreen), clipped = Filled(37, 23, clGreen);
             paint(full, nullptr);
             paint(clipped, &clip);
-            for (int y = 0; y < 23; ++y)
-                for (int x = 0; x < 37; ++x) {
-                    const bool inside =
-                        x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-                    ASSERT_EQ(At(clipped, x, y), inside ? At(full, x, y) : clGreen)
-                        << "kind " << kind << " at " << x << "," << y;
-                }
+            ASSERT_NO_FATAL_FAILURE(ExpectClippedPaint(clipped, full, clip, size_t(kind)));
         }
 }
 
@@ -460,13 +466,7 @@ TEST(GradientArithmetic, FaceKindsCutToAClipEqualTheFullPaintInsideIt) {
                 QImage full = Filled(37, 23, clGreen), clipped = Filled(37, 23, clGreen);
                 kinds[kind](full, g, nullptr);
                 kinds[kind](clipped, g, &clip);
-                for (int y = 0; y < 23; ++y)
-                    for (int x = 0; x < 37; ++x) {
-                        const bool inside =
-                            x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-                        ASSERT_EQ(At(clipped, x, y), inside ? At(full, x, y) : clGreen)
-                            << "kind " << kind << " at " << x << "," << y;
-                    }
+                ASSERT_NO_FATAL_FAILURE(ExpectClippedPaint(clipped, full, clip, kind));
             }
 }
 
