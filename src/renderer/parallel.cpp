@@ -9,9 +9,17 @@
 
 namespace raster {
 
-int SplitPoint(int n, int64_t work, int64_t minWork) {
+namespace {
+
+bool TwoCores() {
     static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    return n < 2 || work < minWork || !twoCores ? n : n / 2;
+    return twoCores;
+}
+
+}  // namespace
+
+int SplitPoint(int n, int64_t work, int64_t minWork) {
+    return n < 2 || work < minWork || !TwoCores() ? n : n / 2;
 }
 
 void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn, int64_t minWork) {
@@ -107,8 +115,7 @@ void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int
     if (n <= 0) return;
     chunk = std::max(chunk, 1);
     const int ranges = (n - 1) / chunk + 1;
-    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    if (ranges < 2 || work < minWork || !twoCores) {
+    if (ranges < 2 || work < minWork || !TwoCores()) {
         for (int begin = 0; begin < n; begin += chunk) fn(begin, std::min(n, begin + chunk));
         return;
     }
