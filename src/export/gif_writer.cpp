@@ -89,8 +89,7 @@ void Reduce(const QImage& source, int reduction, std::vector<PaletteColor>& pale
                     const uint32_t key = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
                     auto it = seen.find(key);
                     if (it == seen.end()) {
-                        if (palette.size() == 256)
-                            throw BrevinError(QStringLiteral("Color table overflow"));
+                        if (palette.size() == 256) throw ColorTableOverflow();
                         it = seen.emplace(key, uint16_t(palette.size())).first;
                         palette.push_back(c);
                     }

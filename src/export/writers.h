@@ -13,9 +13,17 @@
 #include <optional>
 
 #include "export/exportoptions.h"
+#include "platform/error.h"
 #include "renderer/colors.h"
 
 class TZandel;
+
+// "Color table overflow": a GIF without colour reduction met more than 256 colours. The
+// windows add how to avoid it.
+class ColorTableOverflow : public BrevinError {
+  public:
+    ColorTableOverflow() : BrevinError(QStringLiteral("Color table overflow")) {}
+};
 
 // Encoder progress: percent 0..100 and a status text ("Converting...", "Saving..." from the
 // GIF writer, an empty text from the JPEG writer).

@@ -33,9 +33,15 @@ inline constexpr LangText kMsgUFF{"msgUFF", "Unknown file format"};
 inline constexpr LangText kMsgTooBig{
     "msgTooBig", "The button is too large to render: %s x %s pixels at anti-alias factor %s."};
 
+// The second line of the error box when a GIF needs more colours than it can hold.
+inline constexpr LangText kMsgGifReduce{
+    "msgGIFReduce",
+    "Choose a GIF color reduction on the \"save and load\" tab (rmWindows20, rmWindows256, "
+    "rmNetscape or rmQuantize) to save this button as GIF."};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
-    kMsg1,     kMsgTrans, kMsg2,     kMsgSBAP,  kMsg4,       kMsg16,     kMsg17,     kMsg15,
-    kMsg15a,   kMsg15b,   kMsg18,    kMsgAYS,   kMsgCaption, kMsgWidth,  kMsgHeight, kMsgSize,
-    kMsgTotal, kMsgEWLBI, kMsgEWLJI, kMsgEWLPI, kMsgUFF,     kMsgTooBig,
+    kMsg1,     kMsgTrans, kMsg2,     kMsgSBAP,  kMsg4,       kMsg16,     kMsg17,        kMsg15,
+    kMsg15a,   kMsg15b,   kMsg18,    kMsgAYS,   kMsgCaption, kMsgWidth,  kMsgHeight,    kMsgSize,
+    kMsgTotal, kMsgEWLBI, kMsgEWLJI, kMsgEWLPI, kMsgUFF,     kMsgTooBig, kMsgGifReduce,
 };

@@ -51,15 +51,25 @@ ProjectState::ProjectState(QObject* parent)
     : QObject(parent), button_(std::make_unique<TZandel>()) {
     ApplyMainWindowValues(*button_);
     captions_ << button_->Caption();
-    // The button reports the exclusion of shadow and gradient back to the two boxes.
-    connect(button_.get(), &TZandel::ShadowChanged, this, [this](bool useGradient) {
-        useGradientBox_ = useGradient;
-        emit valuesChanged();
-    });
-    connect(button_.get(), &TZandel::GradientChanged, this, [this](bool shadowed) {
-        useShadowBox_ = shadowed;
-        emit valuesChanged();
-    });
+    // The button reports the exclusion of shadow and gradient back to the boxes.
+    connect(button_.get(), &TZandel::ShadowChanged, this, [this](bool) { FollowButton(); });
+    connect(button_.get(), &TZandel::GradientChanged, this, [this](bool) { FollowButton(); });
+}
+
+void ProjectState::FollowButton() {
+    TZandel& b = *button_;
+    // A drawn extrusion switches the shadow off when the button renders; doing it here
+    // already keeps the boxes, the file and the image in step from the first render on.
+    if (b.Shadowed() && (b._3DStyle() == znsdUp || b._3DStyle() == znsdDown) && b._3DDepth() >= 1)
+        b.SetShadowed(false);  // reports back here
+    const int style3D = style3D_ < 0 && b._3DStyle() == style3DShown_ ? -1 : int(b._3DStyle());
+    const bool changed =
+        style3D != style3D_ || useShadowBox_ != b.Shadowed() || useGradientBox_ != b.UseGradient();
+    style3D_ = style3D;
+    style3DShown_ = b._3DStyle();
+    useShadowBox_ = b.Shadowed();
+    useGradientBox_ = b.UseGradient();
+    if (changed) emit valuesChanged();
 }
 
 ProjectState::~ProjectState() = default;
@@ -249,8 +259,8 @@ void ProjectState::SetWordwrap(bool on) {
 // ---- gradients ------------------------------------------------------------------------
 
 void ProjectState::SetUseGradient(bool on) {
-    useGradientBox_ = on;
     button_->SetUseGradient(on);
+    FollowButton();
     Mark();
 }
 
@@ -306,6 +316,8 @@ bool ProjectState::SwapGradientTextColors() {
 void ProjectState::SetStyle3D(int index) {
     style3D_ = ChoiceIndex(index, 3);
     if (style3D_ >= 0) button_->Set_3DStyle(T3DStyle(style3D_));
+    style3DShown_ = button_->_3DStyle();
+    FollowButton();
     Mark();
 }
 
@@ -313,7 +325,9 @@ void ProjectState::Set3DColor(TColor c) {
     button_->Set_3DColor(c), Mark();
 }
 void ProjectState::Set3DDepth(int v) {
-    button_->Set_3DDepth(v), Mark();
+    button_->Set_3DDepth(v);
+    FollowButton();
+    Mark();
 }
 void ProjectState::SetShadowColor(TColor c) {
     button_->SetShadowColor(c), Mark();
@@ -338,8 +352,8 @@ void ProjectState::SetShadowY(int v) {
 }
 
 void ProjectState::SetUseShadow(bool on) {
-    useShadowBox_ = on;
     button_->SetShadowed(on);
+    FollowButton();
     Mark();
 }
 
@@ -748,6 +762,14 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
     emit valuesChanged();
 }
 
+void ProjectState::ResetToStartingButton() {
+    TZandel start;
+    ApplyMainWindowValues(start);
+    button_->AssignProperties(start);
+    style3DShown_ = button_->_3DStyle();
+    FollowButton();
+}
+
 void ProjectState::ReadProjectFile(const QString& path) {
     // Both checks come before anything changes, so the current project stays as it is.
     const QFileInfo info(path);
@@ -762,6 +784,9 @@ void ProjectState::ReadProjectFile(const QString& path) {
         }))
         throw BrevinError(QStringLiteral("%1 is not a project file").arg(path));
     try {
+        // Every project is read over the same button, the one the editor starts with, so a
+        // file gives the same style whatever was open before and however it is opened.
+        ResetToStartingButton();
         ReadKeys(ini, ReadOptions{});
     } catch (...) {
         ShowProjectTitle(path);

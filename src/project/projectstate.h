@@ -258,6 +258,12 @@ class ProjectState : public QObject {
 
   private:
     void Mark() { SetModified(true); }
+    // Takes over what the button's own rules changed besides the value set (the shadow
+    // clears the 3D style and the gradient and the other way round; an extrusion clears
+    // the shadow), so the controls and the file show what the button renders.
+    void FollowButton();
+    // Puts the button back to the one the editor starts with, textures included.
+    void ResetToStartingButton();
     void ShowProjectTitle(const QString& path);
     bool LoadTexture(const QString& path, bool face);
 
@@ -274,6 +280,9 @@ class ProjectState : public QObject {
     int gradKind_ = 1, gradKindText_ = 1;
     int style3D_ = 0, blurIndex_ = 2, shadowX_ = 3, shadowY_ = 3;
     bool useShadowBox_ = false;
+    // The 3D style the button had when the choice was last made; a choice of nothing (-1)
+    // stays so while the button keeps that style.
+    T3DStyle style3DShown_ = znsdNone;
     bool useTransparent_ = false;
     int transPercent_ = 45;
     bool textureButton_ = false, imageTransparent_ = true, textureText_ = false;

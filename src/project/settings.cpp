@@ -42,8 +42,20 @@ QString SettingsFilePath() {
     return SettingsFolder() + QStringLiteral("Brevin.ini");
 }
 
+namespace {
+QString& ProgramFolderOverride() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
 QString ProgramFolder() {
-    return WithTrailingBackslash(QCoreApplication::applicationDirPath());
+    const QString& set = ProgramFolderOverride();
+    return WithTrailingBackslash(set.isEmpty() ? QCoreApplication::applicationDirPath() : set);
+}
+
+void SetProgramFolder(const QString& folder) {
+    ProgramFolderOverride() = folder;
 }
 
 QString DefaultTempPath() {

@@ -19,6 +19,9 @@ QString SettingsFolder();
 QString SettingsFilePath();
 // The folder of the running program, with a trailing separator.
 QString ProgramFolder();
+// Makes ProgramFolder() answer `folder` instead ("" goes back to the program's own);
+// tests run the windows on a copy of it.
+void SetProgramFolder(const QString& folder);
 // The temporary folder of a first run: the program folder where it can be written, else
 // a folder of the user's ("$XDG_CACHE_HOME/Tolvane/Brevin/temp/", ~/.cache when unset).
 QString DefaultTempPath();

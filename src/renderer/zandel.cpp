@@ -151,6 +151,81 @@ void TZandel::SetTextTexture(const QImage* image) {
     RequestRepaint();
 }
 
+void TZandel::AssignProperties(const TZandel& from) {
+    if (&from == this) return;
+    const bool moved = FWidth != from.FWidth || FHeight != from.FHeight || FLeft != from.FLeft ||
+                       FTop != from.FTop || FVisible != from.FVisible;
+    FTextStyle = from.FTextStyle;
+    FBevelInner = from.FBevelInner;
+    FButtonTextureStyle = from.FButtonTextureStyle;
+    FBevelWidth = from.FBevelWidth;
+    FBorderWidth = from.FBorderWidth;
+    FLeftMargin = from.FLeftMargin;
+    FRightMargin = from.FRightMargin;
+    FTopMargin = from.FTopMargin;
+    FBorderColor = from.FBorderColor;
+    FAutoSize = from.FAutoSize;
+    FWordwrap = from.FWordwrap;
+    FShadowX = from.FShadowX;
+    FShadowY = from.FShadowY;
+    FShadowColor = from.FShadowColor;
+    FShadowed = from.FShadowed;
+    FBlurRadius = from.FBlurRadius;
+    FShadowLowerColor = from.FShadowLowerColor;
+    FShadowUpperColor = from.FShadowUpperColor;
+    F3DStyle = from.F3DStyle;
+    F3DColor = from.F3DColor;
+    F3DDepth = from.F3DDepth;
+    FBevelUpperColor = from.FBevelUpperColor;
+    FBevelDownColor = from.FBevelDownColor;
+    FColorBegin = from.FColorBegin;
+    FColorEnd = from.FColorEnd;
+    FGradientStyle = from.FGradientStyle;
+    FUseGradient = from.FUseGradient;
+    FUseGradText = from.FUseGradText;
+    FBeginClrText = from.FBeginClrText;
+    FEndClrText = from.FEndClrText;
+    FGradientStyleText = from.FGradientStyleText;
+    FMinDim = from.FMinDim;
+    FGlossyBorder = from.FGlossyBorder;
+    FFase = from.FFase;
+    FGlossyBorderStyle = from.FGlossyBorderStyle;
+    FUseBitMapButton = from.FUseBitMapButton;
+    FUseBitMapText = from.FUseBitMapText;
+    FBevelIntensity = from.FBevelIntensity;
+    FUseButtonBitMapTransparent = from.FUseButtonBitMapTransparent;
+    FPosXBBitMap = from.FPosXBBitMap;
+    FPosYBBitMap = from.FPosYBBitMap;
+    FUseTransparent = from.FUseTransparent;
+    FCanvasColor = from.FCanvasColor;
+    FTransPercent = from.FTransPercent;
+    FHoogte = from.FHoogte;
+    FBreedte = from.FBreedte;
+    FAntiAliasFont = from.FAntiAliasFont;
+    FPixelFormat = from.FPixelFormat;
+    FSampling = from.FSampling;
+    FCaption = from.FCaption;
+    FFont = from.FFont;
+    FColor = from.FColor;
+    FAlignment = from.FAlignment;
+    FLayout = from.FLayout;
+    FShowAccelChar = from.FShowAccelChar;
+    FWidth = from.FWidth;
+    FHeight = from.FHeight;
+    FLeft = from.FLeft;
+    FTop = from.FTop;
+    FVisible = from.FVisible;
+    ButtonTextureFile = from.ButtonTextureFile;
+    TextTextureFile = from.TextTextureFile;
+    LastImageFile = from.LastImageFile;
+    LastSaveFolder = from.LastSaveFolder;
+    // The texture setters prepare their layers for the size and factor just taken.
+    SetButtonTexture(from.FButtonTexture.isNull() ? nullptr : &from.FButtonTexture);
+    SetTextTexture(from.FTextTexture.isNull() ? nullptr : &from.FTextTexture);
+    if (moved) emit geometryChanged();
+    RequestRepaint();
+}
+
 void TZandel::SwapFaceColors() {
     std::swap(FColorBegin, FColorEnd);
     RequestRepaint();

@@ -162,6 +162,10 @@ class TZandel : public QObject {
     void SetTextTexture(const QImage* image);
     void SwapFaceColors();
     void SwapTextColors();
+    // Takes every property of `from`, its texture images and the texts kept with it, at
+    // once and without the side effects of the single setters, so the result does not
+    // depend on what this button held before. Requests one repaint.
+    void AssignProperties(const TZandel& from);
 
     // Renders the whole button. On success ResultBitmap (and FinalImage) hold the new image.
     // A failing step throws BrevinError; the previous images are then kept. A width or

@@ -61,7 +61,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->Panel4Layout->setStretchFactor(ui_->_workAreaHost, 1);
     ui_->Splitter1->setStretchFactor(1, 1);
     ui_->Splitter1->setSizes({239, 260});
-    connect(workArea_->View(), &ZandelView::renderFailed, this, &TMainForm::ShowError);
+    connect(workArea_->View(), &ZandelView::renderFailed, this,
+            [this](const QString& text) { ShowError(text); });
 
     // The captions editor.
     captions_ = new CaptionsEditor(ui_->_captionsHost);
@@ -265,7 +266,7 @@ void TMainForm::ApplyUITheme() {
 }
 
 void TMainForm::BtnHelpClick() {
-    const QString folder = QCoreApplication::applicationDirPath();
+    const QString folder = WithoutTrailingBackslashes(ProgramFolder());
     const QString chm = QDir::toNativeSeparators(folder + QStringLiteral("/help/Brevin.chm"));
     if (QFileInfo::exists(chm) && QDesktopServices::openUrl(QUrl::fromLocalFile(chm))) return;
     // Most Linux desktops have no viewer for that format: the guide also ships as HTML.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "project/projectstate.h"
@@ -100,16 +101,20 @@ class TMainForm : public QMainWindow {
     const AppSettings& App() const { return app_; }
     QMenu* RecentMenu() const { return recentMenu_; }
 
+    // How a command ended. Failures have been shown in an error box.
+    enum class Outcome { Done, Cancelled, Failed };
+
     // Project commands.
-    void BtnSaveProjectClick();
-    void BtnSaveProjectAsClick();
-    void BtnLoadProjectClick();
-    void OpenRecentProject(const QString& path);
+    Outcome BtnSaveProjectClick();
+    Outcome BtnSaveProjectAsClick();
+    Outcome BtnLoadProjectClick();
+    Outcome OpenRecentProject(const QString& path);
     void DropFiles(const QStringList& paths);
     // Reads a project file into the window; errors are shown.
-    void LoadProjectFile(const QString& path);
-    // The question about unsaved changes before a project is replaced.
-    void AskToSaveChanges();
+    Outcome LoadProjectFile(const QString& path);
+    // The question about unsaved changes before a project is replaced. False when the
+    // user chose to save and the save failed: the command that asked ends there.
+    bool AskToSaveChanges();
     void GetSettingsfromVersion4Click();
     // Texture commands of the face (face = true) or the text slot.
     void LoadTextureClick(bool face);
@@ -199,8 +204,16 @@ class TMainForm : public QMainWindow {
     void FormActivate();
     bool WriteSettingsAtExit();
     void ShowProject();
+    // The values the window keeps for the project (the caption lines, the editor panel's
+    // height) into the project state, before it is written.
+    void TakeEditorValues();
+    // The editor panel's height from the project state.
+    void ApplySplit1();
     void BuildRecentMenu();
     void ShowError(const QString& text);
+    void ShowError(const BrevinError& error);
+    // Runs a command; an error it throws is shown and makes it Failed.
+    Outcome RunCommand(const std::function<Outcome()>& command);
     QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons);
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request);
     // "-1" when the user picked no folder.

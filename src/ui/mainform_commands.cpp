@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -126,6 +127,23 @@ void TMainForm::ShowError(const QString& text) {
     Dialogs().message(this, QMessageBox::Critical, kTitle, text, QMessageBox::Ok);
 }
 
+void TMainForm::ShowError(const BrevinError& error) {
+    // A GIF without colour reduction fails for most anti-aliased buttons: say the way out.
+    if (dynamic_cast<const ColorTableOverflow*>(&error))
+        ShowError(error.message() + u'\n' + LangMessage(kMsgGifReduce));
+    else
+        ShowError(error.message());
+}
+
+TMainForm::Outcome TMainForm::RunCommand(const std::function<Outcome()>& command) {
+    try {
+        return command();
+    } catch (const BrevinError& e) {
+        ShowError(e);
+        return Outcome::Failed;
+    }
+}
+
 QMessageBox::StandardButton TMainForm::Ask(const QString& text,
                                            QMessageBox::StandardButtons buttons) {
     return Dialogs().message(this, QMessageBox::Question, kTitle, text, buttons);
@@ -165,7 +183,7 @@ void TMainForm::ReadStartupSettings() {
 }
 
 void TMainForm::ApplyWindowPlacement() {
-    ui_->Splitter1->setSizes({state_.Split1(), std::max(50, height() - state_.Split1())});
+    ApplySplit1();
     switch (app_.windowState) {
         case AppSettings::Normal:
             setWindowState(Qt::WindowNoState);
@@ -210,17 +228,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == QMessageBox::Yes) {
-            try {
-                if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject))
-                    state_.WriteProjectFile(state_.ProjectFileName());
-                else
-                    BtnSaveProjectAsClick();
-            } catch (const BrevinError& e) {
-                ShowError(e.message());
-                event->ignore();
-                return;
-            }
+        // A save that fails keeps the window open; a cancelled save-as dialog does not.
+        if (answer == QMessageBox::Yes && BtnSaveProjectClick() == Outcome::Failed) {
+            event->ignore();
+            return;
         }
     }
     event->accept();
@@ -241,15 +252,14 @@ bool TMainForm::WriteSettingsAtExit() {
         app_.top = y();
         app_.left = x();
     }
-    state_.SetSplit1(ui_->Splitter1->sizes().value(0, state_.Split1()));
-    state_.SetCaptionList(captions_->Lines());
+    TakeEditorValues();
     try {
         WriteSettings(state_, *settings_, app_);
         settings_->UpdateFile();
         recent_.Store(registry_);
         registry_.Save();
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
         return false;
     }
     for (const QString& file : TempFiles())
@@ -269,7 +279,7 @@ void TMainForm::ShowProject() {
 // ---------------------------------------------------------------------------------------
 // Project commands
 
-void TMainForm::LoadProjectFile(const QString& path) {
+TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
     // The editor's lines are the project's captions until the file replaces them; a file
     // that is refused, or read only in part, leaves them as the user typed them.
     state_.SetCaptionList(captions_->Lines());
@@ -277,33 +287,45 @@ void TMainForm::LoadProjectFile(const QString& path) {
         state_.ReadProjectFile(path);
     } catch (const BrevinError& e) {
         ShowProject();
-        ShowError(e.message());
-        return;
+        ApplySplit1();
+        ShowError(e);
+        return Outcome::Failed;
     }
     ShowProject();
+    ApplySplit1();
+    return Outcome::Done;
 }
 
-void TMainForm::AskToSaveChanges() {
-    if (!state_.Modified()) return;
-    if (Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        BtnSaveProjectClick();
-}
-
-void TMainForm::BtnSaveProjectClick() {
-    if (state_.ProjectFileName() == QLatin1String(ProjectState::kNoProject)) {
-        BtnSaveProjectAsClick();
-        return;
-    }
+void TMainForm::TakeEditorValues() {
     state_.SetCaptionList(captions_->Lines());
-    try {
-        state_.WriteProjectFile(state_.ProjectFileName());
-    } catch (const BrevinError& e) {
-        ShowError(e.message());
-    }
+    state_.SetSplit1(ui_->Splitter1->sizes().value(0, state_.Split1()));
 }
 
-void TMainForm::BtnSaveProjectAsClick() {
-    try {
+void TMainForm::ApplySplit1() {
+    ui_->Splitter1->setSizes({state_.Split1(), std::max(50, height() - state_.Split1())});
+}
+
+bool TMainForm::AskToSaveChanges() {
+    if (!state_.Modified()) return true;
+    if (Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return true;
+    // A cancelled save-as dialog lets the command go on; a failed save ends it, so the
+    // unsaved project is not replaced.
+    return BtnSaveProjectClick() != Outcome::Failed;
+}
+
+TMainForm::Outcome TMainForm::BtnSaveProjectClick() {
+    if (state_.ProjectFileName() == QLatin1String(ProjectState::kNoProject))
+        return BtnSaveProjectAsClick();
+    return RunCommand([this] {
+        TakeEditorValues();
+        state_.WriteProjectFile(state_.ProjectFileName());
+        return Outcome::Done;
+    });
+}
+
+TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
+    return RunCommand([this] {
         FileDialogRequest r;
         r.save = true;
         r.title = QStringLiteral("save project as btn file");
@@ -312,7 +334,7 @@ void TMainForm::BtnSaveProjectAsClick() {
         const bool named = state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject);
         if (state_.UsePredefPaths()) {
             const QString chosen = PredefinedPath();
-            if (chosen == QLatin1String("-1")) return;
+            if (chosen == QLatin1String("-1")) return Outcome::Cancelled;
             r.folder = chosen;
         } else {
             r.folder = named ? FolderPart(state_.ProjectFileName())
@@ -321,26 +343,25 @@ void TMainForm::BtnSaveProjectAsClick() {
         r.fileName = named ? NamePart(state_.ProjectFileName()) : QStringLiteral("untiteled");
         r.filterIndex = ReadDialogFilterIndex(registry_, sFIproj);
         const std::optional<FileDialogResult> result = FileDialog(r);
-        if (!result) return;
+        if (!result) return Outcome::Cancelled;
         StoreDialogFolder(registry_, result->path, sLOPproj);
         StoreDialogFilterIndex(registry_, result->filterIndex, sFIproj);
         StoreDialogFileName(registry_, result->path, sLFNproj);
-        state_.SetCaptionList(captions_->Lines());
+        TakeEditorValues();
         state_.WriteProjectFile(result->path);
-    } catch (const BrevinError& e) {
-        ShowError(e.message());
-    }
+        return Outcome::Done;
+    });
 }
 
-void TMainForm::BtnLoadProjectClick() {
-    try {
-        AskToSaveChanges();
+TMainForm::Outcome TMainForm::BtnLoadProjectClick() {
+    return RunCommand([this] {
+        if (!AskToSaveChanges()) return Outcome::Failed;
         FileDialogRequest r;
         r.title = QStringLiteral("open project file");
         r.filters = QtFilters(kProjectOpenFilter);
         if (state_.UsePredefPaths()) {
             const QString chosen = PredefinedPath();
-            if (chosen == QLatin1String("-1")) return;
+            if (chosen == QLatin1String("-1")) return Outcome::Cancelled;
             r.folder = chosen;
         } else {
             r.folder = ReadDialogFolder(registry_, lLOPproj);
@@ -349,25 +370,25 @@ void TMainForm::BtnLoadProjectClick() {
         r.filterIndex = ReadDialogFilterIndex(registry_, lFIproj);
         r.fileName = ReadDialogFileName(registry_, lLFNproj);
         const std::optional<FileDialogResult> result = FileDialog(r);
-        if (!result) return;
+        if (!result) return Outcome::Cancelled;
         StoreDialogFolder(registry_, result->path, lLOPproj);
         StoreDialogFilterIndex(registry_, result->filterIndex, lFIproj);
         StoreDialogFileName(registry_, result->path, lLFNproj);
         recent_.Add(result->path);
         BuildRecentMenu();
-        LoadProjectFile(result->path);
-    } catch (const BrevinError& e) {
-        ShowError(e.message());
-    }
+        return LoadProjectFile(result->path);
+    });
 }
 
-void TMainForm::OpenRecentProject(const QString& path) {
-    LoadProjectFile(path);
-    try {
+TMainForm::Outcome TMainForm::OpenRecentProject(const QString& path) {
+    // Unsaved changes are asked about first, as before every other way of opening.
+    if (!AskToSaveChanges()) return Outcome::Failed;
+    const Outcome loaded = LoadProjectFile(path);
+    const Outcome stored = RunCommand([this, &path] {
         StoreDialogFolder(registry_, path, lLOPproj);
-    } catch (const BrevinError& e) {
-        ShowError(e.message());
-    }
+        return Outcome::Done;
+    });
+    return loaded == Outcome::Done ? stored : loaded;
 }
 
 void TMainForm::BuildRecentMenu() {
@@ -423,7 +444,7 @@ void TMainForm::DropFiles(const QStringList& paths) {
                           path + QStringLiteral("\ris not a Brevin project file"), QMessageBox::Ok);
         return;
     }
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) return;
     LoadProjectFile(path);
 }
 
@@ -433,11 +454,19 @@ void TMainForm::GetSettingsfromVersion4Click() {
     } catch (const BrevinError& e) {
         ShowProject();
         ApplyWindowPlacement();
-        ShowError(e.message());
+        ShowError(e);
         return;
     }
     ShowProject();
     ApplyWindowPlacement();
+    // The window is shown already: a stored minimized state takes effect now.
+    if (app_.windowState == AppSettings::Minimized) showMinimized();
+    // The imported language, with its menu entry, at once.
+    RunCommand([this] {
+        LoadLanguage(app_.language);
+        CheckLanguageItem(app_.language);
+        return Outcome::Done;
+    });
     SetModified(true);
 }
 
@@ -485,12 +514,12 @@ void TMainForm::LoadTextureClick(bool face) {
         else
             state_.LoadTextTexture(result->path);
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
     }
 }
 
 void TMainForm::RemoveTextureClick(bool face) {
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) return;
     TZandel& b = state_.Button();
     if (face) {
         b.SetButtonTexture(nullptr);
@@ -537,10 +566,24 @@ constexpr FormatDialog kFormatDialogs[] = {
     {"save button as JPEG file", "jpg", "JPEG (*.jpg)|*.jpg"},
 };
 
-// The hourglass and the progress bar for the length of a command, put away on every path.
+// The writers' progress text in the status bar lasts as long as the command that writes:
+// it is cleared however the command ends.
+class ProgressText {
+  public:
+    explicit ProgressText(QLabel* panel) : panel_(panel) {}
+    ~ProgressText() { panel_->clear(); }
+    ProgressText(const ProgressText&) = delete;
+    ProgressText& operator=(const ProgressText&) = delete;
+
+  private:
+    QLabel* panel_;
+};
+
+// The hourglass, the progress bar and its text for the length of a command, put away on
+// every path.
 class BusyCommand {
   public:
-    explicit BusyCommand(QProgressBar* bar) : bar_(bar) {
+    BusyCommand(QProgressBar* bar, QLabel* text) : bar_(bar), text_(text) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         bar_->setValue(0);
         bar_->show();
@@ -552,6 +595,7 @@ class BusyCommand {
 
   private:
     QProgressBar* bar_;
+    ProgressText text_;
 };
 
 }  // namespace
@@ -595,16 +639,17 @@ void TMainForm::SaveOneButton() {
         StoreDialogFileName(registry_, result->path, sLFNpng);
         b.LastImageFile = result->path;
         if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject)) {
-            state_.SetCaptionList(captions_->Lines());
+            TakeEditorValues();
             state_.WriteProjectFile(state_.ProjectFileName());
         }
         // The format written is the export format, whatever extension was typed.
+        const ProgressText progressText(panels_[3]);
         b.Render();
         WriteButtonImage(b, state_.Export(), result->path,
                          [this](int p, const QString& t) { Progress(p, t); });
         RefreshControls();
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
     }
 }
 
@@ -633,16 +678,16 @@ void TMainForm::SaveAllButtons() {
         settings_->UpdateFile();
         b.LastSaveFolder = folder;
         const QStringList captions = captions_->Lines();
-        state_.SetCaptionList(captions);
+        TakeEditorValues();
         if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject))
             state_.WriteProjectFile(state_.ProjectFileName());
-        BusyCommand busy(ui_->ProgressBar1);
+        BusyCommand busy(ui_->ProgressBar1, panels_[3]);
         WriteAllButtons(
             state_, captions, folder, state_.Export(),
             [this](int p, const QString& t) { Progress(p, t); }, {},
             [] { QCoreApplication::processEvents(); });
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
     }
 }
 
@@ -651,7 +696,7 @@ void TMainForm::PreviewButtons() {
         SetTempPath();
         const QStringList captions = captions_->Lines();
         {
-            BusyCommand busy(ui_->ProgressBar1);
+            BusyCommand busy(ui_->ProgressBar1, panels_[3]);
             preview_->Records() = WritePreviewImages(
                 state_, captions, app_.tempPath, state_.Export(), preview_->CleanupList(),
                 [this](int p, const QString& t) { Progress(p, t); },
@@ -662,7 +707,7 @@ void TMainForm::PreviewButtons() {
         preview_->raise();
         preview_->activateWindow();
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
     }
 }
 
@@ -671,7 +716,7 @@ void TMainForm::CopyToClipboard() {
         state_.Button().Render();
         QGuiApplication::clipboard()->setImage(state_.Button().ResultBitmap());
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
     }
 }
 
@@ -687,7 +732,7 @@ void TMainForm::ProbeFileSize() {
         ui_->BtnInfo->setStatusTip(QString::fromLatin1(kLabels[format]) + GetFileSizeText(probe));
         if (QFileInfo::exists(probe)) QFile::remove(probe);
     } catch (const BrevinError& e) {
-        ShowError(e.message());
+        ShowError(e);
     }
 }
 
@@ -789,10 +834,11 @@ std::function<bool()>& TMainForm::TrayAvailable() {
 
 void TMainForm::BtnUseClick() {
     if (state_.Modified() &&
-        Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        BtnSaveProjectClick();
-    else
+        Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        if (BtnSaveProjectClick() == Outcome::Failed) return;
+    } else {
         SetModified(false);
+    }
     preview_->hide();
     SendToTray();
     emit standAloneRequested();

@@ -295,7 +295,7 @@ TEST_F(ProjectFile, ShadowIsAppliedAfterGradientAnd3D) {
     EXPECT_FALSE(p.Button().UseGradient());
     EXPECT_FALSE(p.UseGradientBox());
     EXPECT_EQ(p.Button()._3DStyle(), znsdNone);
-    EXPECT_EQ(p.Style3D(), 1);  // the choice keeps showing "up"
+    EXPECT_EQ(p.Style3D(), 0);  // the choice shows what the button has
 }
 
 TEST_F(ProjectFile, BadColourStopsReadingAtThatKey) {

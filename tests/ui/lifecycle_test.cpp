@@ -443,3 +443,106 @@ TEST_F(Lifecycle, BadProjectAndLanguageFilesLoseNothing) {
     EXPECT_EQ(form->Form().cbAntiAliasFont->itemText(0), "none");
     SetActiveLanguageFile(nullptr);
 }
+
+// A save started by the exit question that fails keeps the window open, named or not; a
+// cancelled save-as dialog still lets it close.
+TEST_F(Lifecycle, AFailedSaveAtExitKeepsTheWindowOpen) {
+    auto form = Start();
+    form->Form().iBevelWidth->setValue(9);
+    const QString unwritable = work.filePath("no/such/folder/x.btn");
+    answers = {QMessageBox::Yes};
+    files = {unwritable};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(messages.last(), "Brevin: Unable to write to " + unwritable);
+    EXPECT_TRUE(form->State().Modified());
+
+    // A named project whose file became a folder cannot be written either.
+    const QString named = Project("named.btn");
+    answers = {QMessageBox::No};
+    form->LoadProjectFile(named);
+    form->Form().iBevelWidth->setValue(3);
+    ASSERT_TRUE(QFile::remove(named));
+    ASSERT_TRUE(QDir().mkpath(named));
+    answers = {QMessageBox::Yes};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(messages.last().startsWith("Brevin: Unable to write to " + named));
+
+    // Yes, then cancelling the save-as dialog of an unnamed project: the window closes.
+    auto unnamed = Start();
+    unnamed->Form().iBevelWidth->setValue(5);
+    answers = {QMessageBox::Yes};
+    files = {};
+    EXPECT_TRUE(unnamed->close());
+}
+
+// Every command that asks "Save buttons as project?" first ends when that save fails: the
+// unsaved project stays and nothing replaces it.
+TEST_F(Lifecycle, AFailedSaveBeforeReplacingTheProjectEndsTheCommand) {
+    QImage texture(4, 4, QImage::Format_RGB32);
+    texture.fill(Qt::blue);
+    ASSERT_TRUE(texture.save(work.filePath("t.png")));
+    const QString other = Project("other.btn", "[text]\r\nmorecaptions=Other\r\n");
+    const QString unwritable = work.filePath("no/such/folder/x.btn");
+    const std::vector<std::pair<const char*, std::function<void(TMainForm&)>>> commands = {
+        {"load", [](TMainForm& f) { f.BtnLoadProjectClick(); }},
+        {"drop", [&](TMainForm& f) { f.DropFiles({other}); }},
+        {"recent", [&](TMainForm& f) { f.OpenRecentProject(other); }},
+        {"remove texture", [](TMainForm& f) { f.RemoveTextureClick(true); }},
+        {"stand-alone colour editor", [](TMainForm& f) { f.BtnUseClick(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
+        auto form = Start();
+        form->State().LoadFaceTexture(work.filePath("t.png"));
+        form->State().SetTextureButton(true);
+        form->Captions()->SetLines({"mine"});
+        form->State().SetCaptionList({"mine"});
+        answers = {QMessageBox::Yes};
+        files = {unwritable, other};  // the save-as dialog, then an open dialog
+        messages.clear();
+        run(*form);
+        ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString();
+        EXPECT_EQ(messages[0], "Brevin: Save buttons as project?");
+        EXPECT_EQ(messages[1], "Brevin: Unable to write to " + unwritable);
+        EXPECT_EQ(files.size(), 1u);  // no open dialog
+        EXPECT_EQ(form->Captions()->Lines(), QStringList{"mine"});
+        EXPECT_EQ(form->windowTitle(), "Brevin 5.0 [none]");
+        EXPECT_TRUE(form->State().Modified());
+        EXPECT_TRUE(form->Button().UseBitMapButton());
+        EXPECT_FALSE(form->Button().ButtonTexture().isNull());
+        EXPECT_TRUE(form->isVisible());
+        answers = {QMessageBox::No};
+    }
+}
+
+// The editor panel's height is part of a project: read on opening, stored as shown.
+TEST_F(Lifecycle, TheEditorPanelHeightIsReadAndWrittenWithTheProject) {
+    auto form = Start();
+    const QString path = Project("split.btn", "[Window]\r\nsplit1=150\r\n");
+    form->LoadProjectFile(path);
+    EXPECT_EQ(form->Form().Splitter1->sizes().value(0), 150);
+    form->Form().Splitter1->setSizes({180, 200});
+    form->BtnSaveProjectClick();
+    EXPECT_EQ(IniFile(path).ReadInteger("Window", "split1", 0), 180);
+}
+
+// The import loads the imported language with its menu entry at once, and a stored
+// minimized state minimizes the window as at start-up.
+TEST_F(Lifecycle, VersionFourImportAppliesTheLanguageAndTheMinimizedState) {
+    WriteAll(ProgramFolder() + "languages/Testish.ini",
+             "[Info]\r\nLanguage=Testish\r\n[MainForm]\r\nBtnNextCap.Hint=volgende\r\n");
+    auto form = Start();
+    form->UserRegistry().WriteString("Brevin\\options", "cTaal", "Testish");
+    form->UserRegistry().WriteString("Brevin\\Window", "State", "2");
+    form->GetSettingsfromVersion4Click();
+    QTest::qWait(20);
+    EXPECT_EQ(form->Form().BtnNextCap->statusTip(), "volgende");
+    QAction* testish = nullptr;
+    for (QAction* a : form->LanguageMenu()->actions())
+        if (a->objectName() == "Testish") testish = a;
+    ASSERT_NE(testish, nullptr);
+    EXPECT_TRUE(testish->isChecked());
+    EXPECT_TRUE(form->isMinimized());
+    SetActiveLanguageFile(nullptr);
+    QFile::remove(ProgramFolder() + "languages/Testish.ini");
+}

@@ -90,7 +90,7 @@ TEST_F(MainForm, ShadowAndGradientTickEachOtherOff) {
     EXPECT_FALSE(B().UseGradient());
     EXPECT_FALSE(u->CBUseGradient->isChecked());
     EXPECT_EQ(B()._3DStyle(), znsdNone);
-    EXPECT_EQ(u->RG3DStyle->ItemIndex(), 1);  // the choice keeps showing "up"
+    EXPECT_EQ(u->RG3DStyle->ItemIndex(), 0);  // the choice shows what the button has
     EXPECT_TRUE(u->BtnShadow->isChecked());
     u->CBUseGradient->click();
     EXPECT_TRUE(B().UseGradient());

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <deque>
 
+#include "lang/langmessage.h"
 #include "ui/mainform.h"
 #include "ui/previewform.h"
 #include "ui/webbrowser.h"
@@ -106,10 +107,31 @@ TEST_F(SaveCommands, WriterFailureEndsTheCommandAndTidiesUp) {
     form->State().Export().gifReduction = grNone;  // the gradient face has too many colours
     form->SaveAllButtonsAs(efGIF);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Color table overflow");
+    // The rule's message, and on a second line the way out.
+    EXPECT_EQ(messages.last(), "Color table overflow\n" + LangMessage(kMsgGifReduce));
+    EXPECT_TRUE(messages.last().contains("\"save and load\" tab"));
     EXPECT_TRUE(Files().isEmpty());
     EXPECT_FALSE(form->Form().ProgressBar1->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(form->StatusPanel(3)->text(), "");
+}
+
+// The writers' progress text ("Converting...", "Saving...") goes when the command ends.
+TEST_F(SaveCommands, TheProgressTextGoesWhenTheCommandEnds) {
+    folderAnswer = out.path();
+    Captions({"One"});
+    form->State().Export().gifReduction = grNetscape;
+    form->SaveAllButtonsAs(efGIF);
+    ASSERT_EQ(Files().size(), 1);
+    EXPECT_EQ(form->StatusPanel(3)->text(), "");
+    fileAnswer = out.filePath("one.gif");
+    form->SaveOneButton();
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("one.gif")));
+    EXPECT_EQ(form->StatusPanel(3)->text(), "");
+    form->State().Export().gifReduction = grNone;
+    form->SaveOneButton();
+    EXPECT_TRUE(messages.last().startsWith("Color table overflow\n"));
+    EXPECT_EQ(form->StatusPanel(3)->text(), "");
 }
 
 TEST_F(SaveCommands, AFolderThatIsGoneEndsTheCommandWithItsMessage) {
