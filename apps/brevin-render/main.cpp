@@ -181,6 +181,12 @@ int main(int argc, char** argv) {
                 page, BuildPreviewPage(records, captions, state.CanvasColor(), options.format));
             reporter.Written(++done, page);
         }
+    } catch (const ColorTableOverflow& e) {
+        PrintErr(e.message());
+        PrintErr(
+            QStringLiteral("reduce the colours with --gif-reduction (windows20, windows256, "
+                           "netscape or quantize)"));
+        return kExitError;
     } catch (const BrevinError& e) {
         PrintErr(e.message());
         return kExitError;

@@ -87,6 +87,7 @@ TEST(RenderCli, GifWithoutReductionOverflowsOnAGradientAndLeavesNoFile) {
     const Result r = Render({"-f", "gif", "-o", dir.path(), dir.filePath("g.btn")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Color table overflow")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("--gif-reduction")) << r.err.toStdString();  // the way out
     EXPECT_FALSE(QFile::exists(dir.filePath("one.gif")));
     EXPECT_EQ(Render({"-q", "-f", "gif", "--gif-reduction", "netscape", "-o", dir.path(),
                       dir.filePath("g.btn")})
