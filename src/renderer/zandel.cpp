@@ -293,8 +293,13 @@ void TZandel::PaintFace(const TRect* rows) {
     const bool faceUnder = FUseGradient && !FUseBitMapButton &&
                            (FGradientStyle == zngsElliptic || FGradientStyle == zngsRectangle) &&
                            FFaceRect.right >= FFaceRect.left && FFaceRect.bottom >= FFaceRect.top;
-    if (!(FUseBitMapButton && FUseGradient) && !faceUnder)
+    if (FUseBitMapButton && FUseGradient) {
+        // Neither face colour nor gradient: a placed texture leaves the rest of the image,
+        // border ring included, in the face colour.
+        if (FButtonTextureStyle == zntsPosition) raster::FillRectClipped(work, all, FColor, clip);
+    } else if (!faceUnder) {
         raster::FillRectClipped(work, FFaceRect, FColor, clip);
+    }
 
     // 7. Face gradient.
     if (FUseGradient && !FUseBitMapButton) {
@@ -587,7 +592,9 @@ void TZandel::CompositeCaption(const TRect& rows) {
                 case zngsEllipticT:
                 case zngsVertCenterT:
                 case zngsHorizCenterT:
-                    // Not offered by the editor: the glyphs keep what the layer holds.
+                    // Not offered by the editor: no gradient, so the glyphs are left out as
+                    // on a white layer, whatever an earlier render left in it.
+                    raster::FillRect(layer, area, clWhite);
                     break;
             }
             raster::CompositeMasked(work, layer, mask, area);
