@@ -1,6 +1,7 @@
 // Full renders of the main window's default button (ApplyMainWindowValues: 300 x 113, the
 // caption "Brevin" in 48-point bold Tahoma with a vertical maroon-to-yellow gradient) at
-// anti-alias factors 1 to 9, the cost per working pixel across button sizes and the blur.
+// anti-alias factors 1 to 9, the cost per working pixel across button sizes, the blur, and
+// an 800 x 600 button at S = 9 with the peak memory of its render.
 //
 // Every render is timed next to one memcpy of a buffer the size of its working image, in
 // the same loop: the counter x_memcpy (median render / median copy) holds on a noisy
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "renderer/effects.h"
@@ -162,5 +165,60 @@ void BM_BoxBlurS9(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BoxBlurS9)->Arg(5)->Arg(45)->Unit(benchmark::kMillisecond);
+
+// Starts the process's peak resident memory (VmHWM) again from what it holds now; false
+// where the system does not allow it, and the peak then covers the whole run so far.
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// The process's peak resident memory in MiB, or 0 when /proc does not tell.
+double PeakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// The default style on an 800 x 600 button at S = 9: a 7200 x 5400 working image with the
+// caption gradient's text layer and mask. peak_mb is the process's peak resident memory
+// while a new button renders once (the Qt and font data the process holds included);
+// peak_reset is 0 where the peak could not be started afresh for it.
+void BM_Large800x600S9(benchmark::State& state) {
+    const auto setUp = [](TZandel& button) {
+        ApplyMainWindowValues(button);
+        button.SetWidth(800);
+        button.SetHeight(600);
+        button.SetSampling(9);
+    };
+    const bool reset = ResetPeakMemory();
+    double peak = 0;
+    {
+        TZandel first;
+        setUp(first);
+        first.Render();
+        peak = PeakMemoryMiB();
+    }
+    TZandel button;
+    setUp(button);
+    const double px = 800.0 * 9 * 600 * 9;
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
+        button.Render();
+        benchmark::DoNotOptimize(button.ResultBitmap().constBits());
+    });
+    state.counters["peak_mb"] = peak;
+    state.counters["peak_reset"] = reset;
+}
+BENCHMARK(BM_Large800x600S9)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,10 +8,11 @@ RESULT.json are Google Benchmark JSON outputs (--benchmark_out); with repetition
 the ones that hold across machines and load: x_memcpy (a render over one copy of its
 working image, lower is better), files_per_s (higher is better) and, from
 compare-imagemagick.sh, im_ratio (ImageMagick's time over brevin-render's, higher is
-better) and peak_mb (lower is better). A figure more than 10 % worse than the baseline is
-marked "WORSE"; that needs a note saying why in the change that causes it. --save puts
-this run's figures into the baseline, keeping the others. The exit status is 0 either
-way: on a busy machine single runs swing, so the marks are for a person to read.
+better) and peak_mb (lower is better; also bench_render's peak memory of an 800 x 600
+render at S = 9). A figure more than 10 % worse than the baseline is marked "WORSE"; that
+needs a note saying why in the change that causes it. --save puts this run's figures into
+the baseline, keeping the others. The exit status is 0 either way: on a busy machine
+single runs swing, so the marks are for a person to read.
 """
 import json
 import os

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the benchmarks in Release and runs them: bench_render (full renders at S = 1..9
-# as ratios to a working-image memcpy, cost per working pixel across sizes, the blur) and
-# bench_saveall. Extra arguments go to both programs, e.g. --benchmark_filter=Default.
+# as ratios to a working-image memcpy, cost per working pixel across sizes, the blur, an
+# 800 x 600 button at S = 9 with its peak memory) and bench_saveall. Extra arguments go to
+# both programs, e.g. --benchmark_filter=Default.
 # Afterwards the figures are compared with bench/baseline.json (check-baseline.py).
 #
 # env: BUILD_DIR      build folder (default build-release; configured as Release if new)

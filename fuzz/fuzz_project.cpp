@@ -19,8 +19,7 @@ constexpr int64_t kCheapPixels = 64 * 1024;
 void RenderIfCheap(TZandel& b) {
     const int64_t w = int64_t(b.Width()) + 1, h = int64_t(b.Height()) + 1;
     const int64_t s = std::max(1, b.Sampling());
-    const bool refused =
-        w * s > kMaxWorkSide || h * s > kMaxWorkSide || w * s * h * s > kMaxWorkPixels;
+    const bool refused = !b.RenderFits(PhysicalMemoryBytes());
     if (!refused && w * h * s * s > kCheapPixels) {
         if (w * h > kCheapPixels) return;
         b.SetSampling(1);

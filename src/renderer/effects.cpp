@@ -311,10 +311,8 @@ QImage EnlargeBy(const QImage& source, int s) {
 
 void TileBitmap(QImage& target, const TRect& rect, const QImage& source, int s) {
     if (source.isNull() || target.isNull()) return;
-    const QImage tile = EnlargeBy(source, s);
-    if (tile.isNull()) return;
-    MakeRGB32(target);
-    const int64_t tw = tile.width(), th = tile.height();
+    s = std::max(s, 1);
+    const int64_t tw = int64_t(source.width()) * s, th = int64_t(source.height()) * s;
     const int64_t rows = (int64_t(rect.bottom) - rect.top) / th + 1;
     const int64_t cols = (int64_t(rect.right) - rect.left) / tw + 1;
     // Only the tiles that reach into the target: index i covers origin + i * size up to
@@ -327,10 +325,22 @@ void TileBitmap(QImage& target, const TRect& rect, const QImage& source, int s) 
     };
     const auto [row0, row1] = visible(rect.top, th, rows, target.height());
     const auto [col0, col1] = visible(rect.left, tw, cols, target.width());
+    if (row0 >= row1 || col0 >= col1) return;
+    // The first visible tile of a row or column reaches furthest into the target; a source
+    // larger than that is enlarged only as far as it shows.
+    const auto shown = [s](int64_t sourceSize, int64_t reach) {
+        return int(std::min(sourceSize, (reach + s - 1) / s));
+    };
+    const int cw = shown(source.width(), target.width() - (rect.left + col0 * tw));
+    const int ch = shown(source.height(), target.height() - (rect.top + row0 * th));
+    const QImage tile = EnlargeBy(
+        cw < source.width() || ch < source.height() ? source.copy(0, 0, cw, ch) : source, s);
+    if (tile.isNull()) return;
+    MakeRGB32(target);
     for (int64_t row = row0; row < row1; ++row)
         for (int64_t col = col0; col < col1; ++col)
             raster::CopyBlock(target, int(rect.left + col * tw), int(rect.top + row * th), tile, 0,
-                              0, int(tw), int(th));
+                              0, tile.width(), tile.height());
 }
 
 int ClampByte(int v) {

@@ -327,6 +327,40 @@ bool DrawInGlyphGroups(QPainter& p, const QImage& image, const QFont& font, cons
     return true;
 }
 
+// The cells of the lines that p.drawText(box, qflags, text) draws, one per line: from the
+// start of its first text item to the end of its last, the font's line height high at the
+// line's baseline. Nothing when it draws no more than one line.
+std::vector<QRect> LineCells(const QImage& image, const QFont& font, const QRect& box, int qflags,
+                             const QString& text) {
+    RecordingDevice device(image.width(), image.height(), image.logicalDpiX(), image.logicalDpiY());
+    {
+        QPainter recording(&device);
+        recording.setClipRect(box);
+        recording.setFont(font);
+        recording.drawText(box, qflags, text);
+    }
+    // Items on one baseline belong to one line; per baseline the columns from the first
+    // item's start to the last one's end.
+    std::vector<std::pair<qreal, std::pair<qreal, qreal>>> lines;
+    for (const TextItemRecorder::Item& item : device.recorder.items) {
+        const qreal y = item.origin.y(), x0 = item.origin.x(), x1 = x0 + item.width;
+        auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == y; });
+        if (line == lines.end())
+            lines.push_back({y, {x0, x1}});
+        else
+            line->second = {std::min(line->second.first, x0), std::max(line->second.second, x1)};
+    }
+    if (lines.size() < 2) return {};
+    const QFontMetricsF metrics(font);
+    std::vector<QRect> cells;
+    for (const auto& [baseline, columns] : lines)
+        cells.push_back(QRectF(columns.first, baseline - metrics.ascent(),
+                               columns.second - columns.first, metrics.height())
+                            .toAlignedRect());
+    return cells;
+}
+
 }  // namespace
 
 void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect& rect,
@@ -341,9 +375,12 @@ void DrawTextInRect(QImage& image, const QFont& font, TColor color, const TRect&
     p.setClipRect(box);
     p.setFont(font);
     if (background) {
-        // One cell per drawn line: the union of the line boxes that the layout gives.
-        const QRect used = QFontMetrics(font).boundingRect(box, qflags, text);
-        p.fillRect(used, QColor::fromRgb(raster::PixelOf(*background)));
+        // One cell per drawn line. A single line's cell is the box that the layout gives for
+        // the whole text.
+        const QColor fill = QColor::fromRgb(raster::PixelOf(*background));
+        const std::vector<QRect> cells = LineCells(image, font, box, qflags, text);
+        if (cells.empty()) p.fillRect(QFontMetrics(font).boundingRect(box, qflags, text), fill);
+        for (const QRect& cell : cells) p.fillRect(cell, fill);
     }
     p.setPen(QColor::fromRgb(raster::PixelOf(color)));
     TRect changed;

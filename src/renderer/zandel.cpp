@@ -1,6 +1,9 @@
 #include "renderer/zandel.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -37,6 +40,22 @@ class BusyScope {
     TZandel* owner_;
 };
 
+// Byte counts that stay far above any budget instead of overflowing.
+constexpr int64_t kManyBytes = int64_t(1) << 60;
+int64_t Times(int64_t a, int64_t b) {
+    a = std::max<int64_t>(a, 0);
+    b = std::max<int64_t>(b, 0);
+    return a != 0 && b > kManyBytes / a ? kManyBytes : std::min(a * b, kManyBytes);
+}
+
+// Makes the image w x h for a caller that repaints all of it: one of another size is let go
+// before the new one is made, which is white.
+void Remake(QImage& image, int w, int h) {
+    if (image.size() == QSize(w, h)) return;
+    image = QImage();
+    image = raster::NewImage(w, h);
+}
+
 QString FillArgs(QString text, std::initializer_list<QString> args) {
     for (const QString& a : args) {
         const qsizetype at = text.indexOf(QStringLiteral("%s"));
@@ -48,10 +67,19 @@ QString FillArgs(QString text, std::initializer_list<QString> args) {
 
 }  // namespace
 
-TZandel::TZandel(QObject* parent) : QObject(parent) {
-    FButtonTextureLayer = raster::NewImage(FWidth * FSampling, FHeight * FSampling);
-    FTextTextureLayer = raster::NewImage(FWidth * FSampling, FHeight * FSampling);
+int64_t RenderMemoryBudget(int64_t physicalBytes) {
+    constexpr int64_t kCeiling = int64_t(4) << 30;
+    return std::clamp<int64_t>(physicalBytes / 2, 0, kCeiling);
 }
+
+int64_t PhysicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return int64_t(2) << 30;
+    return Times(pages, pageSize);
+}
+
+// The images are made by the renders that use them.
+TZandel::TZandel(QObject* parent) : QObject(parent) {}
 
 TZandel::~TZandel() = default;
 
@@ -133,21 +161,15 @@ void TZandel::SetVisible(bool v) {
 // ---------------------------------------------------------------------------------------
 // Public operations
 
+// The texture layers are prepared by the next render that uses them, which prepares them
+// anyway: none is held for a style that does not show it.
 void TZandel::SetButtonTexture(const QImage* image) {
     FButtonTexture = image ? image->copy() : QImage();
-    FS = std::max(1, FSampling);
-    FWS = Scaled(FWidth, FS);
-    FHS = Scaled(FHeight, FS);
-    PrepareButtonTexture();
     RequestRepaint();
 }
 
 void TZandel::SetTextTexture(const QImage* image) {
     FTextTexture = image ? image->copy() : QImage();
-    FS = std::max(1, FSampling);
-    FWS = Scaled(FWidth, FS);
-    FHS = Scaled(FHeight, FS);
-    PrepareTextTexture();
     RequestRepaint();
 }
 
@@ -272,6 +294,65 @@ bool TZandel::Paint() {
 // ---------------------------------------------------------------------------------------
 // The render
 
+int64_t TZandel::RenderBytes() const {
+    const int S = std::max(1, FSampling);
+    const int64_t W = std::max(0, FWidth), H = std::max(0, FHeight);
+    const int64_t ws = Times(W, S), hs = Times(H, S), work = Times(ws, hs);
+    // Pixels of four bytes.
+    int64_t pixels = work;
+    const auto add = [&](int64_t n) { pixels = std::min(pixels + n, kManyBytes); };
+    if (FUseGradText || FUseBitMapText) {
+        // The text layer and the text mask.
+        TRect text, face;
+        RectsAt(S, text, face);
+        add(Times(2, Times(std::max(0, text.right), std::max(0, text.bottom))));
+    }
+    // A texture layer and the texture enlarged S times, of which no more than the layer
+    // shows is made.
+    const auto texture = [&](const QImage& t) {
+        add(work);
+        add(Times(Times(std::min<int64_t>(t.width(), W), S),
+                  Times(std::min<int64_t>(t.height(), H), S)));
+    };
+    if (FUseBitMapButton) texture(FButtonTexture);
+    if (FUseBitMapText) texture(FTextTexture);
+    // The blur of the shadow keeps up to three windows of rows: one for each half of the
+    // image it blurs at once, and the rows the halves share.
+    const bool extrusion = (F3DStyle == znsdUp || F3DStyle == znsdDown) && Scaled(F3DDepth, S) >= 1;
+    const int64_t radius = std::abs(int64_t(Scaled(FBlurRadius, S)));
+    if (FShadowed && !extrusion && radius > 0)
+        add(Times(3, Times(std::min(2 * radius + 1, hs), ws)));
+    // The finished image and its 24-bit copy, next to the previous ones until they replace
+    // them.
+    add(Times(W, H) * 2);
+    return Times(pixels, 4);
+}
+
+bool TZandel::RenderFits(int64_t physicalBytes) const {
+    const int S = FSampling;
+    if (S < 1) return false;
+    // The face gradients are laid out over (W + 1)S x (H + 1)S.
+    if ((int64_t(FWidth) + 1) * S > kMaxWorkSide || (int64_t(FHeight) + 1) * S > kMaxWorkSide)
+        return false;
+    return RenderBytes() <= RenderMemoryBudget(physicalBytes);
+}
+
+void TZandel::ThrowTooBig() const {
+    throw BrevinError(
+        FillArgs(LangMessage(kMsgTooBig),
+                 {QString::number(FWidth), QString::number(FHeight), QString::number(FSampling)}));
+}
+
+void TZandel::ReleaseUnusedLayers() {
+    if (!FUseBitMapButton) FButtonTextureLayer = QImage();
+    if (!FUseBitMapText) FTextTextureLayer = QImage();
+    if (!FUseGradText && !FUseBitMapText) {
+        FTextLayer = QImage();
+        FTextMask = QImage();
+        FLayerInk = FMaskInk = {};
+    }
+}
+
 void TZandel::Render() {
     if (FBusy) return;
     const int W = FWidth, H = FHeight, S = FSampling;
@@ -281,24 +362,19 @@ void TZandel::Render() {
         FResultBitmap = QImage();
         return;
     }
-    // The gradient layer is the largest image: (W + 1)S x (H + 1)S.
-    const int64_t wideS = (int64_t(W) + 1) * std::max(S, 1),
-                  highS = (int64_t(H) + 1) * std::max(S, 1);
-    if (S < 1 || wideS > kMaxWorkSide || highS > kMaxWorkSide || wideS * highS > kMaxWorkPixels) {
-        throw BrevinError(FillArgs(LangMessage(kMsgTooBig),
-                                   {QString::number(W), QString::number(H), QString::number(S)}));
-    }
+    if (!RenderFits(PhysicalMemoryBytes())) ThrowTooBig();
 
     BusyScope busy(FBusy, this);
     FS = S;
     FWS = W * S;
     FHS = H * S;
 
-    // 2. Working image and its font.
-    raster::Resize(FWorkImage, FWS, FHS);
-    if (FWorkImage.isNull())
-        throw BrevinError(FillArgs(LangMessage(kMsgTooBig),
-                                   {QString::number(W), QString::number(H), QString::number(S)}));
+    // 2. Working image and its font. Every render paints all of the working image, so one
+    // of another size is let go before the new one is made; so are the layers this style
+    // does not use.
+    ReleaseUnusedLayers();
+    Remake(FWorkImage, FWS, FHS);
+    if (FWorkImage.isNull()) ThrowTooBig();
     FWorkFont = MakeWorkingFont(FFont, S);
 
     // 3. Pending messages; paint requests arriving now are dropped (Busy).
@@ -368,8 +444,13 @@ void TZandel::PaintFace(const TRect* rows) {
     const bool faceUnder = FUseGradient && !FUseBitMapButton &&
                            (FGradientStyle == zngsElliptic || FGradientStyle == zngsRectangle) &&
                            FFaceRect.right >= FFaceRect.left && FFaceRect.bottom >= FFaceRect.top;
-    if (!(FUseBitMapButton && FUseGradient) && !faceUnder)
+    if (FUseBitMapButton && FUseGradient) {
+        // Neither face colour nor gradient: a placed texture leaves the rest of the image,
+        // border ring included, in the face colour.
+        if (FButtonTextureStyle == zntsPosition) raster::FillRectClipped(work, all, FColor, clip);
+    } else if (!faceUnder) {
         raster::FillRectClipped(work, FFaceRect, FColor, clip);
+    }
 
     // 7. Face gradient.
     if (FUseGradient && !FUseBitMapButton) {
@@ -391,24 +472,27 @@ void TZandel::PaintFace(const TRect* rows) {
     }
 }
 
-void TZandel::ComputeRects() {
-    const int S = FS;
-    FTextRect = FFaceRect = {0, 0, FWS, FHS};
+void TZandel::RectsAt(int S, TRect& text, TRect& face) const {
+    text = face = {0, 0, Scaled(FWidth, S), Scaled(FHeight, S)};
     int64_t d = int64_t(Scaled(FBorderWidth, S));
     if (FBevelInner == znbsRaised || FBevelInner == znbsLowered) d += Scaled(FBevelWidth, S);
     const int di = int(std::clamp<int64_t>(d, -(int64_t(1) << 30), int64_t(1) << 30));
-    FTextRect.left += di + 4;
-    FTextRect.right -= di + 4;
-    FTextRect.top += di + 1;
-    FTextRect.bottom -= di + 1;
-    FTextRect.left += Scaled(FLeftMargin, S);
-    FTextRect.top += Scaled(FTopMargin, S);
-    FTextRect.right -= Scaled(FRightMargin, S);
+    text.left += di + 4;
+    text.right -= di + 4;
+    text.top += di + 1;
+    text.bottom -= di + 1;
+    text.left += Scaled(FLeftMargin, S);
+    text.top += Scaled(FTopMargin, S);
+    text.right -= Scaled(FRightMargin, S);
     const int b = Scaled(FBorderWidth, S);
-    FFaceRect.left += b;
-    FFaceRect.top += b;
-    FFaceRect.right -= b;
-    FFaceRect.bottom -= b;
+    face.left += b;
+    face.top += b;
+    face.right -= b;
+    face.bottom -= b;
+}
+
+void TZandel::ComputeRects() {
+    RectsAt(FS, FTextRect, FFaceRect);
 }
 
 void TZandel::DrawFaceGradient(const TRect* clip, const UnderFill* under) {
@@ -458,8 +542,8 @@ void TZandel::DrawFaceGradient(const TRect* clip, const UnderFill* under) {
 void TZandel::PrepareButtonTexture() {
     if (!FUseBitMapButton) return;
     QImage& layer = FButtonTextureLayer;
-    raster::Resize(layer, FWS, FHS);
-    if (layer.isNull()) return;
+    Remake(layer, FWS, FHS);
+    if (layer.isNull()) ThrowTooBig();
     const TRect all{0, 0, FWS, FHS};
     switch (FButtonTextureStyle) {
         case zntsStretch:
@@ -475,12 +559,25 @@ void TZandel::PrepareButtonTexture() {
         case zntsPosition: {
             layer.fill(raster::PixelOf(clOlive));
             if (FButtonTexture.isNull()) break;
-            const QImage t = EnlargeBy(FButtonTexture, FS);
-            const int x = Scaled(FPosXBBitMap, FS), y = Scaled(FPosYBBitMap, FS);
-            if (FUseButtonBitMapTransparent)
-                raster::DrawImageKeyed(layer, t, x, y, raster::ColorOf(t.pixel(0, 0)));
-            else
-                raster::DrawImage(layer, t, x, y);
+            // Only the part of the texture that lands on the layer is enlarged: texture
+            // columns -x to W - x - 1 and rows -y to H - y - 1, x and y the offsets.
+            const int64_t x = FPosXBBitMap, y = FPosYBBitMap;
+            const int64_t x0 = std::max<int64_t>(0, -x), y0 = std::max<int64_t>(0, -y);
+            const int64_t x1 = std::min<int64_t>(FButtonTexture.width(), FWidth - x);
+            const int64_t y1 = std::min<int64_t>(FButtonTexture.height(), FHeight - y);
+            if (x0 >= x1 || y0 >= y1) break;
+            const QImage t =
+                EnlargeBy(FButtonTexture.copy(int(x0), int(y0), int(x1 - x0), int(y1 - y0)), FS);
+            if (t.isNull()) ThrowTooBig();
+            const int dx = Scaled(int(x + x0), FS), dy = Scaled(int(y + y0), FS);
+            if (FUseButtonBitMapTransparent) {
+                // The key is the texture's top-left pixel as the enlarging converts it.
+                const QImage corner =
+                    FButtonTexture.copy(0, 0, 1, 1).convertToFormat(QImage::Format_RGB32);
+                raster::DrawImageKeyed(layer, t, dx, dy, raster::ColorOf(corner.pixel(0, 0)));
+            } else {
+                raster::DrawImage(layer, t, dx, dy);
+            }
             break;
         }
     }
@@ -488,8 +585,8 @@ void TZandel::PrepareButtonTexture() {
 
 void TZandel::PrepareTextTexture() {
     if (!FUseBitMapText) return;
-    raster::Resize(FTextTextureLayer, FWS, FHS);
-    if (FTextTextureLayer.isNull()) return;
+    Remake(FTextTextureLayer, FWS, FHS);
+    if (FTextTextureLayer.isNull()) ThrowTooBig();
     FTextTextureLayer.fill(0xFFFFFFFFu);
     TileBitmap(FTextTextureLayer, {0, 0, FWS, FHS}, FTextTexture, FS);
 }
@@ -593,12 +690,14 @@ void TZandel::DrawRelief(const QString& text, unsigned flags) {
 
 void TZandel::SizeTextLayers() {
     const int w = std::max(0, FTextRect.right), h = std::max(0, FTextRect.bottom);
-    raster::Resize(FTextLayer, w, h);
-    raster::Resize(FTextMask, w, h);
-    // A resize keeps the overlapping pixels and makes the rest white.
-    const TRect all{0, 0, w, h};
-    FLayerInk = FLayerInk.Intersected(all);
-    FMaskInk = FMaskInk.Intersected(all);
+    if (FTextLayer.size() == QSize(w, h) && FTextMask.size() == QSize(w, h)) return;
+    // Layers of another size are let go first; the new ones are white, without ink.
+    FTextLayer = FTextMask = QImage();
+    FLayerInk = FMaskInk = {};
+    if (w < 1 || h < 1) return;
+    Remake(FTextLayer, w, h);
+    Remake(FTextMask, w, h);
+    if (FTextLayer.isNull() || FTextMask.isNull()) ThrowTooBig();
 }
 
 void TZandel::DrawTextMask(const QString& text, unsigned flags) {
@@ -662,7 +761,9 @@ void TZandel::CompositeCaption(const TRect& rows) {
                 case zngsEllipticT:
                 case zngsVertCenterT:
                 case zngsHorizCenterT:
-                    // Not offered by the editor: the glyphs keep what the layer holds.
+                    // Not offered by the editor: no gradient, so the glyphs are left out as
+                    // on a white layer, whatever an earlier render left in it.
+                    raster::FillRect(layer, area, clWhite);
                     break;
             }
             raster::CompositeMasked(work, layer, mask, area);
@@ -682,7 +783,7 @@ void TZandel::Reduce(const std::function<void(int, int)>& finish) {
     const raster::Blend blend{FCanvasColor, FTransPercent};
     QImage final =
         raster::ReduceInBands(FWorkImage, FS, FUseTransparent ? &blend : nullptr, finish);
-    if (final.isNull()) throw BrevinError(LangMessage(kMsgTooBig));
+    if (final.isNull()) ThrowTooBig();
     QImage result = final.convertToFormat(QImage::Format_BGR888);
     FFinalImage = std::move(final);
     FResultBitmap = std::move(result);

@@ -18,10 +18,16 @@
 #include "renderer/raster.h"
 #include "renderer/textdraw.h"
 
-// Largest working image the renderer accepts, in pixels (width x S x height x S), and the
-// largest side. Beyond either a render fails with a message instead of allocating.
-constexpr int64_t kMaxWorkPixels = int64_t(1) << 25;
+// The largest side of a working image the renderer accepts, in pixels. A render that would
+// need more fails with a message instead of allocating, and so does one whose images would
+// not fit in the memory budget below.
 constexpr int kMaxWorkSide = 32767;
+
+// The memory the images of one render may take together, in bytes, on a machine with
+// `physicalBytes` of memory: half of it, and never more than 4 GiB.
+int64_t RenderMemoryBudget(int64_t physicalBytes);
+// This machine's physical memory in bytes; 2 GiB when the system does not tell.
+int64_t PhysicalMemoryBytes();
 
 class TZandel : public QObject {
     Q_OBJECT
@@ -169,8 +175,17 @@ class TZandel : public QObject {
 
     // Renders the whole button. On success ResultBitmap (and FinalImage) hold the new image.
     // A failing step throws BrevinError; the previous images are then kept. A width or
-    // height below 1 gives an empty image.
+    // height below 1 gives an empty image. A render that RenderFits refuses on this machine
+    // fails before it allocates anything.
     void Render();
+    // The bytes that the images of a render of the current properties take together: the
+    // working image, the layers, masks and texture copies the style uses, the blur's rows
+    // and the finished images. Layers the style does not use are not held.
+    int64_t RenderBytes() const;
+    // Whether a render of the current properties may run on a machine with `physicalBytes`
+    // of memory: S at least 1, every side within kMaxWorkSide and RenderBytes() within
+    // RenderMemoryBudget(physicalBytes).
+    bool RenderFits(int64_t physicalBytes) const;
     // The paint request of the host: renders unless a render is running (Busy), in which
     // case nothing is drawn and the request is dropped. Returns whether it rendered.
     bool Paint();
@@ -215,6 +230,10 @@ class TZandel : public QObject {
     }
 
     // Render steps.
+    [[noreturn]] void ThrowTooBig() const;
+    void ReleaseUnusedLayers();
+    // TextRect and FaceRect of a render at sampling S.
+    void RectsAt(int S, TRect& text, TRect& face) const;
     void ComputeRects();
     bool CaptionDrawsOnWorkImage() const;
     void PaintFace(const TRect* rows);

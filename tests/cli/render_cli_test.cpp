@@ -124,3 +124,33 @@ TEST(RenderCli, NamesFromTheProjectStayInsideTheOutputFolder) {
     EXPECT_EQ(QDir(dir.path()).entryList(files), QStringList{"p.btn"});
     EXPECT_EQ(QDir(dir.filePath("a")).entryList(files), QStringList{});
 }
+
+TEST(RenderCli, ACaptionAfterOthersIsWrittenAsAlone) {
+    // A texture placed on the face with the face gradient on: the face around the texture
+    // must not keep what the caption before drew.
+    QTemporaryDir dir;
+    QImage texture(4, 3, QImage::Format_RGB32);
+    for (int i = 0; i < 12; ++i) texture.setPixel(i % 4, i / 4, 0xFF000000u | (0x1F3D5Bu * i));
+    ASSERT_TRUE(texture.save(dir.filePath("t.png")));
+    const QByteArray style =
+        "[dimensions]\r\nbutwidth=120\r\nbutheight=40\r\n"
+        "[gradient]\r\nuse=1\r\n[font]\r\nsize=14\r\ncbAntiAliasFont=1\r\n"
+        "[texture]\r\nusebt=1\r\nkindbt=0\r\nposx=6\r\nposy=5\r\ntransby=0\r\n"
+        "filebt=" +
+        dir.filePath("t.png").toUtf8() + "\r\n";
+    WriteFile(dir.filePath("all.btn"),
+              style + "[text]\r\nmorecaptions=A wide first caption^Ok\r\n");
+    WriteFile(dir.filePath("one.btn"), style + "[text]\r\nmorecaptions=Ok\r\n");
+    for (const char* name : {"all", "one"}) {
+        QDir(dir.path()).mkdir(name);
+        const Result r =
+            Render({"-q", "-o", dir.filePath(name), dir.filePath(name + QString(".btn"))});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    const QStringList alone = QDir(dir.filePath("one")).entryList(QDir::Files);
+    ASSERT_EQ(alone.size(), 1);
+    QFile a(dir.filePath("all/" + alone[0])), b(dir.filePath("one/" + alone[0]));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll()) << alone[0].toStdString() << " differs";
+}

@@ -92,6 +92,29 @@ TEST(Robustness, AbsurdSizesAndHugeCaptions) {
     EXPECT_EQ(QImage(dir.filePath("out/" + files[1])).size(), QSize(316, 86));
 }
 
+TEST(Robustness, LargeButtonsThatFitInMemoryAreExported) {
+    QTemporaryDir dir;
+    const struct {
+        int w, h, quality;  // anti-alias "superb" is S = 9, "better" S = 5
+    } cases[] = {{800, 600, 4}, {2000, 800, 2}};
+    for (const auto& c : cases) {
+        const QString name = QString("b%1x%2").arg(c.w).arg(c.h);
+        WriteFile(dir.filePath(name + ".btn"),
+                  QString("[dimensions]\r\nbutwidth=%1\r\nbutheight=%2\r\n"
+                          "[font]\r\ncbAntiAliasFont=%3\r\n[text]\r\nmorecaptions=Large\r\n"
+                          "prefix=%4_\r\n")
+                      .arg(c.w)
+                      .arg(c.h)
+                      .arg(c.quality)
+                      .arg(name)
+                      .toUtf8());
+        const Result r = Render({"-q", "-o", dir.path(), dir.filePath(name + ".btn")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(QImage(dir.filePath(name + "_large.png")).size(), QSize(c.w, c.h))
+            << name.toStdString();
+    }
+}
+
 TEST(Robustness, AFullDiskEndsTheExportAndKeepsTheFilesThatWereThere) {
     QTemporaryDir dir;
     const QString out = dir.filePath("small");

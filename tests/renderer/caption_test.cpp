@@ -359,14 +359,14 @@ TEST(CaptionGradient, GlyphsCarryTheBandOfTheirRowOrColumn) {
 }
 
 TEST(CaptionGradient, MaskCoincidesWithThePlainCaption) {
-    TZandel b;
-    PlainCaption(b, "Brevin");
-    b.SetUseGradText(true);  // fills the mask
-    b.Render();
-    b.SetUseGradText(false);
-    b.Render();  // the mask keeps the previous render's glyphs; the caption is drawn plain
-    const int n =
-        ForGlyphPixels(b, [&](int x, int y) { ASSERT_EQ(At(b.FinalImage(), x, y), kInk); });
+    TZandel masked, plain;
+    PlainCaption(masked, "Brevin");
+    masked.SetUseGradText(true);  // fills the mask
+    masked.Render();
+    PlainCaption(plain, "Brevin");
+    plain.Render();
+    const int n = ForGlyphPixels(
+        masked, [&](int x, int y) { ASSERT_EQ(At(plain.FinalImage(), x, y), kInk); });
     EXPECT_GT(n, 50);
 }
 

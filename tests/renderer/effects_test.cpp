@@ -262,6 +262,16 @@ TEST(Tile, WholeTileAtTheCornerAndOneMoreRowAndColumn) {
          2,
          {-9, -5, 4, 3},
          {"ABBAAB", "ABBAAB", "ABBAAB"}},
+        {"a source larger than the target shows its corner",
+         {"ABA", "BAB", "AAB"},
+         2,
+         {0, 0, 3, 3},
+         {"AAB", "AAB", "BBA"}},
+        {"a larger source from a rect starting outside",
+         {"ABA", "BAB", "AAB"},
+         2,
+         {-3, -1, 3, 3},
+         {"BAA", "ABB", "ABB"}},
         {"no source", {}, 2, {0, 0, 4, 2}, {"....", "...."}},
     };
     for (const Case& c : cases) {

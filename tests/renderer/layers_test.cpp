@@ -264,6 +264,60 @@ TEST(TextShadow, SharpCopyAndHaloStayNearTheText) {
     EXPECT_EQ(b.FinalImage(), blurred);
 }
 
+TEST(TextShadow, WrappedLinesEachGetTheirOwnCell) {
+    // On a textured face the cell behind the shadow shows in the face colour; with word
+    // wrap each drawn line has its own cell, as wide as that line.
+    QImage yellow(1, 1, QImage::Format_RGB32);
+    yellow.fill(raster::PixelOf(clYellow));
+    TZandel b;
+    Face(b, 120, 70, 1, clBlue);
+    b.SetUseBitMapButton(true);
+    b.SetButtonTextureStyle(zntsTile);
+    b.SetButtonTexture(&yellow);
+    CaptionFont f;
+    f.name = "DejaVu Sans";
+    f.size = 14;
+    f.color = clRed;
+    b.SetFont(f);
+    b.SetUseGradText(false);
+    b.SetWordwrap(true);
+    b.SetCaption("Warm button a");
+    b.SetShadowColor(clLime);
+    b.SetShadowX(0);
+    b.SetShadowY(0);
+    b.SetBlurRadius(0);
+    b.SetShadowed(true);
+    b.Render();
+    const QImage& img = b.FinalImage();
+    // The lines: runs of rows with ink (neither face nor cell), and the ink's right end.
+    struct Line {
+        int top, bottom, right;
+    };
+    std::vector<Line> lines;
+    for (int y = 0; y < img.height(); ++y) {
+        int right = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if (At(img, x, y) != clYellow && At(img, x, y) != clBlue) right = x;
+        if (right < 0) continue;
+        if (lines.empty() || lines.back().bottom != y - 1)
+            lines.push_back({y, y, right});
+        else
+            lines.back() = {lines.back().top, y, std::max(lines.back().right, right)};
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_LT(lines[1].right + 10, lines[0].right);
+    const auto blueIn = [&](int top, int bottom, int left, int right) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) n += At(img, x, y) == clBlue;
+        return n;
+    };
+    EXPECT_GT(blueIn(lines[0].top, lines[0].bottom, 0, lines[0].right), 0);
+    EXPECT_GT(blueIn(lines[1].top, lines[1].bottom, 0, lines[1].right), 0);
+    // Right of the short line the face keeps its texture, up to the end of the long line.
+    EXPECT_EQ(blueIn(lines[1].top, lines[1].bottom, lines[1].right + 3, lines[0].right), 0);
+}
+
 TEST(TextShadow, BorderInnerEdgeSoftenedOuterEdgeKept) {
     TZandel b;
     Face(b, 60, 30, 1, clWhite);

@@ -273,6 +273,20 @@ TEST(ZandelRender, BadSizesFailCleanlyAndKeepThePreviousImage) {
     EXPECT_EQ(b.ResultBitmap(), before);
     EXPECT_FALSE(b.Busy());
 
+    // Within the sides but beyond the memory of any machine: refused the same way.
+    b.SetWidth(3000);
+    b.SetHeight(3000);
+    b.SetUseGradText(true);
+    try {
+        b.Render();
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_TRUE(e.message().contains("too large to render: 3000 x 3000"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(b.ResultBitmap(), before);
+    EXPECT_FALSE(b.Busy());
+
     // A sampling below 1 cannot render either.
     b.SetWidth(20);
     b.SetHeight(10);
@@ -288,6 +302,89 @@ TEST(ZandelRender, BadSizesFailCleanlyAndKeepThePreviousImage) {
         EXPECT_NO_THROW(b.Render());
         EXPECT_TRUE(b.ResultBitmap().isNull());
     }
+}
+
+TEST(ZandelRender, MemoryBudgetDecidesWhatRenders) {
+    // The images a style's render holds together against half the machine's memory (at
+    // most 4 GiB); sides beyond the raster engine's reach and S below 1 never render.
+    enum Style { kPlain, kCaptionGradient, kTextures, kSoftShadow };
+    struct Case {
+        int w, h, s;
+        Style style;
+        double physicalGiB;
+        bool fits;
+    };
+    const Case cases[] = {
+        // 800 x 600 at S = 9: a 155 MB working image, 311 MB of text layers, 311 MB of
+        // texture layers.
+        {800, 600, 9, kPlain, 24, true},
+        {800, 600, 9, kCaptionGradient, 24, true},
+        {800, 600, 9, kPlain, 0.5, true},
+        {800, 600, 9, kCaptionGradient, 0.5, false},
+        {800, 600, 9, kTextures, 2, true},
+        {800, 600, 9, kTextures, 1, false},
+        {1200, 400, 9, kCaptionGradient, 24, true},
+        {2000, 800, 5, kCaptionGradient, 24, true},
+        // A blur as wide as the image keeps three windows of all its rows.
+        {2000, 800, 5, kCaptionGradient, 1.5, true},
+        {2000, 800, 5, kSoftShadow, 1.5, false},
+        // 2.9 GB fits a large machine; 8.7 GB is beyond the 4 GiB ceiling on any.
+        {3000, 3000, 9, kPlain, 64, true},
+        {3000, 3000, 9, kCaptionGradient, 1024, false},
+        // (W + 1) x S up to 32767.
+        {3639, 100, 9, kPlain, 24, true},
+        {3640, 100, 9, kPlain, 1024, false},
+        {10000, 10000, 9, kPlain, 1024, false},
+        {20, 10, 0, kPlain, 24, false},
+    };
+    const QImage texture(5, 4, QImage::Format_RGB32);
+    for (const Case& c : cases) {
+        TZandel b;
+        ApplyMainWindowValues(b);
+        b.SetWidth(c.w);
+        b.SetHeight(c.h);
+        b.SetSampling(c.s);
+        switch (c.style) {
+            case kPlain:
+                b.SetUseGradText(false);
+                break;
+            case kCaptionGradient:
+                break;
+            case kTextures:
+                b.SetUseBitMapButton(true);
+                b.SetButtonTexture(&texture);
+                b.SetUseBitMapText(true);
+                b.SetTextTexture(&texture);
+                break;
+            case kSoftShadow:
+                b.SetShadowed(true);
+                b.SetBlurRadius(1000);
+                break;
+        }
+        const auto physical = int64_t(c.physicalGiB * (int64_t(1) << 30));
+        EXPECT_EQ(b.RenderFits(physical), c.fits)
+            << c.w << " x " << c.h << " S=" << c.s << " style " << c.style << ", " << c.physicalGiB
+            << " GiB: " << b.RenderBytes() << " bytes";
+    }
+    EXPECT_EQ(RenderMemoryBudget(int64_t(6) << 30), int64_t(3) << 30);
+    EXPECT_EQ(RenderMemoryBudget(int64_t(64) << 30), int64_t(4) << 30);
+}
+
+TEST(ZandelRender, LargeButtonsRenderAndHoldOnlyTheirLayers) {
+    TZandel b;
+    ApplyMainWindowValues(b);
+    b.SetWidth(800);
+    b.SetHeight(600);
+    b.SetSampling(9);
+    b.Render();
+    EXPECT_EQ(b.ResultBitmap().size(), QSize(800, 600));
+    EXPECT_EQ(b.TextMask().size(), QSize(800 * 9 - 4, 600 * 9 - 1));
+    // Without a caption gradient no text layer is kept.
+    b.SetUseGradText(false);
+    b.Render();
+    EXPECT_EQ(b.ResultBitmap().size(), QSize(800, 600));
+    EXPECT_TRUE(b.TextLayer().isNull());
+    EXPECT_TRUE(b.TextMask().isNull());
 }
 
 TEST(ZandelRender, PaintIsDroppedWhileBusy) {

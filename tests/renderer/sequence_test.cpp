@@ -1,0 +1,193 @@
+// Renders in sequence: a button that rendered other captions or another style before gives
+// the same image as a new button.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "pixel.h"
+#include "renderer/zandel.h"
+
+namespace {
+
+// A 2 x 3 texture of distinct colours, none of them olive.
+QImage SmallTexture(uint32_t seed) {
+    QImage t(2, 3, QImage::Format_RGB32);
+    for (int i = 0; i < 6; ++i) t.setPixel(i % 2, i / 2, 0xFF000000u | (seed * (i + 1)));
+    return t;
+}
+
+// Every property that a style below changes, back to one starting point.
+void Base(TZandel& b, int w, int h, int s, int points) {
+    b.SetWidth(w);
+    b.SetHeight(h);
+    b.SetSampling(s);
+    b.SetColor(0x00829AA2);
+    b.SetBevelInner(znbsNone);
+    b.SetBevelWidth(2);
+    b.SetBorderWidth(0);
+    b.SetBorderColor(clRed);
+    b.SetGlossyBorder(false);
+    b.SetUseGradient(false);
+    b.SetGradientStyle(zngsHorizontal);
+    b.SetColorBegin(clWhite);
+    b.SetColorEnd(clNavy);
+    b.SetUseGradText(false);
+    b.SetGradientStyleText(zngsVerticalT);
+    b.SetBeginClrText(clMaroon);
+    b.SetEndClrText(clYellow);
+    b.SetShadowed(false);
+    b.SetShadowX(2);
+    b.SetShadowY(2);
+    b.SetBlurRadius(1);
+    b.SetShadowColor(clGray);
+    b.Set_3DStyle(znsdNone);
+    b.SetTextStyle(zntsNone);
+    b.SetUseBitMapButton(false);
+    b.SetButtonTextureStyle(zntsPosition);
+    b.SetPosXBBitMap(3);
+    b.SetPosYBBitMap(2);
+    b.SetUseBitMapText(false);
+    b.SetUseTransparent(false);
+    b.SetWordwrap(false);
+    b.SetAlignment(taCenter);
+    CaptionFont f;
+    f.name = "DejaVu Sans";
+    f.size = points;
+    f.bold = true;
+    f.color = clBlue;
+    b.SetFont(f);
+    const QImage face = SmallTexture(0x00315A7D), text = SmallTexture(0x00B0105F);
+    b.SetButtonTexture(&face);
+    b.SetTextTexture(&text);
+}
+
+struct Style {
+    const char* name;
+    std::function<void(TZandel&)> set;
+};
+
+const std::vector<Style>& Styles() {
+    static const std::vector<Style> styles = {
+        {"plain", [](TZandel&) {}},
+        {"gradient caption", [](TZandel& b) { b.SetUseGradText(true); }},
+        {"rectangle caption gradient",
+         [](TZandel& b) {
+             b.SetUseGradText(true);
+             b.SetGradientStyleText(zngsRectangleT);
+         }},
+        {"caption gradient kind that paints nothing",
+         [](TZandel& b) {
+             b.SetUseGradText(true);
+             b.SetGradientStyleText(zngsEllipticT);
+         }},
+        {"elliptic face gradient",
+         [](TZandel& b) {
+             b.SetUseGradient(true);
+             b.SetGradientStyle(zngsElliptic);
+             b.SetBorderWidth(1);
+         }},
+        {"aqua face",
+         [](TZandel& b) {
+             b.SetUseGradient(true);
+             b.SetGradientStyle(zngsAqua);
+         }},
+        {"position texture",
+         [](TZandel& b) {
+             b.SetUseBitMapButton(true);
+             b.SetBorderWidth(1);
+         }},
+        {"position texture with the face gradient on",
+         [](TZandel& b) {
+             b.SetUseBitMapButton(true);
+             b.SetUseGradient(true);
+         }},
+        {"position texture with the face gradient and a border",
+         [](TZandel& b) {
+             b.SetUseBitMapButton(true);
+             b.SetUseGradient(true);
+             b.SetBorderWidth(2);
+         }},
+        {"stretch texture",
+         [](TZandel& b) {
+             b.SetUseBitMapButton(true);
+             b.SetButtonTextureStyle(zntsStretch);
+             b.SetUseGradient(true);
+         }},
+        {"tile texture with its bevel",
+         [](TZandel& b) {
+             b.SetUseBitMapButton(true);
+             b.SetButtonTextureStyle(zntsTile);
+             b.SetBevelInner(znbsRaised);
+             b.SetBevelIntensity(80);
+         }},
+        {"shadow on a texture",
+         [](TZandel& b) {
+             b.SetUseBitMapButton(true);
+             b.SetShadowed(true);
+         }},
+        {"3D", [](TZandel& b) { b.Set_3DStyle(znsdUp); }},
+        {"relief and glossy border",
+         [](TZandel& b) {
+             b.SetTextStyle(zntsRaised);
+             b.SetGlossyBorder(true);
+         }},
+        {"texture caption over a gradient caption",
+         [](TZandel& b) {
+             b.SetUseGradText(true);
+             b.SetUseBitMapText(true);
+         }},
+        {"transparency",
+         [](TZandel& b) {
+             b.SetUseGradText(true);
+             b.SetUseTransparent(true);
+         }},
+        {"word wrap with a shadow on a texture",
+         [](TZandel& b) {
+             b.SetWordwrap(true);
+             b.SetUseBitMapButton(true);
+             b.SetShadowed(true);
+         }},
+    };
+    return styles;
+}
+
+}  // namespace
+
+TEST(RenderSequence, EveryCaptionRendersAsOnAFreshButton) {
+    // The second caption after a first one of the same style, and after a larger button
+    // of another style whose images the renderer may keep: the same image as alone. Small
+    // glyphs and glyphs large enough to be filled as outlines.
+    constexpr int W = 110, H = 36;
+    const QString first = QStringLiteral("Wide first caption"), second = QStringLiteral("Ok");
+    const Style& dirty = Styles().back();
+    for (const auto& [s, points] : {std::pair{2, 14}, {3, 22}})
+        for (const Style& style : Styles()) {
+            const auto setUp = [&](TZandel& b, const QString& caption) {
+                Base(b, W, H, s, points);
+                style.set(b);
+                b.SetCaption(caption);
+            };
+            TZandel fresh;
+            setUp(fresh, second);
+            fresh.Render();
+
+            TZandel afterFirst;
+            setUp(afterFirst, first);
+            afterFirst.Render();
+            setUp(afterFirst, second);
+            afterFirst.Render();
+            EXPECT_EQ(afterFirst.ResultBitmap(), fresh.ResultBitmap()) << style.name << ", S=" << s;
+
+            TZandel afterOther;
+            Base(afterOther, W + 30, H + 10, s, points);
+            dirty.set(afterOther);
+            afterOther.SetGradientStyleText(zngsHorizontalT);
+            afterOther.SetUseGradText(true);
+            afterOther.SetCaption(first);
+            afterOther.Render();
+            setUp(afterOther, second);
+            afterOther.Render();
+            EXPECT_EQ(afterOther.ResultBitmap(), fresh.ResultBitmap())
+                << style.name << " after " << dirty.name << ", S=" << s;
+        }
+}
