@@ -241,7 +241,6 @@ void TZandel::AssignProperties(const TZandel& from) {
     TextTextureFile = from.TextTextureFile;
     LastImageFile = from.LastImageFile;
     LastSaveFolder = from.LastSaveFolder;
-    // The texture setters prepare their layers for the size and factor just taken.
     SetButtonTexture(from.FButtonTexture.isNull() ? nullptr : &from.FButtonTexture);
     SetTextTexture(from.FTextTexture.isNull() ? nullptr : &from.FTextTexture);
     if (moved) emit geometryChanged();
