@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
+TRadioGroup::TRadioGroup(QWidget* parent) : TGroupBox(parent) {
     group_.setExclusive(false);  // lets SetItemIndex(-1) clear every button
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
