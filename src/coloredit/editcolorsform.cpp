@@ -26,6 +26,7 @@
 #include "ui/applylanguage.h"
 #include "ui/colorslot.h"
 #include "ui/mainform.h"
+#include "ui/windowplace.h"
 
 namespace {
 
@@ -378,7 +379,8 @@ void TEditColorsForm::ReadSettings() {
         percent = registry.ReadInteger(kRegistryKey, QStringLiteral("Blendpos"), 2);
     } catch (const BrevinError&) {
     }
-    move(left, top);
+    adjustSize();
+    PlaceWindow(this, QPoint(left, top));
     blendColor_ = blend;
     c_.PBlendColor->SetColor(blend);
     c_.TrackBar2->setValue(std::clamp(percent, 0, 100));

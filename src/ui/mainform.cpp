@@ -1,13 +1,13 @@
 #include "ui/mainform.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -36,6 +36,14 @@ QString WithNumber(const LangText& text, int value) {
     QString s = LangMessage(text);
     s.replace(QStringLiteral("%s"), QString::number(value));
     return s;
+}
+
+// Puts a shared colour group into one of its places, a layout on a tab or inside a group;
+// adding it there takes it out of the layout and the parent it had.
+void PlaceGroup(QWidget* group, QBoxLayout* place) {
+    if (place->indexOf(group) >= 0) return;
+    place->addWidget(group, 0, Qt::AlignTop);
+    group->show();
 }
 
 // Puts `child` into the placeholder widget, filling it.
@@ -77,9 +85,6 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->LLPalette->hide();
     ui_->_RGBMPoptions->hide();
     ui_->_RGBMPoptions->SetItemIndex(2);
-    for (QWidget* w : {ui_->_dummyborder, ui_->_dummybevel, ui_->_dummytextstyle, ui_->_dummy3D,
-                       ui_->_dummyshadowcolor, ui_->_dummygradient, ui_->_dummygradientT})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui_->cbAntiAliasFont->addItems({"none", "good", "better", "best", "superb"});
     // Tool buttons show pictures; their texts stay as names for translators.
     for (QToolButton* b : findChildren<QToolButton*>()) {
@@ -751,42 +756,31 @@ void TMainForm::RefreshControls() {
 void TMainForm::MoveColorGroups(int tab) {
     Ui::TMainForm& u = *ui_;
     panels_[2]->clear();
-    auto place = [](QWidget* group, QWidget* parent, int left, int top) {
-        if (group->parentWidget() != parent) group->setParent(parent);
-        group->move(left, top);
-        group->show();
-        group->raise();
-    };
-    auto right = [](QWidget* w) { return w->geometry().right() + 1; };
-    auto bottom = [](QWidget* w) { return w->geometry().bottom() + 1; };
     switch (tab) {
         case 0:
-            place(u.GBBorder, u.TabDimensions, right(u.GBButton) + 6, 75);
-            place(u.GBBevel, u.TabDimensions, right(u.GBBorder) + 6, u.GBBorder->y());
+            PlaceGroup(u.GBBorder, u._dummyborderDims);
+            PlaceGroup(u.GBBevel, u._dummybevelDims);
             break;
         case 1:
-            u._dummyborder->move(u._dummyborder->x(), bottom(u.GBColors) + 6);
-            place(u.GBBorder, u.TabColors, u._dummyborder->x(), u._dummyborder->y());
-            place(u.Box3DColor, u.TabColors, right(u._dummyborder) + 6, u._dummyborder->y());
-            place(u.BoxShadowColor, u.TabColors, right(u.Box3DColor) + 6, u._dummyborder->y());
-            u._dummybevel->move(right(u.GBColors) + 6, u._dummybevel->y());
-            place(u.GBBevel, u.TabColors, u._dummybevel->x(), u._dummybevel->y());
-            place(u.GBTextSTColor, u.TabColors, right(u._dummybevel) + 6, 4);
-            place(u.GBoxGradient, u.TabColors, right(u.GBTextSTColor) + 6, 4);
+            PlaceGroup(u.GBBorder, u._dummyborder);
+            PlaceGroup(u.Box3DColor, u._dummy3DColors);
+            PlaceGroup(u.BoxShadowColor, u._dummyshadowColors);
+            PlaceGroup(u.GBBevel, u._dummybevel);
+            PlaceGroup(u.GBTextSTColor, u._dummytextstyleColors);
+            PlaceGroup(u.GBoxGradient, u._dummygradientColors);
             u.GBoxGradient->setTitle(LangMessage(kMsg15a));
-            place(u.GBoxGradientT, u.TabColors, right(u.GBoxGradient) + 6, 4);
+            PlaceGroup(u.GBoxGradientT, u._dummygradientTColors);
             u.GBoxGradientT->setTitle(LangMessage(kMsg15b));
-            u.rgTransColor->move(right(u.GBoxGradientT) + 6, 4);
             break;
         case 3:
-            place(u.Box3DColor, u.GB3DStyle, u._dummy3D->x(), u._dummy3D->y());
-            place(u.GBTextSTColor, u.GBTextStyle, u._dummytextstyle->x(), u._dummytextstyle->y());
-            place(u.BoxShadowColor, u.GBShadow, u._dummyshadowcolor->x(), u._dummyshadowcolor->y());
+            PlaceGroup(u.Box3DColor, u._dummy3D);
+            PlaceGroup(u.GBTextSTColor, u._dummytextstyle);
+            PlaceGroup(u.BoxShadowColor, u._dummyshadowcolor);
             break;
         case 4:
-            place(u.GBoxGradient, u.GBGradButton, u._dummygradient->x(), u._dummygradient->y());
+            PlaceGroup(u.GBoxGradient, u._dummygradient);
             u.GBoxGradient->setTitle(LangMessage(kMsg15));
-            place(u.GBoxGradientT, u.GBGradText, u._dummygradientT->x(), u._dummygradientT->y());
+            PlaceGroup(u.GBoxGradientT, u._dummygradientT);
             u.GBoxGradientT->setTitle(LangMessage(kMsg15));
             break;
         default:

@@ -38,6 +38,7 @@
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
 #include "ui/translateform.h"
+#include "ui/windowplace.h"
 #include "ui/workarea.h"
 #include "ui_mainform.h"
 
@@ -188,7 +189,7 @@ void TMainForm::ApplyWindowPlacement() {
         case AppSettings::Normal:
             setWindowState(Qt::WindowNoState);
             resize(app_.width, app_.height);
-            move(app_.left, app_.top);
+            PlaceWindow(this, QPoint(app_.left, app_.top));
             break;
         case AppSettings::Maximized:
             setWindowState(Qt::WindowMaximized);

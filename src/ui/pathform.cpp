@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "ui/applylanguage.h"
+#include "ui/windowplace.h"
 #include "ui_pathform.h"
 
 // ---------------------------------------------------------------------------------------
@@ -103,8 +104,8 @@ void TPathForm::FormCreate() {
 
     // The height is fixed and the width has a minimum, so resize() keeps both.
     resize(settings_.ReadInteger(kPlaceSection, QStringLiteral("Width"), 500), height());
-    move(settings_.ReadInteger(kPlaceSection, QStringLiteral("Left"), 10),
-         settings_.ReadInteger(kPlaceSection, QStringLiteral("Top"), 10));
+    PlaceWindow(this, QPoint(settings_.ReadInteger(kPlaceSection, QStringLiteral("Left"), 10),
+                             settings_.ReadInteger(kPlaceSection, QStringLiteral("Top"), 10)));
     FormResize();
 }
 

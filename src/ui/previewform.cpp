@@ -74,8 +74,8 @@ TPreview_Form::TPreview_Form(IniFile& settings, QWidget* parent)
     setWindowState(Qt::WindowNoState);
     resize(settings_.ReadInteger(kPlaceSection, QStringLiteral("Width"), 700),
            settings_.ReadInteger(kPlaceSection, QStringLiteral("Height"), 520));
-    move(settings_.ReadInteger(kPlaceSection, QStringLiteral("Left"), 10),
-         settings_.ReadInteger(kPlaceSection, QStringLiteral("Top"), 10));
+    PlaceWindow(this, QPoint(settings_.ReadInteger(kPlaceSection, QStringLiteral("Left"), 10),
+                             settings_.ReadInteger(kPlaceSection, QStringLiteral("Top"), 10)));
 }
 
 TPreview_Form::~TPreview_Form() = default;

@@ -3,10 +3,10 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
+TRadioGroup::TRadioGroup(QWidget* parent) : TGroupBox(parent) {
     group_.setExclusive(false);  // lets SetItemIndex(-1) clear every button
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setContentsMargins(8, 2, 8, 2);
     layout->setVerticalSpacing(1);
     connect(&group_, &QButtonGroup::idClicked, this, [this](int id) {
         SetItemIndex(id);

@@ -2,12 +2,13 @@
 // A captioned group of radio buttons addressed by item index, -1 selecting none.
 
 #include <QButtonGroup>
-#include <QGroupBox>
 #include <QStringList>
+
+#include "ui/groupbox.h"
 
 class QRadioButton;
 
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public TGroupBox {
     Q_OBJECT
     Q_PROPERTY(QStringList items READ Items WRITE SetItems)
     Q_PROPERTY(int columns READ Columns WRITE SetColumns)

@@ -113,8 +113,8 @@ T_TranslateForm::T_TranslateForm(IniFile& settings, const QString& languagesFold
 
     resize(settings_.ReadInteger(kPlaceSection, QStringLiteral("Width"), 560),
            settings_.ReadInteger(kPlaceSection, QStringLiteral("Height"), 400));
-    move(settings_.ReadInteger(kPlaceSection, QStringLiteral("Left"), 5),
-         settings_.ReadInteger(kPlaceSection, QStringLiteral("Top"), 5));
+    PlaceWindow(this, QPoint(settings_.ReadInteger(kPlaceSection, QStringLiteral("Left"), 5),
+                             settings_.ReadInteger(kPlaceSection, QStringLiteral("Top"), 5)));
 }
 
 T_TranslateForm::~T_TranslateForm() = default;

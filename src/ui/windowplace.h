@@ -2,6 +2,9 @@
 // Small pieces the program's windows share.
 
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -18,3 +21,18 @@ using MessageBoxHook = std::function<QMessageBox::StandardButton(
 // settings and saves them. A write error is ignored: the place is stored again the next
 // time, and a box here would take the focus and come back at every switch of windows.
 void StoreWindowPlace(IniFile& settings, const QString& section, const QWidget* window);
+
+// The top left corner nearest to `wanted` for a frame of size `frame` that lies inside
+// `area`. A frame larger than the area keeps its top left corner, and so its title bar,
+// in the area.
+QPoint FitFrame(QPoint wanted, QSize frame, const QRect& area);
+
+// Puts the top-level `window` with the top left corner of its frame at `framePos`, as
+// stored or by default, or as near to it as keeps the whole frame, title bar included,
+// inside the available area of the screen under it (the primary screen when no screen
+// is). A window larger than that area is made smaller, down to its minimum size.
+//
+// Before the window manager has framed a window its frame is not known and is reckoned
+// as a common title bar and border; the window is placed again, once, when it is first
+// shown with its real frame.
+void PlaceWindow(QWidget* window, QPoint framePos);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -456,6 +457,13 @@ TEST_F(EditColors, WindowSettingsLiveInTheRegistry) {
     TEditColorsForm defaults(*main);
     EXPECT_EQ(defaults.BlendPercent(), 2);
     EXPECT_EQ(defaults.BlendColor(), clYellow);
+
+    // A place off the screen, stored while another screen was attached, comes back on it.
+    registry.WriteInteger(TEditColorsForm::kRegistryKey, "Top", -300);
+    registry.WriteInteger(TEditColorsForm::kRegistryKey, "Left", 5000);
+    TEditColorsForm offScreen(*main);
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(offScreen.frameGeometry()));
 }
 
 TEST_F(EditColors, TranslatedWhenShownKeepingTheDarkeningModeAndTheTitle) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +162,14 @@ TEST_F(Lifecycle, MaximizedAndMinimizedRoundTrips) {
     auto form = Start();
     QTest::qWait(20);
     EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(Lifecycle, AStoredPlaceOffTheScreenComesBackOnIt) {
+    WriteAll(SettingsPath(),
+             "[Window]\r\nState=1\r\nWidth=720\r\nHeight=480\r\nTop=-500\r\nLeft=-700\r\n");
+    auto form = Start();
+    EXPECT_EQ(form->size(), QSize(720, 480));
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
 }
 
 TEST_F(Lifecycle, CommandLineProjectInMixedCaseIsUsedAsGiven) {

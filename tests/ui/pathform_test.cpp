@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -344,6 +345,12 @@ TEST_F(PathFormTest, PlaceIsReadFromSettings) {
         EXPECT_EQ(form.height(), 380);
         EXPECT_EQ(form.pos(), c.storedWidth ? QPoint(40, 30) : QPoint(10, 10));
     }
+    // A place off the screen comes back on it.
+    IniFile s(dir.filePath(QStringLiteral("offscreen.ini")));
+    s.WriteInteger(QStringLiteral("WindowSL"), QStringLiteral("Top"), 5000);
+    TPathForm form(s);
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(form.frameGeometry()));
 }
 
 TEST_F(PathFormTest, ClosingStoresThePlace) {

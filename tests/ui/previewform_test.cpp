@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +239,12 @@ TEST_F(PreviewFormTest, PlacementComesFromAndGoesToTheSettings) {
     EXPECT_EQ(stored.ReadInteger(section, QStringLiteral("Height"), 0), 400);
     EXPECT_EQ(stored.ReadInteger(section, QStringLiteral("Top"), 0), 80);
     EXPECT_EQ(stored.ReadInteger(section, QStringLiteral("Left"), 0), 70);
+
+    // A place off the screen comes back on it.
+    settings.WriteInteger(section, QStringLiteral("Top"), -300);
+    settings.WriteInteger(section, QStringLiteral("Left"), 5000);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
+        MakeForm()->frameGeometry()));
 }
 
 TEST_F(PreviewFormTest, PageThatCannotBeWrittenIsReported) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -93,6 +94,12 @@ TEST_F(TranslateFormTest, PlacementComesFromAndGoesToTheSettings) {
     T_TranslateForm form(nextRun, languages);
     EXPECT_EQ(form.size(), QSize(610, 455));
     EXPECT_EQ(form.pos(), QPoint(31, 42));
+
+    // A place off the screen comes back on it.
+    nextRun.WriteInteger(QStringLiteral("trWindow"), QStringLiteral("Left"), -900);
+    T_TranslateForm offScreen(nextRun, languages);
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(offScreen.frameGeometry()));
 }
 
 TEST_F(TranslateFormTest, StartsWithTheInstructionsAndSaveDisabled) {
