@@ -527,12 +527,12 @@ TEST_F(Lifecycle, AFailedSaveBeforeReplacingTheProjectEndsTheCommand) {
 // The editor panel's height is part of a project: read on opening, stored as shown.
 TEST_F(Lifecycle, TheEditorPanelHeightIsReadAndWrittenWithTheProject) {
     auto form = Start();
-    const QString path = Project("split.btn", "[Window]\r\nsplit1=150\r\n");
+    const QString path = Project("split.btn", "[Window]\r\nsplit1=262\r\n");
     form->LoadProjectFile(path);
-    EXPECT_EQ(form->Form().Splitter1->sizes().value(0), 150);
-    form->Form().Splitter1->setSizes({180, 200});
+    EXPECT_EQ(form->Form().Splitter1->sizes().value(0), 262);
+    form->Form().Splitter1->setSizes({248, 200});
     form->BtnSaveProjectClick();
-    EXPECT_EQ(IniFile(path).ReadInteger("Window", "split1", 0), 180);
+    EXPECT_EQ(IniFile(path).ReadInteger("Window", "split1", 0), 248);
 }
 
 // The import loads the imported language with its menu entry at once, and a stored
