@@ -59,6 +59,17 @@ QTabWidget* TabOwner(QObject* object) {
     return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
 }
 
+// Texts from language files are shown as they stand, never taken for markup; a label
+// with formatting of its own gets the text escaped.
+void SetLabelText(QLabel* label, const QString& text) {
+    if (label->textFormat() == Qt::RichText) {
+        label->setText(text.toHtmlEscaped());
+        return;
+    }
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}
+
 // The caption of `c`, or nullopt for a component without one.
 std::optional<QString> Caption(QObject* c) {
     if (QTabWidget* tabs = TabOwner(c))
@@ -77,7 +88,7 @@ void SetCaption(QObject* c, const QString& text) {
     else if (auto* button = qobject_cast<QAbstractButton*>(c))
         button->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(c))
-        label->setText(text);
+        SetLabelText(label, text);
     else if (auto* group = qobject_cast<QGroupBox*>(c))
         group->setTitle(text);
     else if (auto* action = qobject_cast<QAction*>(c))
@@ -95,7 +106,13 @@ std::optional<QString> Hint(QObject* c) {
 void SetHint(QObject* c, const QString& text) {
     if (auto* widget = qobject_cast<QWidget*>(c)) {
         widget->setStatusTip(text);
-        if (!widget->toolTip().isEmpty()) widget->setToolTip(text);
+        // A tool tip that looks like markup is shown as markup: the escaped text shows as
+        // it stands.
+        if (!widget->toolTip().isEmpty())
+            widget->setToolTip(Qt::mightBeRichText(text)
+                                   ? QStringLiteral("<p>") + text.toHtmlEscaped() +
+                                         QStringLiteral("</p>")
+                                   : text);
     } else if (auto* action = qobject_cast<QAction*>(c)) {
         action->setStatusTip(text);
     }

@@ -86,6 +86,9 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->_RGBMPoptions->hide();
     ui_->_RGBMPoptions->SetItemIndex(2);
     ui_->cbAntiAliasFont->addItems({"none", "good", "better", "best", "superb"});
+    // Labels show texts of language files and messages with values put in: never markup.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->textFormat() == Qt::AutoText) label->setTextFormat(Qt::PlainText);
     // Tool buttons show pictures; their texts stay as names for translators.
     for (QToolButton* b : findChildren<QToolButton*>()) {
         const QIcon icon = ToolIcon(b->objectName());
@@ -222,6 +225,7 @@ void TMainForm::BuildStatusBar() {
     const int widths[5] = {50, 75, 250, 125, 150};
     for (int i = 0; i < 5; ++i) {
         panels_[i] = new QLabel(this);
+        panels_[i]->setTextFormat(Qt::PlainText);  // hints come from language files
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panels_[i]->setMinimumWidth(widths[i]);
         ui_->StatusBar->addWidget(panels_[i], i == 4 ? 1 : 0);

@@ -102,11 +102,7 @@ DialogHooks DialogHooks::Defaults() {
     h.folder = [](QWidget* parent, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
-    h.message = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                   const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, title, text, buttons, parent);
-        return QMessageBox::StandardButton(box.exec());
-    };
+    h.message = ShowMessageBox;
     h.predefinedPath = [](IniFile& settings, QWidget* parent) {
         return ChoosePredefinedPath(settings, parent);
     };

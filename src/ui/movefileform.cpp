@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 
+#include "ui/windowplace.h"
 #include "ui_movefileform.h"
 
 namespace {
@@ -32,11 +33,7 @@ void PlaceLanguageFiles(QWidget* parent, const QString& programFolder,
 }
 
 MessageBoxHook& TMoveFileForm::MessageHook() {
-    static MessageBoxHook hook = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, title, text, buttons, parent);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
-    };
+    static MessageBoxHook hook = ShowMessageBox;
     return hook;
 }
 

@@ -96,11 +96,7 @@ void TPathForm::FormCreate() {
     folderDialog_ = [](QWidget* parent, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
     };
-    messageBox_ = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                     const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, title, text, buttons, parent);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
-    };
+    messageBox_ = ShowMessageBox;
 
     // The height is fixed and the width has a minimum, so resize() keeps both.
     resize(settings_.ReadInteger(kPlaceSection, QStringLiteral("Width"), 500), height());

@@ -43,7 +43,8 @@ std::function<PreviewBrowser*(QWidget* parent)>& TPreview_Form::BrowserFactory()
 std::function<void(QWidget* parent, const QString& message)>& TPreview_Form::ErrorHook() {
     static std::function<void(QWidget*, const QString&)> hook = [](QWidget* parent,
                                                                    const QString& message) {
-        QMessageBox::critical(parent, QStringLiteral("Brevin"), message);
+        ShowMessageBox(parent, QMessageBox::Critical, QStringLiteral("Brevin"), message,
+                       QMessageBox::Ok);
     };
     return hook;
 }

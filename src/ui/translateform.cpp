@@ -48,11 +48,7 @@ QByteArray EncodeText(const QString& text) {
 }  // namespace
 
 MessageBoxHook& T_TranslateForm::MessageHook() {
-    static MessageBoxHook hook = [](QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                    const QString& text, QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, title, text, buttons, parent);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
-    };
+    static MessageBoxHook hook = ShowMessageBox;
     return hook;
 }
 

@@ -10,6 +10,14 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,
+                                           const QString& title, const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void StoreWindowPlace(IniFile& settings, const QString& section, const QWidget* window) {
     settings.WriteInteger(section, QStringLiteral("Width"), window->width());
     settings.WriteInteger(section, QStringLiteral("Height"), window->height());

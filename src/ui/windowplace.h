@@ -17,6 +17,13 @@ using MessageBoxHook = std::function<QMessageBox::StandardButton(
     QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons)>;
 
+// Qt's modal box, showing `text` as plain text whatever it holds: messages carry file
+// names and values from files, which must never be taken for markup. Returns the button
+// that closed it. Every window's default MessageBoxHook is this.
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,
+                                           const QString& title, const QString& text,
+                                           QMessageBox::StandardButtons buttons);
+
 // Writes the window's client width and height and its top and left into `section` of the
 // settings and saves them. A write error is ignored: the place is stored again the next
 // time, and a box here would take the focus and come back at every switch of windows.
