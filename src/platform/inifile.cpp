@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <functional>
 
@@ -87,7 +88,12 @@ IniFile IniFile::FromBytes(const QByteArray& bytes, const QString& path) {
     IniFile file;
     file.path_ = path;
     if (bytes.startsWith(kUtf8Bom)) {
-        file.source_ = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+        // A mark before text that is not UTF-8 (an editor that added it to a Windows-1252
+        // file) must not cost the accented characters: such text is read as Windows-1252.
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(rest);
+        file.source_ = utf8.hasError() ? FromAnsi(rest.toByteArray()) : text;
     } else {
         file.source_ = FromAnsi(bytes);
     }

@@ -100,6 +100,10 @@ TEST(IniRead, Encodings) {
         {"[a]\r\nv=\x80\xE9\x99", QStringLiteral("\u20AC\u00E9\u2122")},
         {"\xEF\xBB\xBF[a]\r\nv=\xD0\x9F\xD1\x80\xC3\xA9", QStringLiteral("\u041F\u0440\u00E9")},
         {"[a]\r\nv=\xC3\xA9", QStringLiteral("\u00C3\u00A9")},  // no mark: 1252
+        // A mark before bytes that are not UTF-8: the text after it is Windows-1252.
+        {"\xEF\xBB\xBF[a]\r\nv=\xDC"
+         "ber \x80",
+         QStringLiteral("\u00DCber \u20AC")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IniFile::FromBytes(c.bytes).ReadString("a", "v", {}), c.value) << c.bytes.data();
