@@ -1,5 +1,5 @@
 #!/bin/bash
-# Compares brevin-render with the ImageMagick pipeline of /work/shared/bench/imagemagick-button.sh
+# Compares brevin-render with the ImageMagick pipeline of bench/imagemagick-button.sh
 # on the same 20 captions: the default style at anti-alias factor 9 with the text shadow on
 # (BlurRadius 5), 316 x 86 as a project file gives it. Rounds alternate between the two;
 # each round times brevin-render on the whole project and the ImageMagick script once per
@@ -9,14 +9,14 @@
 # usage: bench/compare-imagemagick.sh [ROUNDS]       (default 3)
 # env:   BUILD_DIR   build folder (default build-release; configured as Release if new)
 #        SKIP_BUILD  set to use the brevin-render already in BUILD_DIR
-#        IM_SCRIPT   the ImageMagick script (default /work/shared/bench/imagemagick-button.sh)
+#        IM_SCRIPT   the ImageMagick script (default bench/imagemagick-button.sh)
 #        SAVE_BASELINE  set to keep this run's two figures in bench/baseline.json
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-3}
 build=${BUILD_DIR:-$here/build-release}
-im_script=${IM_SCRIPT:-/work/shared/bench/imagemagick-button.sh}
+im_script=${IM_SCRIPT:-$here/bench/imagemagick-button.sh}
 
 if ! convert -version 2>/dev/null | grep -q ImageMagick; then
     echo "ImageMagick's convert is needed (apt-get install imagemagick fonts-liberation)" >&2
