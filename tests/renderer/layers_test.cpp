@@ -227,15 +227,22 @@ TEST(GlossyBorder, RingsLightenAndDarkenFromTheFace) {
     EXPECT_EQ(At(b.WorkImage(), 79, 5), 0x009B9B9B);
 }
 
-TEST(TextShadow, SharpCopyAndHaloStayNearTheText) {
-    TZandel b;
-    Face(b, 120, 40, 1, clWhite);
+namespace {
+// A 14-point DejaVu Sans caption in one colour, without the caption gradient.
+void PlainCaptionFont(TZandel& b, TColor color) {
     CaptionFont f;
     f.name = "DejaVu Sans";
     f.size = 14;
-    f.color = clBlack;
+    f.color = color;
     b.SetFont(f);
     b.SetUseGradText(false);
+}
+}  // namespace
+
+TEST(TextShadow, SharpCopyAndHaloStayNearTheText) {
+    TZandel b;
+    Face(b, 120, 40, 1, clWhite);
+    PlainCaptionFont(b, clBlack);
     b.SetCaption("Hi");
     b.SetAlignment(taCenter);
     b.SetShadowColor(clRed);
@@ -274,12 +281,7 @@ TEST(TextShadow, WrappedLinesEachGetTheirOwnCell) {
     b.SetUseBitMapButton(true);
     b.SetButtonTextureStyle(zntsTile);
     b.SetButtonTexture(&yellow);
-    CaptionFont f;
-    f.name = "DejaVu Sans";
-    f.size = 14;
-    f.color = clRed;
-    b.SetFont(f);
-    b.SetUseGradText(false);
+    PlainCaptionFont(b, clRed);
     b.SetWordwrap(true);
     b.SetCaption("Warm button a");
     b.SetShadowColor(clLime);

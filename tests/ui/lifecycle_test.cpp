@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "ui/mainform.h"
 #include "ui_mainform.h"
+#include "window_test.h"
 
 namespace {
 
@@ -23,13 +24,11 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// Each test gets its own configuration folder, and answers every dialog itself.
-class Lifecycle : public ::testing::Test {
+// Each test answers every dialog itself.
+class Lifecycle : public WindowTest {
   protected:
     void SetUp() override {
-        saved = TMainForm::Dialogs();
-        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        WindowTest::SetUp();
         TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString& title,
                                               const QString& text, QMessageBox::StandardButtons) {
             messages << title + ": " + text;
@@ -38,28 +37,9 @@ class Lifecycle : public ::testing::Test {
             answers.pop_front();
             return a;
         };
-        TMainForm::Dialogs().file =
-            [this](QWidget*, const FileDialogRequest& r) -> std::optional<FileDialogResult> {
-            requests.push_back(r);
-            if (files.empty()) return std::nullopt;
-            const QString path = files.front();
-            files.pop_front();
-            return FileDialogResult{path, 0};
-        };
         TMainForm::Dialogs().predefinedPath = [this](IniFile&, QWidget*) { return predefined; };
     }
-    // The folder goes with the fixture: settings written at exit go to the run's own.
-    void TearDown() override {
-        TMainForm::Dialogs() = saved;
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
-    }
 
-    std::unique_ptr<TMainForm> Start(const QStringList& args = {}) {
-        auto form = std::make_unique<TMainForm>(args);
-        form->show();
-        QTest::qWait(20);
-        return form;
-    }
     QString SettingsPath() const { return config.filePath("Tolvane/Brevin/Brevin.ini"); }
     QString Project(const QString& name,
                     const QByteArray& content = "[text]\r\nmorecaptions=A^B\r\n") {
@@ -68,13 +48,9 @@ class Lifecycle : public ::testing::Test {
         return path;
     }
 
-    DialogHooks saved;
-    QByteArray savedConfigHome;
-    QTemporaryDir config, work;
+    QTemporaryDir work;
     QStringList messages;
     std::deque<QMessageBox::StandardButton> answers;
-    std::deque<QString> files;
-    std::vector<FileDialogRequest> requests;
     QString predefined = "-1";
 };
 

@@ -16,6 +16,7 @@
 #include "ui/mainform.h"
 #include "ui/radiogroup.h"
 #include "ui_mainform.h"
+#include "window_test.h"
 
 namespace {
 
@@ -56,34 +57,15 @@ QStringList StyleKeys(const QString& path) {
     return out;
 }
 
-class Opening : public ::testing::Test {
+class Opening : public WindowTest {
   protected:
     void SetUp() override {
-        saved = TMainForm::Dialogs();
-        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        WindowTest::SetUp();
         TMainForm::Dialogs().message = [](QWidget*, QMessageBox::Icon, const QString&,
                                           const QString& text, QMessageBox::StandardButtons) {
             ADD_FAILURE() << "unexpected box: " << text.toStdString();
             return QMessageBox::No;
         };
-        TMainForm::Dialogs().file =
-            [this](QWidget*, const FileDialogRequest&) -> std::optional<FileDialogResult> {
-            if (files.empty()) return std::nullopt;
-            const QString path = files.front();
-            files.pop_front();
-            return FileDialogResult{path, 0};
-        };
-    }
-    void TearDown() override {
-        TMainForm::Dialogs() = saved;
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
-    }
-    std::unique_ptr<TMainForm> Start(const QStringList& args = {}) {
-        auto form = std::make_unique<TMainForm>(args);
-        form->show();
-        QTest::qWait(20);
-        return form;
     }
     // A window that has just opened another project, so nothing of the start-up state
     // hides a difference: shadow on, face gradient and 3D style set before it.
@@ -98,10 +80,7 @@ class Opening : public ::testing::Test {
         return form;
     }
 
-    DialogHooks saved;
-    QByteArray savedConfigHome;
-    QTemporaryDir config, work;
-    std::deque<QString> files;
+    QTemporaryDir work;
 };
 
 }  // namespace
