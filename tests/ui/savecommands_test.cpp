@@ -13,6 +13,7 @@
 #include "ui/previewform.h"
 #include "ui/webbrowser.h"
 #include "ui_mainform.h"
+#include "window_test.h"
 
 namespace {
 
@@ -21,12 +22,10 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class SaveCommands : public ::testing::Test {
+class SaveCommands : public WindowTest {
   protected:
     void SetUp() override {
-        saved = TMainForm::Dialogs();
-        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        WindowTest::SetUp();
         TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString&,
                                               const QString& text, QMessageBox::StandardButtons) {
             messages << text;
@@ -50,19 +49,15 @@ class SaveCommands : public ::testing::Test {
     }
     void TearDown() override {
         form.reset();
-        TMainForm::Dialogs() = saved;
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        WindowTest::TearDown();
     }
     void Captions(const QStringList& lines) { form->Captions()->SetLines(lines); }
     QStringList Files() const {
         return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    DialogHooks saved;
-    QByteArray savedConfigHome;
-    QTemporaryDir config, out;
+    QTemporaryDir out;
     QStringList messages, folderTitles, starts;
-    std::vector<FileDialogRequest> requests;
     QString folderAnswer, fileAnswer;
     std::unique_ptr<TMainForm> form;
 };
