@@ -9,11 +9,11 @@
 #include <jerror.h>
 // clang-format on
 
-#include <QFile>
 #include <csetjmp>
 #include <vector>
 
 #include "export/textures.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ bool JpegReadRows(JpegJob* job, unsigned char* bits, long bytesPerLine, JSAMPLE*
 }  // namespace
 
 QImage ReadJpegFile(const QString& path) {
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE* file = OpenRegularFile(path);
     if (!file) return {};
     JpegJob job{};
     job.file = file;

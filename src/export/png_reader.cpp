@@ -5,13 +5,13 @@
 
 #include <png.h>
 
-#include <QFile>
 #include <QtGlobal>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
 #include "export/textures.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ bool PngReadRows(PngJob* job, png_bytepp rows) {
 }  // namespace
 
 QImage ReadPngFile(const QString& path, std::optional<TColor>* transparentColor) {
-    FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE* file = OpenRegularFile(path);
     if (!file) return {};
     png_byte signature[8];
     if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {

@@ -1,12 +1,12 @@
 #include "export/previewpage.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "export/exportoptions.h"
 #include "lang/langmessage.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -186,12 +186,6 @@ QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QString
 }
 
 void WritePreviewPage(const QString& pagePath, const QByteArray& page) {
-    QFile file(pagePath);
-    const auto fail = [&pagePath]() {
+    if (!ReplaceFileContents(pagePath, page))
         throw BrevinError(QStringLiteral("Cannot create file %1").arg(pagePath));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
-    if (file.write(page) != page.size() || !file.flush()) fail();
-    file.close();
-    if (file.error() != QFileDevice::NoError) fail();
 }

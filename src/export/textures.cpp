@@ -1,10 +1,10 @@
 #include "export/textures.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "lang/langmessage.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 
 namespace {
 
@@ -12,9 +12,9 @@ namespace {
 constexpr qint64 kMaxBmpFileBytes = qint64(256) << 20;
 
 QImage ReadBmpFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBmpFileBytes) return {};
-    return DecodeBmp(file.readAll());
+    QByteArray bytes;
+    if (ReadRegularFile(path, kMaxBmpFileBytes, &bytes) != ReadStatus::Ok) return {};
+    return DecodeBmp(bytes);
 }
 
 }  // namespace

@@ -9,35 +9,25 @@
 #include <utility>
 
 #include "export/writers.h"
+#include "platform/safefile.h"
 
 namespace writers {
 
 // The image as Format_RGB888 (or Format_BGR888 when `bgr`); throws for a null image.
 QImage Source24(const QImage& image, bool bgr = false);
 
-// An image file being written. The bytes go to a temporary file beside the target, which
-// replaces the target only when everything was written: a write that fails (a full
-// disk, a vanished folder) leaves no broken image and keeps an existing file of that name
-// as it was. Dropping the object before CloseFile removes the temporary file.
+// An image file being written: a ReplacingFile, so a write that fails (a full disk, a
+// vanished folder) leaves no broken image and keeps an existing file of that name as it
+// was, and a link, FIFO or device of that name is replaced, never written through.
+// Dropping the object before CloseFile removes the temporary file.
 class FilePtr {
   public:
-    FilePtr() = default;
-    // `temporary` empty: the file is written in place (a device or a pipe).
-    FilePtr(FILE* file, QString temporary, QString target)
-        : file_(file), temporary_(std::move(temporary)), target_(std::move(target)) {}
-    FilePtr(FilePtr&& other) noexcept
-        : file_(std::exchange(other.file_, nullptr)),
-          temporary_(std::move(other.temporary_)),
-          target_(std::move(other.target_)) {}
-    FilePtr& operator=(FilePtr&&) = delete;
-    ~FilePtr();
-    FILE* get() const { return file_; }
-    explicit operator bool() const { return file_ != nullptr; }
+    explicit FilePtr(std::unique_ptr<ReplacingFile> file) : file_(std::move(file)) {}
+    FILE* get() const { return file_ ? file_->Stream() : nullptr; }
 
   private:
     friend void CloseFile(FilePtr& file, const QString& path);
-    FILE* file_ = nullptr;
-    QString temporary_, target_;
+    std::unique_ptr<ReplacingFile> file_;
 };
 
 // Opens the temporary file for `path`; throws "Cannot create file <path>".

@@ -3,8 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <cstring>
 #include <vector>
@@ -21,41 +19,15 @@ QImage Source24(const QImage& image, bool bgr) {
     return image.format() == format ? image : image.convertToFormat(format);
 }
 
-FilePtr::~FilePtr() {
-    if (!file_) return;
-    std::fclose(file_);
-    if (!temporary_.isEmpty()) std::remove(QFile::encodeName(temporary_).constData());
-}
-
 FilePtr CreateFile(const QString& path) {
-    const QString message = QString("Cannot create file %1").arg(path);
-    if (path.isEmpty()) throw BrevinError(message);
-    // A device or pipe is written as it is; a link is followed to the file it names.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
-        if (!f) throw BrevinError(message);
-        return FilePtr(f, QString(), QString());
-    }
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    const QString temporary = target + QStringLiteral(".part");
-    FILE* f = std::fopen(QFile::encodeName(temporary).constData(), "wb");
-    if (!f) throw BrevinError(message);
-    return FilePtr(f, temporary, target);
+    auto file = std::make_unique<ReplacingFile>(path);
+    if (!file->Open()) throw BrevinError(QString("Cannot create file %1").arg(path));
+    return FilePtr(std::move(file));
 }
 
 void CloseFile(FilePtr& file, const QString& path) {
-    FILE* f = std::exchange(file.file_, nullptr);
-    const QByteArray temporary = QFile::encodeName(file.temporary_);
-    const bool failed = std::ferror(f) != 0;
-    const bool closed = std::fclose(f) == 0;
-    const bool placed =
-        failed || !closed || temporary.isEmpty() ||
-        std::rename(temporary.constData(), QFile::encodeName(file.target_).constData()) == 0;
-    if (failed || !closed || !placed) {
-        if (!temporary.isEmpty()) std::remove(temporary.constData());
-        throw BrevinError(QString("Error writing file %1").arg(path));
-    }
+    const std::unique_ptr<ReplacingFile> done = std::move(file.file_);
+    if (!done || !done->Commit()) throw BrevinError(QString("Error writing file %1").arg(path));
 }
 
 }  // namespace writers

@@ -1,7 +1,5 @@
 #include "platform/inifile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "platform/strtoint.h"
 
 namespace {
@@ -78,9 +77,8 @@ void AppendLines(QByteArray& out, QStringView text, bool ansi) {
 }  // namespace
 
 IniFile::IniFile(const QString& path) {
-    QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    ReadRegularFile(path, kMaxFileBytes, &bytes);
     *this = FromBytes(bytes, path);
 }
 
@@ -363,12 +361,6 @@ QByteArray IniFile::ToBytes() const {
 
 void IniFile::UpdateFile() const {
     const QString message = QStringLiteral("Unable to write to %1").arg(path_);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) throw BrevinError(message);
-    const QByteArray bytes = ToBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (!ReplaceFileContents(path_, ToBytes(), ReplacingFile::Sync::Yes))
         throw BrevinError(message);
-    }
-    if (!file.commit()) throw BrevinError(message);
 }

@@ -28,8 +28,11 @@ class IniFile {
   public:
     // An empty file with no path.
     IniFile() = default;
-    // Reads the file at `path`; a missing or unreadable file reads as an empty file.
+    // Reads the file at `path`; a missing or unreadable file, one that is not a regular
+    // file (a FIFO, a device) or one larger than kMaxFileBytes reads as an empty file.
     explicit IniFile(const QString& path);
+    // Projects, settings and language files are kilobytes; nothing of this kind is larger.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     // A file with the given content, saved to `path` by UpdateFile().
     static IniFile FromBytes(const QByteArray& bytes, const QString& path = {});
 

@@ -6,6 +6,7 @@
 #include "export/textures.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "platform/safefile.h"
 #include "platform/strtoint.h"
 
 namespace {
@@ -771,17 +772,18 @@ void ProjectState::ResetToStartingButton() {
 }
 
 void ProjectState::ReadProjectFile(const QString& path) {
-    // Both checks come before anything changes, so the current project stays as it is.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kMaxProjectFileSize)
+    // Every check comes before anything changes, so the current project stays as it is.
+    QByteArray bytes;
+    const ReadStatus status = ReadRegularFile(path, kMaxProjectFileSize, &bytes);
+    if (status == ReadStatus::TooLarge)
         throw BrevinError(QStringLiteral("%1 is too large to be a project file").arg(path));
-    const IniFile ini(path);
+    const IniFile ini = IniFile::FromBytes(bytes, path);
     // A file that holds none of a project's sections is something else: reading it
-    // would only put every setting back to its default.
+    // would only put every setting back to its default. A FIFO or a device is never read.
     const std::vector<KeyValue> keys = KeyValues();
-    if (info.exists() && std::none_of(keys.begin(), keys.end(), [&ini](const KeyValue& kv) {
-            return ini.SectionExists(kv.section);
-        }))
+    if (status != ReadStatus::Missing &&
+        std::none_of(keys.begin(), keys.end(),
+                     [&ini](const KeyValue& kv) { return ini.SectionExists(kv.section); }))
         throw BrevinError(QStringLiteral("%1 is not a project file").arg(path));
     try {
         // Every project is read over the same button, the one the editor starts with, so a

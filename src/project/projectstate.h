@@ -221,8 +221,9 @@ class ProjectState : public QObject {
     // Replaces the project by the content of the file at path (a missing file reads as
     // all defaults). A colour that cannot be read throws BrevinError and stops reading at
     // that key; the title and file name then still name the file. A file larger than
-    // kMaxProjectFileSize, or an existing file without any section of a project, throws
-    // BrevinError before anything changes.
+    // kMaxProjectFileSize, or an existing file without any section of a project (a FIFO,
+    // a device or a folder among them, which are never read), throws BrevinError before
+    // anything changes.
     void ReadProjectFile(const QString& path);
     // Projects are a few kilobytes (a thousand captions make some tens).
     static constexpr qint64 kMaxProjectFileSize = qint64(16) << 20;

@@ -2,9 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFont>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "platform/safefile.h"
 #include "ui/findreplace.h"
 #include "ui/projectinfo.h"
 #include "ui/windowplace.h"
@@ -131,16 +130,11 @@ void T_TranslateForm::changeEvent(QEvent* event) {
 void T_TranslateForm::BtnLoadCustomIniClick() {
     ui_->_RichEdit1->clear();
     const QString path = CustomIniPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    const ReadStatus status = ReadRegularFile(path, IniFile::kMaxFileBytes, &bytes);
+    if (status != ReadStatus::Ok) {
         ShowError(QStringLiteral("Cannot open file \"%1\". %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ShowError(QStringLiteral("Cannot read file \"%1\". %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+                      .arg(QDir::toNativeSeparators(path), ReadStatusText(status)));
         return;
     }
     ui_->_RichEdit1->setPlainText(DecodeText(bytes));
@@ -149,11 +143,11 @@ void T_TranslateForm::BtnLoadCustomIniClick() {
 
 void T_TranslateForm::BtnSaveCustomIniClick() {
     const QString path = CustomIniPath();
-    QSaveFile file(path);
-    const QByteArray bytes = EncodeText(ui_->_RichEdit1->toPlainText());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString error;
+    if (!ReplaceFileContents(path, EncodeText(ui_->_RichEdit1->toPlainText()),
+                             ReplacingFile::Sync::Yes, &error)) {
         ShowError(QStringLiteral("Cannot create file \"%1\". %2")
-                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+                      .arg(QDir::toNativeSeparators(path), error));
     }
 }
 

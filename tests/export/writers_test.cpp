@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "export/palettes.h"
+#include "files.h"
 #include "platform/error.h"
 #include "renderer/zandel.h"
 
@@ -584,16 +586,22 @@ TEST_F(Writers, FailuresNameTheProblem) {
 }
 
 TEST_F(Writers, WriteErrorsBecomeErrors) {
-    const QString full = "/dev/full";  // accepts the open, fails every write
-    if (!QFile::exists(full)) GTEST_SKIP() << "no /dev/full";
+    // Every write past the limit fails, as on a full disk; the old file stays.
+    const QString path = PathOf("button");
+    WriteBytes(path, "the old image");
     const QImage small = Noise(8, 8), large = Noise(300, 200);
     int level = 0;
-    for (const QImage* image : {&small, &large}) {
-        EXPECT_THROW(SaveAsPNG(*image, full, level, clRed), BrevinError);
-        EXPECT_THROW(SaveAsBMP(*image, full), BrevinError);
-        EXPECT_THROW(SaveAsGIF(*image, full, grNetscape, std::nullopt), BrevinError);
-        EXPECT_THROW(SaveAsJPG(*image, full, 100), BrevinError);
+    {
+        const FileSizeLimit limit(40);
+        for (const QImage* image : {&small, &large}) {
+            EXPECT_THROW(SaveAsPNG(*image, path, level, clRed), BrevinError);
+            EXPECT_THROW(SaveAsBMP(*image, path), BrevinError);
+            EXPECT_THROW(SaveAsGIF(*image, path, grNetscape, std::nullopt), BrevinError);
+            EXPECT_THROW(SaveAsJPG(*image, path, 100), BrevinError);
+        }
     }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"button"});
+    EXPECT_EQ(ReadBytes(path), "the old image");
 }
 
 // ---- button, transparent colour choice and dispatcher ----
