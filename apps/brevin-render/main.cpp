@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
     }
 
     const QString project = args.first();
-    if (!QFileInfo(project).isFile()) {
+    // A missing project is an error here (the program reads it as all defaults); a FIFO,
+    // a device or a folder is refused unread by the project reader.
+    if (!QFileInfo::exists(project)) {
         PrintErr(QStringLiteral("Cannot open project %1: no such file").arg(project));
         return kExitError;
     }

@@ -2,6 +2,7 @@
 // (or a complete export), never a crash, a broken image or a file outside the folder.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -48,6 +49,9 @@ TEST(Robustness, ProjectsThatAreNotProjectsAreRefused) {
     for (char& c : junk) c = char(random.bounded(256));
     WriteFile(dir.filePath("junk.btn"), junk);
     WriteFile(dir.filePath("empty.btn"), "");
+    // A FIFO would wait for a writer for ever, /dev/zero would fill the memory.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.btn")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.btn")));
     // Over the size limit; sparse, so it takes no disk.
     {
         QFile big(dir.filePath("big.btn"));
@@ -60,6 +64,8 @@ TEST(Robustness, ProjectsThatAreNotProjectsAreRefused) {
         const char* message;
     } cases[] = {{"junk.btn", "is not a project file"},
                  {"empty.btn", "is not a project file"},
+                 {"fifo.btn", "is not a project file"},
+                 {"zero.btn", "is not a project file"},
                  {"big.btn", "is too large to be a project file"}};
     for (const auto& c : cases) {
         const Result r = Render({"-o", dir.filePath("out"), dir.filePath(c.file)});
@@ -172,4 +178,87 @@ TEST(Robustness, UnwritableAndVanishingFolders) {
                 err.contains("Error writing file " + out.toLocal8Bit()))
         << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST(Robustness, EntriesOfTheOutputFolderAreReplacedNeverFollowed) {
+    QTemporaryDir dir, elsewhere;
+    const QString out = dir.filePath("out");
+    QDir(dir.path()).mkdir("out");
+    const QString precious = elsewhere.filePath("precious");
+    WriteFile(precious, "precious");
+    // Named like the buttons: a link out of the folder, a dangling one, a FIFO.
+    ASSERT_TRUE(QFile::link(precious, out + "/up_a.png"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("created"), out + "/up_b.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(out + "/up_c.png").constData(), 0644), 0);
+    WriteFile(dir.filePath("p.btn"), "[text]\r\nmorecaptions=a^b^c\r\n");
+    QProcess p;
+    p.start(QStringLiteral(BREVIN_RENDER), {"-q", "-o", out, dir.filePath("p.btn")});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        FAIL() << "the export hangs";
+    }
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(FilesIn(out), (QStringList{"up_a.png", "up_b.png", "up_c.png"}));
+    for (const char* name : {"up_a.png", "up_b.png", "up_c.png"}) {
+        const QFileInfo info(out + "/" + name);
+        EXPECT_TRUE(info.isFile() && !info.isSymLink()) << name;
+        EXPECT_EQ(QImage(info.filePath()).size(), QSize(316, 86)) << name;
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"precious"});
+    QFile kept(precious);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "precious");
+}
+
+TEST(Robustness, TwoExportsIntoOneFolderLeaveCompleteImages) {
+    QTemporaryDir dir;
+    QByteArray captions;
+    for (int i = 0; i < 12; ++i) captions += "caption " + QByteArray::number(i) + '^';
+    const QByteArray common =
+        "[dimensions]\r\nbutwidth=600\r\nbutheight=400\r\n[text]\r\n"
+        "morecaptions=" +
+        captions + "\r\n[colors]\r\nbackground=";
+    WriteFile(dir.filePath("red.btn"), common + "$000000FF\r\n");
+    WriteFile(dir.filePath("blue.btn"), common + "$00FF0000\r\n");
+    for (const char* folder : {"red", "blue", "both"}) QDir(dir.path()).mkdir(folder);
+    for (const char* name : {"red", "blue"}) {
+        const Result r = Render(
+            {"-q", "-f", "bmp", "-o", dir.filePath(name), dir.filePath(QString(name) + ".btn")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The same names at the same time, again and again.
+    for (int round = 0; round < 3; ++round) {
+        QProcess red, blue;
+        red.start(QStringLiteral(BREVIN_RENDER),
+                  {"-q", "-f", "bmp", "-o", dir.filePath("both"), dir.filePath("red.btn")});
+        blue.start(QStringLiteral(BREVIN_RENDER),
+                   {"-q", "-f", "bmp", "-o", dir.filePath("both"), dir.filePath("blue.btn")});
+        ASSERT_TRUE(red.waitForFinished(120000) && blue.waitForFinished(120000));
+        ASSERT_EQ(red.exitCode() + blue.exitCode(), 0);
+        const QStringList files = FilesIn(dir.filePath("both"));
+        ASSERT_EQ(files, FilesIn(dir.filePath("red")));
+        for (const QString& file : files) {
+            const QByteArray bytes = read(dir.filePath("both/" + file));
+            EXPECT_TRUE(bytes == read(dir.filePath("red/" + file)) ||
+                        bytes == read(dir.filePath("blue/" + file)))
+                << "round " << round << ": " << file.toStdString() << " is neither image";
+        }
+    }
+}
+
+TEST(Robustness, NamesAtTheLengthLimitAreWritten) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("out");
+    // 246 + "abc" + ".png": 253 characters.
+    WriteFile(dir.filePath("p.btn"),
+              "[text]\r\nmorecaptions=abc\r\nprefix=" + QByteArray(246, 'p') + "\r\nusefix=1\r\n");
+    const Result r = Render({"-q", "-o", dir.filePath("out"), dir.filePath("p.btn")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString name = QString(246, u'p') + "abc.png";
+    EXPECT_EQ(FilesIn(dir.filePath("out")), QStringList{name});
 }

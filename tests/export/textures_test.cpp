@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -649,6 +650,17 @@ TEST(TextureFailure, EveryUnreadableFileGivesTheLoadErrorOfItsType) {
     for (const auto& c : cases) {
         const QString path = c.file ? files.Write(c.fileName, *c.file) : files.PathOf(c.fileName);
         EXPECT_EQ(LoadError(path), c.error) << c.name;
+    }
+    // A FIFO would block the open and /dev/zero never ends: neither is read.
+    const std::pair<const char*, QString> types[] = {
+        {"bmp", bmpError}, {"png", pngError}, {"jpg", jpgError}};
+    for (const auto& [ext, error] : types) {
+        const QString fifo = files.PathOf(QStringLiteral("fifo.") + ext);
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        EXPECT_EQ(LoadError(fifo), error) << ext;
+        const QString zero = files.PathOf(QStringLiteral("zero.") + ext);
+        ASSERT_TRUE(QFile::link("/dev/zero", zero));
+        EXPECT_EQ(LoadError(zero), error) << ext;
     }
 }
 

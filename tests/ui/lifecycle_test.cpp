@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +189,23 @@ TEST_F(Lifecycle, SettingsThatCannotBeWrittenAreReportedAndKept) {
     EXPECT_TRUE(messages.last().contains("Unable to write to " + SettingsPath()))
         << messages.last().toStdString();
     EXPECT_TRUE(QFileInfo(SettingsPath()).isDir());
+}
+
+TEST_F(Lifecycle, SettingsAndRegistryThatAreNoFilesReadAsMissingAndAreReplaced) {
+    // A FIFO would wait for a writer for ever, /dev/zero would never end.
+    const QString registry = config.filePath("Tolvane/Brevin/registry.ini");
+    QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(SettingsPath()).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", registry));
+    auto form = Start();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    for (const QString& path : {SettingsPath(), registry}) {
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isFile() && !info.isSymLink()) << path.toStdString();
+    }
+    EXPECT_TRUE(IniFile(SettingsPath()).SectionExists("files"));
 }
 
 TEST_F(Lifecycle, SaveAsLoadAndTheRecentList) {
