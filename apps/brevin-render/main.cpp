@@ -166,11 +166,14 @@ int main(int argc, char** argv) {
 
         const QStringList captions = state.Captions();
         const bool preview = parser.isSet(previewOpt);
+        // Lines that give the same file name make one file.
+        const std::vector<ButtonFile> files =
+            PlanButtonFiles(state, captions, dir.absolutePath(), options.format);
         Reporter reporter(parser.isSet(quietOpt),
-                          int(captions.size()) * (preview ? 2 : 1) + (preview ? 1 : 0));
+                          int(files.size()) + (preview ? int(captions.size()) + 1 : 0));
         int done = 0;
-        WriteAllButtons(state, captions, dir.absolutePath(), options, {},
-                        [&](int, const QString& path) { reporter.Written(++done, path); });
+        WriteButtonFiles(state, captions, files, options, {},
+                         [&](int, const QString& path) { reporter.Written(++done, path); });
         if (preview) {
             // The preview page and its images, as the program's preview shows them.
             QStringList written;

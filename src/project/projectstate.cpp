@@ -486,10 +486,21 @@ QString ProjectState::EncodeCaptions(const QStringList& captions) {
     return parts.join(u'^');
 }
 
-QStringList ProjectState::DecodeCaptions(const QString& value) {
+QStringList ProjectState::DecodeCaptions(const QString& value, bool* cut) {
     QStringList out;
     QString current;
     bool quoted = false;
+    if (cut) *cut = false;
+    // Ends a line; false once the list is full and a line more would follow.
+    const auto endLine = [&]() {
+        if (out.size() == kMaxCaptionLines) {
+            if (cut) *cut = true;
+            return false;
+        }
+        out << current;
+        current.clear();
+        return true;
+    };
     const qsizetype n = value.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = value[i];
@@ -501,13 +512,12 @@ QStringList ProjectState::DecodeCaptions(const QString& value) {
                 quoted = !quoted;
             }
         } else if (c == u'^' && !quoted) {
-            out << current;
-            current.clear();
+            if (!endLine()) return out;
         } else {
             current += c;
         }
     }
-    out << current;
+    endLine();
     return out;
 }
 
@@ -785,6 +795,11 @@ void ProjectState::ReadProjectFile(const QString& path) {
         std::none_of(keys.begin(), keys.end(),
                      [&ini](const KeyValue& kv) { return ini.SectionExists(kv.section); }))
         throw BrevinError(QStringLiteral("%1 is not a project file").arg(path));
+    bool cut = false;
+    DecodeCaptions(ini.ReadString(kText, QStringLiteral("morecaptions"), QString()), &cut);
+    if (cut)
+        throw BrevinError(QStringLiteral("%1 has more than %2 caption lines")
+                              .arg(path, QString::number(kMaxCaptionLines)));
     try {
         // Every project is read over the same button, the one the editor starts with, so a
         // file gives the same style whatever was open before and however it is opened.

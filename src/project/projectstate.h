@@ -221,9 +221,9 @@ class ProjectState : public QObject {
     // Replaces the project by the content of the file at path (a missing file reads as
     // all defaults). A colour that cannot be read throws BrevinError and stops reading at
     // that key; the title and file name then still name the file. A file larger than
-    // kMaxProjectFileSize, or an existing file without any section of a project (a FIFO,
-    // a device or a folder among them, which are never read), throws BrevinError before
-    // anything changes.
+    // kMaxProjectFileSize, an existing file without any section of a project (a FIFO, a
+    // device or a folder among them, which are never read), or one with more than
+    // kMaxCaptionLines captions throws BrevinError before anything changes.
     void ReadProjectFile(const QString& path);
     // Projects are a few kilobytes (a thousand captions make some tens).
     static constexpr qint64 kMaxProjectFileSize = qint64(16) << 20;
@@ -246,9 +246,12 @@ class ProjectState : public QObject {
         warn_ = std::move(handler);
     }
 
-    // Caption list encoding of the key "morecaptions".
+    // Caption list encoding of the key "morecaptions". Decoding keeps the first
+    // kMaxCaptionLines lines and sets `cut` when there were more.
     static QString EncodeCaptions(const QStringList& captions);
-    static QStringList DecodeCaptions(const QString& value);
+    static QStringList DecodeCaptions(const QString& value, bool* cut = nullptr);
+    // Far more lines than any set of buttons has; a project with more is refused.
+    static constexpr qsizetype kMaxCaptionLines = 100000;
 
   signals:
     void titleChanged(const QString& title);

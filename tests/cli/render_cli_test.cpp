@@ -39,6 +39,13 @@ TEST(RenderCli, PrintsOneLinePerFileInOrder) {
     QStringList expected;
     for (const QString& n : kNames) expected << QDir(dir.path()).filePath(n + ".png");
     EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts), expected);
+
+    // Lines that give one file name make one file and one line.
+    WriteFile(dir.filePath("same.btn"), "[text]\r\nmorecaptions=Go^go^GO^Stop\r\n");
+    const Result same = Render({"-o", dir.path(), dir.filePath("same.btn")});
+    ASSERT_EQ(same.exitCode, 0) << same.err.toStdString();
+    EXPECT_EQ(same.out.split('\n', Qt::SkipEmptyParts),
+              (QStringList{dir.filePath("up_go.png"), dir.filePath("up_stop.png")}));
 }
 
 TEST(RenderCli, UsageErrorsExitTwo) {

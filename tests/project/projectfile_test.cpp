@@ -195,6 +195,27 @@ TEST(CaptionList, EncodingCases) {
     EXPECT_EQ(ProjectState::DecodeCaptions("x\"y^z\"w^v"), (QStringList{"xy^zw", "v"}));
 }
 
+TEST(CaptionList, DecodingStopsAtTheLineLimit) {
+    const qsizetype limit = ProjectState::kMaxCaptionLines;
+    const QString full = QString(limit - 1, u'^');  // limit empty lines
+    const struct {
+        QString value;
+        qsizetype lines;
+        bool cut;
+    } cases[] = {
+        {full, limit, false},
+        {full + "\"^\"", limit, false},  // a quoted ^ ends no line
+        {full + "^", limit, true},
+        {full + "^x", limit, true},
+        {QString(15000000, u'^'), limit, true},
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(ProjectState::DecodeCaptions(c.value, &cut).size(), c.lines);
+        EXPECT_EQ(cut, c.cut) << c.value.size();
+    }
+}
+
 TEST_F(ProjectFile, EmptyCaptionListReadsAsOneEmptyCaption) {
     ProjectState p;
     p.SetCaptions({});
@@ -402,6 +423,24 @@ TEST_F(ProjectFile, GarbageFilesReadWithoutCrashing) {
             EXPECT_EQ(p.ProjectFileName(), Path("junk.btn"));
         }
     }
+}
+
+TEST_F(ProjectFile, TooManyCaptionLinesAreRefusedBeforeAnythingChanges) {
+    const qsizetype limit = ProjectState::kMaxCaptionLines;
+    QFile file(Path("many.btn"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[text]\r\nmorecaptions=" + QByteArray(limit, '^') + "\r\n");
+    file.close();
+    ProjectState p;
+    p.SetCaptions({"mine"});
+    try {
+        p.ReadProjectFile(Path("many.btn"));
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), Path("many.btn") + " has more than 100000 caption lines");
+    }
+    EXPECT_EQ(p.Captions(), QStringList{"mine"});
+    EXPECT_EQ(p.ProjectFileName(), "[none]");
 }
 
 TEST_F(ProjectFile, OversizedFilesAreRefusedUnread) {

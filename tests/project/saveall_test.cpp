@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
@@ -19,6 +20,36 @@ TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
     });
     EXPECT_EQ(order, (QStringList{"0:up_b.bmp", "1:up_a.bmp"}));
     EXPECT_EQ(state.Button().Caption(), "A");
+}
+
+TEST(SaveAll, LinesOfOneFileNameRenderOnceAndTheLastWins) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(60);
+    state.Button().SetHeight(20);
+    ExportOptions options;
+    options.format = efBMP;
+    QStringList order;
+    WriteAllButtons(state, {"A", "B", "a", "C", "b"}, dir.filePath("."), options, {},
+                    [&](int i, const QString& path) {
+                        order << QString::number(i) + ":" + QFileInfo(path).fileName();
+                    });
+    EXPECT_EQ(order, (QStringList{"2:up_a.bmp", "3:up_c.bmp", "4:up_b.bmp"}));
+    // The same files as writing every line.
+    QTemporaryDir every;
+    for (const char* caption : {"A", "B", "a", "C", "b"})
+        WriteAllButtons(state, {caption}, every.path(), options);
+    for (const char* name : {"up_a.bmp", "up_b.bmp", "up_c.bmp"}) {
+        QFile once(dir.filePath(name)), all(every.filePath(name));
+        ASSERT_TRUE(once.open(QIODevice::ReadOnly) && all.open(QIODevice::ReadOnly));
+        EXPECT_EQ(once.readAll(), all.readAll()) << name;
+    }
+
+    // A list of nothing but empty lines is one file, the last line's.
+    const QStringList empty(ProjectState::kMaxCaptionLines, QString());
+    const std::vector<ButtonFile> files = PlanButtonFiles(state, empty, dir.path(), efPNG);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].line, ProjectState::kMaxCaptionLines - 1);
 }
 
 TEST(SaveAll, PreviewImagesAreNamedByLineIndex) {
