@@ -162,14 +162,16 @@ void TZandel::SetVisible(bool v) {
 // Public operations
 
 // The texture layers are prepared by the next render that uses them, which prepares them
-// anyway: none is held for a style that does not show it.
+// anyway: none is held for a style that does not show it. The image is shared, not
+// copied: a texture may take hundreds of megabytes, and the renderer only reads it, so
+// a caller that changes its image afterwards changes its own copy.
 void TZandel::SetButtonTexture(const QImage* image) {
-    FButtonTexture = image ? image->copy() : QImage();
+    FButtonTexture = image ? *image : QImage();
     RequestRepaint();
 }
 
 void TZandel::SetTextTexture(const QImage* image) {
-    FTextTexture = image ? image->copy() : QImage();
+    FTextTexture = image ? *image : QImage();
     RequestRepaint();
 }
 
