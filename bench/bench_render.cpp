@@ -1,13 +1,15 @@
 // Full renders of the main window's default button (ApplyMainWindowValues: 300 x 113, the
 // caption "Brevin" in 48-point bold Tahoma with a vertical maroon-to-yellow gradient) at
-// anti-alias factors 1 to 9, the cost per working pixel across button sizes, the blur, and
-// an 800 x 600 button at S = 9 with the peak memory of its render.
+// anti-alias factors 1 to 9, the cost per working pixel across button sizes, the blur, an
+// 800 x 600 button at S = 9 with the peak memory of its render, and four captions on a
+// small button with an 8192 x 8192 face texture with their time and peak memory.
 //
 // Every render is timed next to one memcpy of a buffer the size of its working image, in
 // the same loop: the counter x_memcpy (median render / median copy) holds on a noisy
 // machine where the plain times do not.
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "export/textures.h"
+#include "export/writers.h"
 #include "renderer/effects.h"
 #include "renderer/zandel.h"
 
@@ -220,5 +224,60 @@ void BM_Large800x600S9(benchmark::State& state) {
     state.counters["peak_reset"] = reset;
 }
 BENCHMARK(BM_Large800x600S9)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// An 8192 x 8192 face texture of noise (256 MiB in memory) stretched over a 120 x 30 button
+// at S = 9, four captions rendered with it, as brevin-render exports a project. Argument 0:
+// the texture is given as an image, to a new button per iteration; argument 1: it is read
+// from a PNG file first in every iteration (ReadTextureFile, as the project loader reads
+// it). The copy next to each iteration is one of the texture's size, so x_memcpy tells how
+// many texture copies the iteration costs; peak_mb is the process's peak resident memory
+// during one iteration on top of what it held before (the Qt and font data and, with
+// argument 0, the texture itself).
+void BM_Texture8192S9(benchmark::State& state) {
+    constexpr int kSide = 8192;
+    const bool fromFile = state.range(0) == 1;
+    QImage texture(kSide, kSide, QImage::Format_RGB32);
+    uint32_t noise = 2463534242u;
+    for (int y = 0; y < kSide; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(texture.scanLine(y));
+        for (int x = 0; x < kSide; ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            row[x] = 0xFF000000u | (noise & 0x00FFFFFFu);
+        }
+    }
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("texture.png"));
+    if (fromFile) {
+        int level = 1;
+        SaveAsPNG(texture, png, level, std::nullopt);
+        texture = QImage();
+    }
+    const QStringList captions{"One", "Two", "Three", "Four"};
+    const auto exportAll = [&] {
+        const QImage image = fromFile ? ReadTextureFile(png) : texture;
+        TZandel button;
+        ApplyMainWindowValues(button);
+        button.SetWidth(120);
+        button.SetHeight(30);
+        button.SetSampling(9);
+        button.SetUseBitMapButton(true);
+        button.SetButtonTextureStyle(zntsStretch);
+        button.SetButtonTexture(&image);
+        for (const QString& caption : captions) {
+            button.SetCaption(caption);
+            button.Render();
+            benchmark::DoNotOptimize(button.ResultBitmap().constBits());
+        }
+    };
+    const bool reset = ResetPeakMemory();
+    exportAll();
+    const double peak = PeakMemoryMiB();
+    TimeWithYardstick(state, size_t(kSide) * kSide * 4, double(kSide) * kSide, exportAll);
+    state.counters["peak_mb"] = peak;
+    state.counters["peak_reset"] = reset;
+}
+BENCHMARK(BM_Texture8192S9)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds the benchmarks in Release and runs them: bench_render (full renders at S = 1..9
 # as ratios to a working-image memcpy, cost per working pixel across sizes, the blur, an
-# 800 x 600 button at S = 9 with its peak memory) and bench_saveall. Extra arguments go to
-# both programs, e.g. --benchmark_filter=Default.
+# 800 x 600 button at S = 9 with its peak memory, four captions with an 8192 x 8192 face
+# texture with theirs) and bench_saveall. Extra arguments go to both programs, e.g.
+# --benchmark_filter=Default.
 # Afterwards the figures are compared with bench/baseline.json (check-baseline.py).
 #
 # env: BUILD_DIR      build folder (default build-release; configured as Release if new)
@@ -23,5 +24,9 @@ export QT_QPA_PLATFORM=offscreen
 "$build/bin/bench_render" --benchmark_out="$build/bench_render.json" --benchmark_out_format=json "$@"
 "$build/bin/bench_saveall" --benchmark_out="$build/bench_saveall.json" --benchmark_out_format=json "$@"
 echo
-python3 "$here/bench/check-baseline.py" "$build/bench_render.json" "$build/bench_saveall.json" \
-    ${SAVE_BASELINE:+--save}
+# A filter that matches nothing in a program leaves its output empty.
+results=()
+for f in "$build/bench_render.json" "$build/bench_saveall.json"; do
+    if [ -s "$f" ]; then results+=("$f"); fi
+done
+python3 "$here/bench/check-baseline.py" "${results[@]}" ${SAVE_BASELINE:+--save}

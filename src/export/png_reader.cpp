@@ -8,7 +8,12 @@
 #include <QtGlobal>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "export/textures.h"
 #include "platform/safefile.h"
@@ -90,6 +95,26 @@ bool PngStart(PngJob* job) {
     return png_get_rowbytes(job->png, job->info) == png_size_t(width) * 4;
 }
 
+// The image the rows are decoded into. A large one is laid on 2 MiB boundaries and the
+// kernel asked to back it with huge pages: decoding writes every page of it once, and on
+// small pages the faults of those first writes cost more than the decoding itself.
+QImage NewImageForRows(int w, int h) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes >= 4 * kHuge) {
+        const size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+        if (void* p = std::aligned_alloc(kHuge, size)) {
+            ::madvise(p, size, MADV_HUGEPAGE);
+            return QImage(
+                static_cast<uchar*>(p), w, h, qsizetype(w) * 4, QImage::Format_RGB32,
+                [](void* q) { std::free(q); }, p);
+        }
+    }
+#endif
+    return QImage(w, h, QImage::Format_RGB32);
+}
+
 bool PngReadRows(PngJob* job, png_bytepp rows) {
     if (setjmp(png_jmpbuf(job->png))) return false;
     png_read_image(job->png, rows);
@@ -112,7 +137,7 @@ QImage ReadPngFile(const QString& path, std::optional<TColor>* transparentColor)
     job.info = job.png ? png_create_info_struct(job.png) : nullptr;
     QImage image;
     if (job.info && PngStart(&job)) {
-        image = QImage(int(job.width), int(job.height), QImage::Format_RGB32);
+        image = NewImageForRows(int(job.width), int(job.height));
         if (!image.isNull()) {
             std::vector<png_bytep> rows(job.height);
             for (png_uint_32 y = 0; y < job.height; ++y) rows[y] = image.scanLine(int(y));

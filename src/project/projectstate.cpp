@@ -11,6 +11,18 @@
 
 namespace {
 
+// Runs a function when the scope is left, also by an exception.
+class ScopeExit {
+  public:
+    explicit ScopeExit(std::function<void()> f) : f_(std::move(f)) {}
+    ~ScopeExit() { f_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+  private:
+    std::function<void()> f_;
+};
+
 // A choice index as a radio group takes it: below -1 becomes -1 (nothing selected), at or
 // past the number of items the last item.
 int ChoiceIndex(int index, int count) {
@@ -423,7 +435,7 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
     const bool known = ext == "bmp" || ext == "jpg" || ext == "jpeg" || ext == "png";
     try {
         // A PNG's single transparent colour plays no part in the texture layers.
-        const QImage image = ReadTextureFile(path);
+        const QImage image = ReadTextureOnce(path);
         if (face)
             button_->SetButtonTexture(&image);
         else
@@ -442,6 +454,22 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
         if (warn_) warn_(e.message());
         return false;
     }
+}
+
+QImage ProjectState::ReadTextureOnce(const QString& path) {
+    if (!shareTextureReads_) return ReadTextureFile(path);
+    // The size and time are taken before the file is read: a change while it is read
+    // makes the next read of it a new one.
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    const qint64 size = info.size(), modified = info.lastModified().toMSecsSinceEpoch();
+    if (textureRead_ && !file.isEmpty() && textureRead_->file == file &&
+        textureRead_->size == size && textureRead_->modified == modified)
+        return textureRead_->image;
+    textureRead_.reset();
+    QImage image = ReadTextureFile(path);
+    if (!file.isEmpty()) textureRead_ = TextureRead{file, size, modified, image};
+    return image;
 }
 
 void ProjectState::LoadFaceTexture(const QString& path) {
@@ -739,24 +767,32 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
     SetUseTransparent(boolean(kTrans, "use", false));
     SetTransPercent(integer(kTrans, "pos", 45));
 
-    // 17. Textures, after the size: they are prepared at the button's size.
-    SetTextureButton(boolean(kTexture, "usebt", false));
-    SetDisplayIndex(integer(kTexture, "kindbt", 2));
-    b.ButtonTextureFile = string(kTexture, "filebt", QString());
-    if (!b.ButtonTextureFile.isEmpty() && QFileInfo(b.ButtonTextureFile).isFile())
-        LoadFaceTexture(b.ButtonTextureFile);
-    else
-        b.ButtonTextureFile.clear();
-    SetXPos(integer(kTexture, "posx", 0));
-    SetYPos(integer(kTexture, "posy", 0));
-    SetImageTransparent(boolean(kTexture, "transby", true));
-    SetTextureText(boolean(kTexture, "usete", false));
-    b.TextTextureFile = string(kTexture, "filete", QString());
-    if (!b.TextTextureFile.isEmpty() && QFileInfo(b.TextTextureFile).isFile())
-        LoadTextTexture(b.TextTextureFile);
-    else
-        b.TextTextureFile.clear();
-    SetBevelIntensity(integer(kTexture, "inten", 50));
+    // 17. Textures, after the size: they are prepared at the button's size. A file named
+    // for both is read once.
+    {
+        shareTextureReads_ = true;
+        const ScopeExit stopSharing([this] {
+            shareTextureReads_ = false;
+            textureRead_.reset();
+        });
+        SetTextureButton(boolean(kTexture, "usebt", false));
+        SetDisplayIndex(integer(kTexture, "kindbt", 2));
+        b.ButtonTextureFile = string(kTexture, "filebt", QString());
+        if (!b.ButtonTextureFile.isEmpty() && QFileInfo(b.ButtonTextureFile).isFile())
+            LoadFaceTexture(b.ButtonTextureFile);
+        else
+            b.ButtonTextureFile.clear();
+        SetXPos(integer(kTexture, "posx", 0));
+        SetYPos(integer(kTexture, "posy", 0));
+        SetImageTransparent(boolean(kTexture, "transby", true));
+        SetTextureText(boolean(kTexture, "usete", false));
+        b.TextTextureFile = string(kTexture, "filete", QString());
+        if (!b.TextTextureFile.isEmpty() && QFileInfo(b.TextTextureFile).isFile())
+            LoadTextTexture(b.TextTextureFile);
+        else
+            b.TextTextureFile.clear();
+        SetBevelIntensity(integer(kTexture, "inten", 50));
+    }
 
     // 18.-20.
     if (options.readLastFiles) {

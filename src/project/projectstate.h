@@ -270,6 +270,9 @@ class ProjectState : public QObject {
     void ResetToStartingButton();
     void ShowProjectTitle(const QString& path);
     bool LoadTexture(const QString& path, bool face);
+    // ReadTextureFile, except while a project is read: then a file read before for the
+    // other texture, and not changed since, gives the image read then.
+    QImage ReadTextureOnce(const QString& path);
 
     std::unique_ptr<TZandel> button_;
     int split1_ = 214;
@@ -297,4 +300,13 @@ class ProjectState : public QObject {
     QString projectFileName_ = QString::fromLatin1(kNoProject);
     bool modified_ = false;
     std::function<void(const QString&)> warn_;
+    // While a project is read: the texture file read last and its image, so that a file
+    // named for the face and for the caption is read once and its image shared.
+    struct TextureRead {
+        QString file;  // the canonical path
+        qint64 size = -1, modified = -1;
+        QImage image;
+    };
+    bool shareTextureReads_ = false;
+    std::optional<TextureRead> textureRead_;
 };

@@ -293,20 +293,59 @@ QImage EnlargeBy(const QImage& source, int s) {
     s = std::max(s, 1);
     const int64_t w = int64_t(source.width()) * s, h = int64_t(source.height()) * s;
     if (w > INT32_MAX || h > INT32_MAX) return QImage();
-    const QImage from = source.format() == QImage::Format_RGB32
-                            ? source
-                            : source.convertToFormat(QImage::Format_RGB32);
     QImage out(int(w), int(h), QImage::Format_RGB32);
     if (out.isNull()) return out;
-    const size_t rowBytes = size_t(w) * sizeof(QRgb);
-    for (int y = 0; y < from.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(y));
-        QRgb* first = reinterpret_cast<QRgb*>(out.scanLine(y * s));
-        for (int x = 0; x < from.width(); ++x)
-            std::fill_n(first + size_t(x) * s, s, in[x] | 0xFF000000u);
-        for (int k = 1; k < s; ++k) std::memcpy(out.scanLine(y * s + k), first, rowBytes);
-    }
+    DrawEnlarged(out, 0, 0, source, source.rect(), s);
     return out;
+}
+
+void DrawEnlarged(QImage& target, int x, int y, const QImage& source, const QRect& part, int s,
+                  const QRgb* key) {
+    if (target.isNull() || source.isNull()) return;
+    s = std::max(s, 1);
+    const QRect p = part.intersected(source.rect());
+    if (p.isEmpty()) return;
+    // The blocks' columns and rows on the target, cut to it.
+    const int64_t tx0 = std::max<int64_t>(x, 0),
+                  tx1 = std::min<int64_t>(x + int64_t(p.width()) * s, target.width());
+    const int64_t ty0 = std::max<int64_t>(y, 0),
+                  ty1 = std::min<int64_t>(y + int64_t(p.height()) * s, target.height());
+    if (tx0 >= tx1 || ty0 >= ty1) return;
+    MakeRGB32(target);
+    // A source in another format has only the part converted.
+    QImage converted;
+    const QImage* from = &source;
+    int left = p.left(), top = p.top();
+    if (source.format() != QImage::Format_RGB32) {
+        converted = source.copy(p).convertToFormat(QImage::Format_RGB32);
+        from = &converted;
+        left = top = 0;
+    }
+    // One enlarged source row serves the s target rows of its blocks.
+    const size_t n = size_t(tx1 - tx0);
+    std::vector<QRgb> row(n);
+    const int64_t r0 = (ty0 - y) / s, r1 = (ty1 - 1 - y) / s;
+    for (int64_t r = r0; r <= r1; ++r) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(from->constScanLine(top + int(r))) + left;
+        int64_t c = (tx0 - x) / s, k = (tx0 - x) % s;
+        for (size_t i = 0; i < n; ++i) {
+            row[i] = in[c] | 0xFF000000u;
+            if (++k == s) {
+                k = 0;
+                ++c;
+            }
+        }
+        const int64_t rowEnd = std::min(ty1, y + (r + 1) * s);
+        for (int64_t ty = std::max(ty0, y + r * s); ty < rowEnd; ++ty) {
+            QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(int(ty))) + tx0;
+            if (!key) {
+                std::memcpy(out, row.data(), n * sizeof(QRgb));
+                continue;
+            }
+            for (size_t i = 0; i < n; ++i)
+                if (!raster::SameColor(row[i], *key)) out[i] = row[i];
+        }
+    }
 }
 
 void TileBitmap(QImage& target, const TRect& rect, const QImage& source, int s) {
@@ -326,21 +365,43 @@ void TileBitmap(QImage& target, const TRect& rect, const QImage& source, int s) 
     const auto [row0, row1] = visible(rect.top, th, rows, target.height());
     const auto [col0, col1] = visible(rect.left, tw, cols, target.width());
     if (row0 >= row1 || col0 >= col1) return;
-    // The first visible tile of a row or column reaches furthest into the target; a source
-    // larger than that is enlarged only as far as it shows.
+    // The first visible tile of a row or column reaches furthest into the target; of a
+    // source larger than that only as much as it shows is drawn (then it is the only tile
+    // of its row or column), and of a source in another format only that is converted.
     const auto shown = [s](int64_t sourceSize, int64_t reach) {
         return int(std::min(sourceSize, (reach + s - 1) / s));
     };
     const int cw = shown(source.width(), target.width() - (rect.left + col0 * tw));
     const int ch = shown(source.height(), target.height() - (rect.top + row0 * th));
-    const QImage tile = EnlargeBy(
-        cw < source.width() || ch < source.height() ? source.copy(0, 0, cw, ch) : source, s);
+    const QImage tile = source.format() == QImage::Format_RGB32
+                            ? source
+                            : source.copy(0, 0, cw, ch).convertToFormat(QImage::Format_RGB32);
     if (tile.isNull()) return;
     MakeRGB32(target);
-    for (int64_t row = row0; row < row1; ++row)
-        for (int64_t col = col0; col < col1; ++col)
-            raster::CopyBlock(target, int(rect.left + col * tw), int(rect.top + row * th), tile, 0,
-                              0, tile.width(), tile.height());
+    // The tiles are drawn row by row of the target, straight from the source: every
+    // column from the first visible tile to the end of the last one is covered (a tile cut
+    // to cw columns is the only one of its row and reaches the target's edge), source
+    // column ((x - rect.left) mod tw) div s.
+    const int64_t x0 = std::max<int64_t>(0, rect.left + col0 * tw);
+    const int64_t x1 = std::min<int64_t>(target.width(), rect.left + col1 * tw);
+    const int64_t y0 = std::max<int64_t>(0, rect.top + row0 * th);
+    const int64_t y1 = std::min<int64_t>(target.height(), rect.top + row1 * th);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t n = size_t(x1 - x0);
+    std::vector<int> column(n);
+    for (size_t i = 0; i < n; ++i) column[i] = int(((x0 + int64_t(i) - rect.left) % tw) / s);
+    std::vector<QRgb> row(n);
+    int rowOf = -1;  // the source row that `row` holds enlarged
+    for (int64_t y = y0; y < y1; ++y) {
+        const int sourceRow = int(((y - rect.top) % th) / s);
+        if (sourceRow != rowOf) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(tile.constScanLine(sourceRow));
+            for (size_t i = 0; i < n; ++i) row[i] = in[column[i]] | 0xFF000000u;
+            rowOf = sourceRow;
+        }
+        std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(int(y))) + x0, row.data(),
+                    n * sizeof(QRgb));
+    }
 }
 
 int ClampByte(int v) {

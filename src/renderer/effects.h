@@ -21,6 +21,13 @@ void BoxBlur(QImage& image, int r);
 // image; s below 1 is taken as 1.
 QImage EnlargeBy(const QImage& source, int s);
 
+// Draws the part of the source enlarged s times (every pixel an s x s block) with its
+// top-left corner at (x, y) of the target, cut to the target; no enlarged copy is made.
+// With a key, the pixels of the key's colour (SameColor) are left out. Of a source in
+// another format only the part is converted.
+void DrawEnlarged(QImage& target, int x, int y, const QImage& source, const QRect& part, int s,
+                  const QRgb* key = nullptr);
+
 // Tiles the source, enlarged s times, over rect of the target: with the tile's size
 // tw x th, rows = rect.Height() div th + 1 and cols = rect.Width() div tw + 1 tiles are
 // copied, tile (col, row) to (rect.left + col * tw, rect.top + row * th). So the tiling

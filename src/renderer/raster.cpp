@@ -360,18 +360,25 @@ void StretchCopy(QImage& dst, const TRect& d, const QImage& src, const TRect& s)
     if (dst.isNull() || src.isNull()) return;
     const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    const QImage from =
-        src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+    // Of a source in another format only the rows read are converted, one at a time.
+    const bool direct = src.format() == QImage::Format_RGB32;
+    QImage converted;
+    int convertedRow = -1;
     const int y0 = std::max(0, -d.top), y1 = std::min(dh, dst.height() - d.top);
     const int x0 = std::max(0, -d.left), x1 = std::min(dw, dst.width() - d.left);
     for (int y = y0; y < y1; ++y) {
         const int syy = s.top + int(int64_t(y) * sh / dh);
-        if (syy < 0 || syy >= from.height()) continue;
-        const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(syy));
+        if (syy < 0 || syy >= src.height()) continue;
+        if (!direct && syy != convertedRow) {
+            converted = src.copy(0, syy, src.width(), 1).convertToFormat(QImage::Format_RGB32);
+            convertedRow = syy;
+        }
+        const QRgb* in = reinterpret_cast<const QRgb*>(direct ? src.constScanLine(syy)
+                                                              : converted.constScanLine(0));
         QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(d.top + y)) + d.left;
         for (int x = x0; x < x1; ++x) {
             const int sxx = s.left + int(int64_t(x) * sw / dw);
-            if (sxx >= 0 && sxx < from.width()) out[x] = in[sxx];
+            if (sxx >= 0 && sxx < src.width()) out[x] = in[sxx];
         }
     }
 }

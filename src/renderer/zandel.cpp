@@ -162,14 +162,16 @@ void TZandel::SetVisible(bool v) {
 // Public operations
 
 // The texture layers are prepared by the next render that uses them, which prepares them
-// anyway: none is held for a style that does not show it.
+// anyway: none is held for a style that does not show it. The image is shared, not
+// copied: a texture may take hundreds of megabytes, and the renderer only reads it, so
+// a caller that changes its image afterwards changes its own copy.
 void TZandel::SetButtonTexture(const QImage* image) {
-    FButtonTexture = image ? image->copy() : QImage();
+    FButtonTexture = image ? *image : QImage();
     RequestRepaint();
 }
 
 void TZandel::SetTextTexture(const QImage* image) {
-    FTextTexture = image ? image->copy() : QImage();
+    FTextTexture = image ? *image : QImage();
     RequestRepaint();
 }
 
@@ -306,12 +308,13 @@ int64_t TZandel::RenderBytes() const {
         RectsAt(S, text, face);
         add(Times(2, Times(std::max(0, text.right), std::max(0, text.bottom))));
     }
-    // A texture layer and the texture enlarged S times, of which no more than the layer
-    // shows is made.
+    // A texture layer, drawn straight from the texture. Of a texture not in RGB32 at most
+    // W x H pixels are converted at a time: the part a placed or tiled texture shows, or a
+    // row of a stretched one.
     const auto texture = [&](const QImage& t) {
         add(work);
-        add(Times(Times(std::min<int64_t>(t.width(), W), S),
-                  Times(std::min<int64_t>(t.height(), H), S)));
+        if (!t.isNull() && t.format() != QImage::Format_RGB32)
+            add(Times(std::min<int64_t>(t.width(), W), std::min<int64_t>(t.height(), H)));
     };
     if (FUseBitMapButton) texture(FButtonTexture);
     if (FUseBitMapText) texture(FTextTexture);
@@ -343,8 +346,14 @@ void TZandel::ThrowTooBig() const {
 }
 
 void TZandel::ReleaseUnusedLayers() {
-    if (!FUseBitMapButton) FButtonTextureLayer = QImage();
-    if (!FUseBitMapText) FTextTextureLayer = QImage();
+    if (!FUseBitMapButton) {
+        FButtonTextureLayer = QImage();
+        FButtonLayerKey.reset();
+    }
+    if (!FUseBitMapText) {
+        FTextTextureLayer = QImage();
+        FTextLayerKey.reset();
+    }
     if (!FUseGradText && !FUseBitMapText) {
         FTextLayer = QImage();
         FTextMask = QImage();
@@ -540,54 +549,71 @@ void TZandel::DrawFaceGradient(const TRect* clip, const UnderFill* under) {
 
 void TZandel::PrepareButtonTexture() {
     if (!FUseBitMapButton) return;
+    // Only the placed texture depends on the offsets and the transparent colour.
+    const bool placed = FButtonTextureStyle == zntsPosition;
+    const TextureLayerKey key{FButtonTexture.cacheKey(),
+                              int(FButtonTextureStyle),
+                              FS,
+                              FWidth,
+                              FHeight,
+                              placed ? FPosXBBitMap : 0,
+                              placed ? FPosYBBitMap : 0,
+                              placed && FUseButtonBitMapTransparent};
     QImage& layer = FButtonTextureLayer;
+    if (FButtonLayerKey == key && layer.size() == QSize(FWS, FHS)) return;
+    FButtonLayerKey.reset();
     Remake(layer, FWS, FHS);
     if (layer.isNull()) ThrowTooBig();
     const TRect all{0, 0, FWS, FHS};
+    // Read only: a write access would copy the whole texture, which the caller shares.
+    const QImage& texture = FButtonTexture;
     switch (FButtonTextureStyle) {
         case zntsStretch:
             layer.fill(0xFFFFFFFFu);
-            if (!FButtonTexture.isNull())
-                raster::StretchCopy(layer, all, FButtonTexture,
-                                    {0, 0, FButtonTexture.width(), FButtonTexture.height()});
+            if (!texture.isNull())
+                raster::StretchCopy(layer, all, texture, {0, 0, texture.width(), texture.height()});
             break;
         case zntsTile:
             layer.fill(0xFFFFFFFFu);
-            TileBitmap(layer, all, FButtonTexture, FS);
+            TileBitmap(layer, all, texture, FS);
             break;
         case zntsPosition: {
             layer.fill(raster::PixelOf(clOlive));
-            if (FButtonTexture.isNull()) break;
+            if (texture.isNull()) break;
             // Only the part of the texture that lands on the layer is enlarged: texture
             // columns -x to W - x - 1 and rows -y to H - y - 1, x and y the offsets.
             const int64_t x = FPosXBBitMap, y = FPosYBBitMap;
             const int64_t x0 = std::max<int64_t>(0, -x), y0 = std::max<int64_t>(0, -y);
-            const int64_t x1 = std::min<int64_t>(FButtonTexture.width(), FWidth - x);
-            const int64_t y1 = std::min<int64_t>(FButtonTexture.height(), FHeight - y);
+            const int64_t x1 = std::min<int64_t>(texture.width(), FWidth - x);
+            const int64_t y1 = std::min<int64_t>(texture.height(), FHeight - y);
             if (x0 >= x1 || y0 >= y1) break;
-            const QImage t =
-                EnlargeBy(FButtonTexture.copy(int(x0), int(y0), int(x1 - x0), int(y1 - y0)), FS);
-            if (t.isNull()) ThrowTooBig();
+            const QRect part(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
             const int dx = Scaled(int(x + x0), FS), dy = Scaled(int(y + y0), FS);
             if (FUseButtonBitMapTransparent) {
                 // The key is the texture's top-left pixel as the enlarging converts it.
                 const QImage corner =
-                    FButtonTexture.copy(0, 0, 1, 1).convertToFormat(QImage::Format_RGB32);
-                raster::DrawImageKeyed(layer, t, dx, dy, raster::ColorOf(corner.pixel(0, 0)));
+                    texture.copy(0, 0, 1, 1).convertToFormat(QImage::Format_RGB32);
+                const QRgb key = raster::PixelOf(raster::ColorOf(corner.pixel(0, 0)));
+                DrawEnlarged(layer, dx, dy, texture, part, FS, &key);
             } else {
-                raster::DrawImage(layer, t, dx, dy);
+                DrawEnlarged(layer, dx, dy, texture, part, FS);
             }
             break;
         }
     }
+    FButtonLayerKey = key;
 }
 
 void TZandel::PrepareTextTexture() {
     if (!FUseBitMapText) return;
+    const TextureLayerKey key{FTextTexture.cacheKey(), 0, FS, FWidth, FHeight};
+    if (FTextLayerKey == key && FTextTextureLayer.size() == QSize(FWS, FHS)) return;
+    FTextLayerKey.reset();
     Remake(FTextTextureLayer, FWS, FHS);
     if (FTextTextureLayer.isNull()) ThrowTooBig();
     FTextTextureLayer.fill(0xFFFFFFFFu);
     TileBitmap(FTextTextureLayer, {0, 0, FWS, FHS}, FTextTexture, FS);
+    FTextLayerKey = key;
 }
 
 void TZandel::DrawTextShadow(const QString& text, unsigned flags) {

@@ -179,8 +179,9 @@ class TZandel : public QObject {
     // fails before it allocates anything.
     void Render();
     // The bytes that the images of a render of the current properties take together: the
-    // working image, the layers, masks and texture copies the style uses, the blur's rows
-    // and the finished images. Layers the style does not use are not held.
+    // working image, the layers and masks the style uses with the parts of textures it
+    // converts, the blur's rows and the finished images. Layers the style does not use are
+    // not held; the textures themselves are held whether a render runs or not.
     int64_t RenderBytes() const;
     // Whether a render of the current properties may run on a machine with `physicalBytes`
     // of memory: S at least 1, every side within kMaxWorkSide and RenderBytes() within
@@ -328,6 +329,18 @@ class TZandel : public QObject {
     // A horizontal or vertical face gradient of the render in progress, worked out once.
     std::optional<GradientBands> FFaceBands;
     QImage FButtonTexture, FTextTexture, FButtonTextureLayer, FTextTextureLayer;
+    // What a texture layer was prepared from. A layer is prepared again only when one of
+    // these changes, not for every render: the captions of a project share it.
+    struct TextureLayerKey {
+        qint64 texture = 0;  // QImage::cacheKey of the texture
+        int style = 0, s = 0, w = 0, h = 0, x = 0, y = 0;
+        bool keyed = false;
+        bool operator==(const TextureLayerKey& o) const {
+            return texture == o.texture && style == o.style && s == o.s && w == o.w && h == o.h &&
+                   x == o.x && y == o.y && keyed == o.keyed;
+        }
+    };
+    std::optional<TextureLayerKey> FButtonLayerKey, FTextLayerKey;
     std::function<void()> FProcessEvents;
 };
 

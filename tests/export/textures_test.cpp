@@ -435,6 +435,13 @@ TEST(TexturePng, DecodesEveryColourTypeToRgb) {
     std::vector<QRgb> gradientPixels;
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x) gradientPixels.push_back(qRgb(x * 20, y * 20, x + y));
+    // Over 8 MiB of pixels: the image's memory is laid out for huge pages.
+    constexpr int kLargeW = 2048, kLargeH = 1025;
+    const auto pattern = [](int x, int y, int c) { return (x * (c + 1) + y * 7) & 0xFF; };
+    std::vector<QRgb> largePixels;
+    for (int y = 0; y < kLargeH; ++y)
+        for (int x = 0; x < kLargeW; ++x)
+            largePixels.push_back(qRgb(pattern(x, y, 0), pattern(x, y, 1), pattern(x, y, 2)));
 
     const struct {
         const char* name;
@@ -474,6 +481,7 @@ TEST(TexturePng, DecodesEveryColourTypeToRgb) {
          {kBlack, qRgb(85, 85, 85), qRgb(170, 170, 170), qRgb(255, 255, 255)},
          RGB(85, 85, 85)},
         {"interlaced", MakePng(9, 9, 8, 2, true, gradient), 8, 2, gradientPixels, std::nullopt},
+        {"large", MakePng(kLargeW, kLargeH, 8, 2, false, pattern), 8, 2, largePixels, std::nullopt},
     };
     TempFiles files;
     for (const auto& c : cases) {

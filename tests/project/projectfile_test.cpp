@@ -363,6 +363,26 @@ TEST_F(ProjectFile, UnreadableTextureIsReportedAndForgotten) {
     EXPECT_TRUE(p.Button().ButtonTextureFile.isEmpty());
 }
 
+TEST_F(ProjectFile, OneTextureFileForFaceAndCaptionIsReadOnce) {
+    QImage first(3, 2, QImage::Format_RGB32), second(3, 2, QImage::Format_RGB32);
+    first.fill(qRgb(10, 20, 30));
+    second.fill(qRgb(200, 100, 0));
+    ASSERT_TRUE(first.save(Path("t.png"), "PNG"));
+    WriteAll(Path("t.btn"), "[texture]\r\nfilebt=" + Path("t.png").toUtf8() +
+                                "\r\nfilete=" + Path("t.png").toUtf8() + "\r\n");
+    ProjectState p;
+    p.ReadProjectFile(Path("t.btn"));
+    const TZandel& b = p.Button();
+    EXPECT_EQ(b.ButtonTexture(), first);
+    // Both textures hold the pixels of one read.
+    EXPECT_EQ(b.TextTexture().constBits(), b.ButtonTexture().constBits());
+    // A texture loaded afterwards reads the file as it is then.
+    ASSERT_TRUE(second.save(Path("t.png"), "PNG"));
+    p.LoadTextTexture(Path("t.png"));
+    EXPECT_EQ(b.TextTexture(), second);
+    EXPECT_EQ(b.ButtonTexture(), first);
+}
+
 TEST_F(ProjectFile, CaptionsOutsideTheCodePageSurvive) {
     ProjectState p;
     const QStringList captions{"Главная", "日本語", "emoji 🎉", "Ünïcödé"};

@@ -282,6 +282,74 @@ TEST(Tile, WholeTileAtTheCornerAndOneMoreRowAndColumn) {
     }
 }
 
+TEST(Tile, DrawEnlargedDrawsAPartCutToTheTarget) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> source;
+        QRect part;
+        int s, x, y;
+        char key;  // 'A' or 'B' leaves that colour out; 0 draws every pixel
+        bool rgb888;
+        std::vector<std::string> expected;  // the target, white before
+    };
+    const Case cases[] = {
+        {"a part at an offset",
+         {"AB", "BA"},
+         {1, 0, 1, 2},
+         2,
+         1,
+         1,
+         0,
+         false,
+         {"....", ".BB.", ".BB.", ".AA.", ".AA."}},
+        {"the same from a source in another format",
+         {"AB", "BA"},
+         {1, 0, 1, 2},
+         2,
+         1,
+         1,
+         0,
+         true,
+         {"....", ".BB.", ".BB.", ".AA.", ".AA."}},
+        {"cut at the target's top-left corner and edges",
+         {"AB"},
+         {0, 0, 2, 1},
+         3,
+         -2,
+         -1,
+         0,
+         false,
+         {"ABBB.", "ABBB.", "....."}},
+        {"a part reaching past the source is cut to it",
+         {"AB", "BA"},
+         {1, 1, 5, 5},
+         2,
+         0,
+         0,
+         0,
+         false,
+         {"AA.", "AA.", "..."}},
+        {"the key's colour leaves the target as it was",
+         {"AB", "BA"},
+         {0, 0, 2, 2},
+         1,
+         1,
+         0,
+         'A',
+         false,
+         {"..B", ".B."}},
+    };
+    for (const Case& c : cases) {
+        const QImage expected = FromRows(c.expected);
+        QImage target = raster::NewImage(expected.width(), expected.height());
+        QImage source = FromRows(c.source);
+        if (c.rgb888) source.convertTo(QImage::Format_RGB888);
+        const QRgb key = PixelOfCode(c.key);
+        DrawEnlarged(target, c.x, c.y, source, c.part, c.s, c.key ? &key : nullptr);
+        EXPECT_TRUE(SamePixels(target, expected)) << c.name;
+    }
+}
+
 // ---- Bevel ----
 
 TEST(Bevel, ClampByte) {

@@ -191,3 +191,62 @@ TEST(RenderSequence, EveryCaptionRendersAsOnAFreshButton) {
                 << style.name << " after " << dirty.name << ", S=" << s;
         }
 }
+
+TEST(RenderSequence, ChangesBetweenRendersRenderAsOnAFreshButton) {
+    // What a render prepares once and keeps for the next (the texture layers) follows
+    // every change made between two renders: the second render gives the image of a new
+    // button that had the change from the start.
+    constexpr int W = 110, H = 36;
+    const QImage otherTexture = SmallTexture(0x0047C21B);
+    QImage wideTexture(7, 2, QImage::Format_RGB888);  // converted part by part
+    for (int i = 0; i < 14; ++i)
+        wideTexture.setPixel(i % 7, i / 7, 0xFF000000u | (0x00A3E1u * (i + 1)));
+    TZandel tiled;
+    Base(tiled, W - 20, H + 4, 2, 14);
+    tiled.SetUseBitMapButton(true);
+    tiled.SetButtonTextureStyle(zntsTile);
+    tiled.SetUseBitMapText(true);
+    tiled.SetCaption(QStringLiteral("Ok"));
+    const Style changes[] = {
+        {"horizontal offset", [](TZandel& b) { b.SetPosXBBitMap(-1); }},
+        {"vertical offset", [](TZandel& b) { b.SetPosYBBitMap(1); }},
+        {"top-left colour transparent", [](TZandel& b) { b.SetUseButtonBitMapTransparent(true); }},
+        {"texture style", [](TZandel& b) { b.SetButtonTextureStyle(zntsTile); }},
+        {"sampling", [](TZandel& b) { b.SetSampling(b.Sampling() + 1); }},
+        {"button size",
+         [](TZandel& b) {
+             b.SetWidth(W - 13);
+             b.SetHeight(H + 5);
+         }},
+        {"another face texture", [&](TZandel& b) { b.SetButtonTexture(&otherTexture); }},
+        {"a face texture in another format", [&](TZandel& b) { b.SetButtonTexture(&wideTexture); }},
+        {"another caption texture", [&](TZandel& b) { b.SetTextTexture(&wideTexture); }},
+        {"textures removed",
+         [](TZandel& b) {
+             b.SetButtonTexture(nullptr);
+             b.SetTextTexture(nullptr);
+         }},
+        {"another button's properties", [&](TZandel& b) { b.AssignProperties(tiled); }},
+    };
+    for (const auto& [s, points] : {std::pair{2, 14}, {3, 22}})
+        for (const Style& style : Styles())
+            for (const Style& change : changes) {
+                const auto setUp = [&](TZandel& b) {
+                    Base(b, W, H, s, points);
+                    style.set(b);
+                    b.SetCaption(QStringLiteral("Ok"));
+                };
+                TZandel fresh;
+                setUp(fresh);
+                change.set(fresh);
+                fresh.Render();
+
+                TZandel changed;
+                setUp(changed);
+                changed.Render();
+                change.set(changed);
+                changed.Render();
+                EXPECT_EQ(changed.ResultBitmap(), fresh.ResultBitmap())
+                    << style.name << ", then " << change.name << ", S=" << s;
+            }
+}
