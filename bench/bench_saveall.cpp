@@ -14,7 +14,7 @@ void BM_SaveAll100(benchmark::State& state) {
     project.ReadKeys(IniFile(), ReadOptions{ProjectDefaults::Settings(), false, true, true});
     project.SetAntiAliasIndex(4);
     ExportOptions options = project.Export();
-    options.format = int(state.range(0));
+    options.format = FormatAt(int(state.range(0)));
     options.gifReduction = grNetscape;  // a gradient face has more than 256 colours
     QStringList captions;
     for (int i = 0; i < 100; ++i) captions << QStringLiteral("Caption %1").arg(i);
@@ -24,10 +24,10 @@ void BM_SaveAll100(benchmark::State& state) {
         benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SaveAll100)
-    ->Arg(efPNG)
-    ->Arg(efBMP)
-    ->Arg(efGIF)
-    ->Arg(efJPG)
+    ->Arg(IndexOf(ImageFormat::Png))
+    ->Arg(IndexOf(ImageFormat::Bmp))
+    ->Arg(IndexOf(ImageFormat::Gif))
+    ->Arg(IndexOf(ImageFormat::Jpeg))
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         QStringLiteral("Writes the button images of a Brevin project."));
     const QCommandLineOption outputOpt(
         {"o", "output"}, "Folder to write into (default: the current folder).", "DIR");
-    const QCommandLineOption formatOpt(
-        {"f", "format"}, "png | bmp | gif | jpg (default: the project's format).", "FMT");
+    const QCommandLineOption formatOpt({"f", "format"},
+                                       FormatNames() + " (default: the project's format).", "FMT");
     const QCommandLineOption pngOpt("png-level", "PNG compression level 0-9 (default 9).", "N");
     const QCommandLineOption jpegOpt("jpeg-quality", "JPEG quality 0-100 (default: the project's).",
                                      "N");
@@ -119,12 +119,11 @@ int main(int argc, char** argv) {
     ExportOptions& options = state.Export();
 
     // Options that override the project are checked before anything is read.
-    int format = -1, pngLevel = 9, jpegQuality = -1, gifReduction = grNone;
+    std::optional<ImageFormat> format;
+    int pngLevel = 9, jpegQuality = -1, gifReduction = grNone;
     if (parser.isSet(formatOpt)) {
-        const QString f = parser.value(formatOpt).toLower();
-        const QStringList names{"png", "bmp", "gif", "jpg"};
-        format = names.indexOf(f == "jpeg" ? "jpg" : f);
-        if (format < 0) return Usage("unknown format: " + parser.value(formatOpt), parser);
+        format = FormatNamed(parser.value(formatOpt));
+        if (!format) return Usage("unknown format: " + parser.value(formatOpt), parser);
     }
     if (parser.isSet(pngOpt) && !ParseInt(parser.value(pngOpt), 0, 9, pngLevel))
         return Usage("--png-level takes a number from 0 to 9", parser);
@@ -158,11 +157,12 @@ int main(int argc, char** argv) {
 
     try {
         state.ReadProjectFile(project);
-        if (format >= 0) options.format = format;
+        if (format) options.format = format;
         if (jpegQuality >= 0) options.jpegQuality = jpegQuality;
         options.pngLevel = pngLevel;
         options.gifReduction = gifReduction;
-        if (options.format < 0) options.format = efPNG;  // the project selects no format
+        // A project that selects no format is written as PNG.
+        options.format = FormatOf(options.format).id;
 
         const QStringList captions = state.Captions();
         const bool preview = parser.isSet(previewOpt);

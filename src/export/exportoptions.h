@@ -2,9 +2,9 @@
 // The export settings: image format, transparent colour choice, PNG compression level,
 // JPEG quality and GIF colour reduction.
 
-#include <QString>
+#include <optional>
 
-enum ExportFormat { efPNG = 0, efBMP = 1, efGIF = 2, efJPG = 3 };
+#include "export/formats.h"
 
 // "transparent color" choice: which of the button's colours the PNG and GIF files make
 // transparent.
@@ -20,12 +20,10 @@ enum TransColorChoice {
 enum GifReduction { grNone = 0, grWindows20 = 1, grWindows256 = 2, grNetscape = 3, grQuantize = 4 };
 
 struct ExportOptions {
-    int format = efPNG;         // 0..3
+    // The format choice; nothing chosen writes PNG (see FormatOf).
+    std::optional<ImageFormat> format = ImageFormat::Png;
     int transColor = tcNone;    // 0..5
     int pngLevel = 9;           // 0..9
     int jpegQuality = 75;       // 0..100
     int gifReduction = grNone;  // 0..4
 };
-
-// ".png", ".bmp", ".gif" or ".jpg".
-QString ExtensionOf(int format);

@@ -197,7 +197,7 @@ struct ColorMapFree {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-void WriteGif(const IndexedImage& image, const QString& path, const ProgressFn& progress) {
+QByteArray WriteGif(const IndexedImage& image, const ProgressFn& progress) {
     // giflib wants a power of two of at least 2; the padding entries are black and unused.
     int tableSize = 2;
     while (tableSize < int(image.table.size())) tableSize *= 2;
@@ -207,9 +207,9 @@ void WriteGif(const IndexedImage& image, const QString& path, const ProgressFn& 
     std::unique_ptr<ColorMapObject, ColorMapFree> map(GifMakeMapObject(tableSize, colors.data()));
     if (!map) ThrowGifError(E_GIF_ERR_NOT_ENOUGH_MEM);
 
-    writers::FilePtr file = writers::CreateFile(path);
+    writers::MemoryStream stream;
     int error = E_GIF_SUCCEEDED;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(file.get(), WriteToFile, &error));
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(stream.get(), WriteToFile, &error));
     if (!gif) ThrowGifError(error);
     auto check = [&](int result) {
         if (result == GIF_ERROR) ThrowGifError(gif->Error);
@@ -239,14 +239,14 @@ void WriteGif(const IndexedImage& image, const QString& path, const ProgressFn& 
         report.Report(y + 1, image.height);
     }
     if (EGifCloseFile(gif.release(), &error) == GIF_ERROR) ThrowGifError(error);
-    writers::CloseFile(file, path);
+    return stream.Take();
 }
 
 }  // namespace
 
-void SaveAsGIF(const QImage& image, const QString& path, int reduction,
-               std::optional<TColor> transparent, const ProgressFn& progress) {
+QByteArray EncodeGif(const QImage& image, int reduction, std::optional<TColor> transparent,
+                     const ProgressFn& progress) {
     const QImage source = writers::Source24(image);
     const IndexedImage indexed = ConvertForGif(source, reduction, transparent, progress);
-    WriteGif(indexed, path, progress);
+    return WriteGif(indexed, progress);
 }

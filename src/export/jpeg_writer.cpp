@@ -128,7 +128,7 @@ bool CallProgress(void* context, int percent) {
 
 }  // namespace
 
-void SaveAsJPG(const QImage& image, const QString& path, int quality, const ProgressFn& progress) {
+QByteArray EncodeJpeg(const QImage& image, int quality, const ProgressFn& progress) {
     const QImage source = writers::Source24(image);
     std::vector<const JSAMPLE*> rows(size_t(source.height()));
     for (int y = 0; y < source.height(); ++y) rows[size_t(y)] = source.constScanLine(y);
@@ -144,11 +144,11 @@ void SaveAsJPG(const QImage& image, const QString& path, int quality, const Prog
         job.progressContext = &context;
     }
 
-    writers::FilePtr file = writers::CreateFile(path);
-    job.file = file.get();
+    writers::MemoryStream stream;
+    job.file = stream.get();
     if (!EncodeJpeg(&job)) {
         if (context.failure) std::rethrow_exception(context.failure);
         throw BrevinError(QString::fromLocal8Bit(job.message));
     }
-    writers::CloseFile(file, path);
+    return stream.Take();
 }

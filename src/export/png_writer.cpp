@@ -68,8 +68,7 @@ bool EncodePng(PngJob* job) {
 
 }  // namespace
 
-void SaveAsPNG(const QImage& image, const QString& path, int& level,
-               std::optional<TColor> transparent) {
+QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> transparent) {
     level = std::clamp(level, 0, 9);
     const QImage source = writers::Source24(image);
     std::vector<const png_byte*> rows(size_t(source.height()));
@@ -87,8 +86,8 @@ void SaveAsPNG(const QImage& image, const QString& path, int& level,
         job.transparent.blue = png_uint_16(BlueOf(*transparent));
     }
 
-    writers::FilePtr file = writers::CreateFile(path);
-    job.file = file.get();
+    writers::MemoryStream stream;
+    job.file = stream.get();
     if (!EncodePng(&job)) throw BrevinError(QString::fromLocal8Bit(job.message));
-    writers::CloseFile(file, path);
+    return stream.Take();
 }

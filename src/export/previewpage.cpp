@@ -86,8 +86,9 @@ QString ImageLine(const PreviewRecord& record, int number, const QString& tail) 
 
 }  // namespace
 
-QString PreviewImageName(int index, int format) {
-    return QStringLiteral("_trenn_0") + QString::number(index) + ExtensionOf(format);
+QString PreviewImageName(int index, std::optional<ImageFormat> format) {
+    return QStringLiteral("_trenn_0") + QString::number(index) +
+           QLatin1String(FormatOf(format).extension);
 }
 
 QString PreviewPagePath(const QString& tempPath) {
@@ -95,17 +96,8 @@ QString PreviewPagePath(const QString& tempPath) {
     return tempPath + QStringLiteral("_temp_buttons.html");
 }
 
-QString TypeLabel(int format) {
-    switch (format) {
-        case efBMP:
-            return QStringLiteral("BMP");
-        case efGIF:
-            return QStringLiteral("GIF");
-        case efJPG:
-            return QStringLiteral("JPEG");
-        default:
-            return QStringLiteral("PNG");
-    }
+QString TypeLabel(std::optional<ImageFormat> format) {
+    return QLatin1String(FormatOf(format).label);
 }
 
 QString GetFileSizeText(const QString& path) {
@@ -113,7 +105,7 @@ QString GetFileSizeText(const QString& path) {
 }
 
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
-                            TColor canvas, int format) {
+                            TColor canvas, std::optional<ImageFormat> format) {
     QString page;
     const auto line = [&page](const QString& text) {
         page += text;

@@ -19,7 +19,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
+#include "export/formats.h"
 #include "renderer/colors.h"
 
 // One temporary preview image: its path and the button size it was rendered with.
@@ -31,13 +33,13 @@ struct PreviewRecord {
 
 // "_trenn_0" + the 0-based caption line index in decimal without padding + the export
 // format's extension: "_trenn_00.png" ... "_trenn_09.png", "_trenn_010.png".
-QString PreviewImageName(int index, int format);
+QString PreviewImageName(int index, std::optional<ImageFormat> format);
 
 // tempPath (a folder path ending with a separator) + "_temp_buttons.html", case kept.
 QString PreviewPagePath(const QString& tempPath);
 
 // The type label of the total row: "PNG", "BMP", "GIF" or "JPEG".
-QString TypeLabel(int format);
+QString TypeLabel(std::optional<ImageFormat> format);
 
 // The size of the file in bytes in decimal, or "-1" when it is missing or a directory.
 QString GetFileSizeText(const QString& path);
@@ -47,7 +49,7 @@ QString GetFileSizeText(const QString& path);
 // caption. The body colour is the canvas colour's three low bytes as RRGGBB, a system
 // colour is not resolved. The headings are the current language texts.
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
-                            TColor canvas, int format);
+                            TColor canvas, std::optional<ImageFormat> format);
 
 // Writes the page, replacing an existing file. Throws BrevinError("Cannot create file
 // <pagePath>") when the file cannot be created or not all of it is written.

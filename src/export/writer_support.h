@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the image writers share: the 24-bit source image, the output file and progress
-// reports that go out only when the percentage changes.
+// Pieces the image encoders share: the 24-bit source image, a stream into memory and
+// progress reports that go out only when the percentage changes.
 
 #include <QImage>
 #include <QString>
@@ -9,32 +9,29 @@
 #include <utility>
 
 #include "export/writers.h"
-#include "platform/safefile.h"
 
 namespace writers {
 
 // The image as Format_RGB888 (or Format_BGR888 when `bgr`); throws for a null image.
 QImage Source24(const QImage& image, bool bgr = false);
 
-// An image file being written: a ReplacingFile, so a write that fails (a full disk, a
-// vanished folder) leaves no broken image and keeps an existing file of that name as it
-// was, and a link, FIFO or device of that name is replaced, never written through.
-// Dropping the object before CloseFile removes the temporary file.
-class FilePtr {
+// A stdio stream into memory, for the codec libraries that write to a FILE*. Take() ends
+// it and gives the bytes; the memory is released on every path.
+class MemoryStream {
   public:
-    explicit FilePtr(std::unique_ptr<ReplacingFile> file) : file_(std::move(file)) {}
-    FILE* get() const { return file_ ? file_->Stream() : nullptr; }
+    MemoryStream();
+    ~MemoryStream();
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    FILE* get() const { return file_; }
+    // The bytes written; throws BrevinError when the stream failed (out of memory).
+    QByteArray Take();
 
   private:
-    friend void CloseFile(FilePtr& file, const QString& path);
-    std::unique_ptr<ReplacingFile> file_;
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    FILE* file_ = nullptr;
 };
-
-// Opens the temporary file for `path`; throws "Cannot create file <path>".
-FilePtr CreateFile(const QString& path);
-// Finishes the file and puts it in place of `path`; a failing flush or rename throws
-// "Error writing file <path>" and leaves `path` as it was.
-void CloseFile(FilePtr& file, const QString& path);
 
 // Sends (percent, text) for `done` of `total` steps whenever the percentage changes.
 class ProgressReporter {

@@ -1,14 +1,17 @@
-// Shared writer pieces, the BMP writer, Delay and the format dispatcher.
+// Shared encoder pieces, the BMP encoder, the file writers, Delay and the button image
+// writers.
 #include "export/writers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "export/writer_support.h"
 #include "platform/error.h"
+#include "platform/safefile.h"
 #include "renderer/zandel.h"
 
 namespace writers {
@@ -19,15 +22,19 @@ QImage Source24(const QImage& image, bool bgr) {
     return image.format() == format ? image : image.convertToFormat(format);
 }
 
-FilePtr CreateFile(const QString& path) {
-    auto file = std::make_unique<ReplacingFile>(path);
-    if (!file->Open()) throw BrevinError(QString("Cannot create file %1").arg(path));
-    return FilePtr(std::move(file));
+MemoryStream::MemoryStream() : file_(::open_memstream(&data_, &size_)) {}
+
+MemoryStream::~MemoryStream() {
+    if (file_) std::fclose(file_);
+    std::free(data_);
 }
 
-void CloseFile(FilePtr& file, const QString& path) {
-    const std::unique_ptr<ReplacingFile> done = std::move(file.file_);
-    if (!done || !done->Commit()) throw BrevinError(QString("Error writing file %1").arg(path));
+QByteArray MemoryStream::Take() {
+    const bool failed = !file_ || std::ferror(file_) != 0;
+    const bool closed = file_ && std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed || !closed) throw BrevinError(QStringLiteral("Out of memory"));
+    return QByteArray(data_, qsizetype(size_));
 }
 
 }  // namespace writers
@@ -64,7 +71,7 @@ void PutLE32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-void SaveAsBMP(const QImage& image, const QString& path) {
+QByteArray EncodeBmp(const QImage& image) {
     const QImage source = Source24(image, /*bgr=*/true);  // memory order B, G, R
     const uint32_t width = uint32_t(source.width()), height = uint32_t(source.height());
     const uint32_t rowBytes = (width * 3 + 3) & ~3u;
@@ -95,10 +102,32 @@ void SaveAsBMP(const QImage& image, const QString& path) {
         std::memcpy(h + kHeaderBytes + size_t(height - 1 - y) * rowBytes,
                     source.constScanLine(int(y)), width * 3);
 
-    FilePtr file = CreateFile(path);
-    if (std::fwrite(data.data(), 1, data.size(), file.get()) != data.size())
+    return QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+}
+
+void WriteImageFile(const QString& path, const std::function<QByteArray()>& encode) {
+    ReplacingFile file(path);
+    if (!file.Open()) throw BrevinError(QString("Cannot create file %1").arg(path));
+    if (!file.Write(encode()) || !file.Commit())
         throw BrevinError(QString("Error writing file %1").arg(path));
-    CloseFile(file, path);
+}
+
+void SaveAsPNG(const QImage& image, const QString& path, int& level,
+               std::optional<TColor> transparent) {
+    WriteImageFile(path, [&] { return EncodePng(image, level, transparent); });
+}
+
+void SaveAsBMP(const QImage& image, const QString& path) {
+    WriteImageFile(path, [&] { return EncodeBmp(image); });
+}
+
+void SaveAsGIF(const QImage& image, const QString& path, int reduction,
+               std::optional<TColor> transparent, const ProgressFn& progress) {
+    WriteImageFile(path, [&] { return EncodeGif(image, reduction, transparent, progress); });
+}
+
+void SaveAsJPG(const QImage& image, const QString& path, int quality, const ProgressFn& progress) {
+    WriteImageFile(path, [&] { return EncodeJpeg(image, quality, progress); });
 }
 
 void Delay(int ms) {
@@ -111,6 +140,25 @@ void Delay(int ms) {
     }
 }
 
+EncodeOptions EncodeOptionsOf(const TZandel& button, const ExportOptions& options,
+                              const ProgressFn& progress) {
+    EncodeOptions encode;
+    encode.pngLevel = options.pngLevel;
+    encode.jpegQuality = options.jpegQuality;
+    encode.gifReduction = options.gifReduction;
+    encode.transparent = TransparentColorOf(button, options.transColor);
+    encode.progress = progress;
+    return encode;
+}
+
+QByteArray EncodeButtonImage(const TZandel& button, ExportOptions& options,
+                             const ProgressFn& progress) {
+    EncodeOptions encode = EncodeOptionsOf(button, options, progress);
+    QByteArray bytes = FormatOf(options.format).encode(button.ResultBitmap(), encode);
+    options.pngLevel = encode.pngLevel;
+    return bytes;
+}
+
 void SaveButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
                      const ProgressFn& progress) {
     Delay(10);
@@ -119,20 +167,5 @@ void SaveButtonImage(const TZandel& button, ExportOptions& options, const QStrin
 
 void WriteButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
                       const ProgressFn& progress) {
-    const QImage& image = button.ResultBitmap();
-    const std::optional<TColor> transparent = TransparentColorOf(button, options.transColor);
-    switch (options.format) {
-        case efBMP:
-            SaveAsBMP(image, path);
-            break;
-        case efGIF:
-            SaveAsGIF(image, path, options.gifReduction, transparent, progress);
-            break;
-        case efJPG:
-            SaveAsJPG(image, path, options.jpegQuality, progress);
-            break;
-        default:
-            SaveAsPNG(image, path, options.pngLevel, transparent);
-            break;
-    }
+    WriteImageFile(path, [&] { return EncodeButtonImage(button, options, progress); });
 }

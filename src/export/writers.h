@@ -1,18 +1,23 @@
 #pragma once
-// The image file writers: PNG (libpng), BMP (24-bit, written here), GIF (giflib, colours
-// reduced here) and JPEG (libjpeg), and the dispatcher that picks one by export format.
+// The image encoders: PNG (libpng), BMP (24-bit, written here), GIF (giflib, colours
+// reduced here) and JPEG (libjpeg), each into bytes in memory, and the writers that put
+// those bytes into a file, picking the encoder by export format.
 //
-// Every writer takes the image explicitly, converts it to 24-bit RGB first, creates or
-// overwrites the file and throws BrevinError on failure: "There is no image to write." for
-// a null image, "Cannot create file <path>" when the file cannot be opened, or the codec's
-// own message. Objects the writers create are released on every path.
+// Every encoder takes the image explicitly, converts it to 24-bit RGB first and throws
+// BrevinError on failure: "There is no image to write." for a null image or the codec's
+// own message. A file is replaced only by a complete image ("Cannot create file <path>"
+// when it cannot be created, "Error writing file <path>" when the bytes do not all reach
+// it; the file of that name stays as it was). Objects the encoders create are released on
+// every path.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "export/exportoptions.h"
+#include "export/formats.h"
 #include "platform/error.h"
 #include "renderer/colors.h"
 
@@ -25,10 +30,6 @@ class ColorTableOverflow : public BrevinError {
     ColorTableOverflow() : BrevinError(QStringLiteral("Color table overflow")) {}
 };
 
-// Encoder progress: percent 0..100 and a status text ("Converting...", "Saving..." from the
-// GIF writer, an empty text from the JPEG writer).
-using ProgressFn = std::function<void(int percent, const QString& text)>;
-
 // The colour a transparent colour choice (TransColorChoice) names on the button, passed
 // through ResolveColor; nullopt for tcNone or a value out of range.
 std::optional<TColor> TransparentColorOf(const TZandel& button, int choice);
@@ -36,20 +37,31 @@ std::optional<TColor> TransparentColorOf(const TZandel& button, int choice);
 // Truecolour PNG, 8 bits per sample, every row filtered with Sub, IDAT chunks of at most
 // 65535 bytes; chunks IHDR, tRNS (only with a transparent colour), IDAT..., IEND. `level`
 // is clamped to 0..9 and the corrected value written back.
-void SaveAsPNG(const QImage& image, const QString& path, int& level,
-               std::optional<TColor> transparent);
+QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> transparent);
 
 // Uncompressed 24-bit Windows bitmap, rows bottom-up, 96 dpi (3780 pixels per metre).
-void SaveAsBMP(const QImage& image, const QString& path);
+QByteArray EncodeBmp(const QImage& image);
 
 // GIF89a with one image and a global colour table. `reduction` is a GifReduction; with
-// grNone more than 256 distinct colours fail with "Color table overflow" and no file is
-// created. A transparent colour adds a transparency entry and a graphic control extension
-// when at least one pixel has exactly that colour and the table leaves room for it.
-void SaveAsGIF(const QImage& image, const QString& path, int reduction,
-               std::optional<TColor> transparent, const ProgressFn& progress = {});
+// grNone more than 256 distinct colours fail with "Color table overflow". A transparent
+// colour adds a transparency entry and a graphic control extension when at least one
+// pixel has exactly that colour and the table leaves room for it.
+QByteArray EncodeGif(const QImage& image, int reduction, std::optional<TColor> transparent,
+                     const ProgressFn& progress = {});
 
 // Baseline JPEG with libjpeg's defaults and the given quality (0 behaves as 1).
+QByteArray EncodeJpeg(const QImage& image, int quality, const ProgressFn& progress = {});
+
+// Creates the file at `path` (replacing what has that name), then writes what `encode`
+// gives into it. When `encode` throws, nothing is written and the file stays as it was.
+void WriteImageFile(const QString& path, const std::function<QByteArray()>& encode);
+
+// The encoders into a file at `path`.
+void SaveAsPNG(const QImage& image, const QString& path, int& level,
+               std::optional<TColor> transparent);
+void SaveAsBMP(const QImage& image, const QString& path);
+void SaveAsGIF(const QImage& image, const QString& path, int reduction,
+               std::optional<TColor> transparent, const ProgressFn& progress = {});
 void SaveAsJPG(const QImage& image, const QString& path, int quality,
                const ProgressFn& progress = {});
 
@@ -57,9 +69,17 @@ void SaveAsJPG(const QImage& image, const QString& path, int quality,
 // once when there is no application object.
 void Delay(int ms);
 
-// Delay(10), then the writer of options.format with the options' settings and the
-// transparent colour of options.transColor, writing button.ResultBitmap() to `path` as it
-// is (no extension added). options.pngLevel is corrected by the PNG writer.
+// The encoder options of an export: its settings and the transparent colour its choice
+// names on the button.
+EncodeOptions EncodeOptionsOf(const TZandel& button, const ExportOptions& options,
+                              const ProgressFn& progress = {});
+
+// button.ResultBitmap() encoded in options.format with the options' settings and the
+// transparent colour of options.transColor. options.pngLevel is corrected by the PNG
+// encoder.
+QByteArray EncodeButtonImage(const TZandel& button, ExportOptions& options,
+                             const ProgressFn& progress = {});
+// Delay(10), then WriteButtonImage into the file at `path` as it is (no extension added).
 void SaveButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
                      const ProgressFn& progress = {});
 // The same without the delay, for callers that render the button themselves.

@@ -488,7 +488,7 @@ void ProjectState::SetJpegQuality(int v) {
     export_.jpegQuality = std::clamp(v, 0, 100);
 }
 void ProjectState::SetSaveAs(int index) {
-    export_.format = ChoiceIndex(index, 4);
+    export_.format = FormatAt(ChoiceIndex(index, int(Formats().size())));
 }
 
 void ProjectState::SetAntiAliasIndex(int index) {
@@ -625,7 +625,7 @@ std::vector<KeyValue> ProjectState::KeyValues() const {
     flag(kFiles, "ufnamech", naming_.useUserName);
     str(kFiles, "ufname", naming_.userName);
     num(kFiles, "jpgcom", export_.jpegQuality);
-    num(kFiles, "saveIas", export_.format);
+    num(kFiles, "saveIas", export_.format ? IndexOf(*export_.format) : -1);
     flag(kTrans, "use", b.UseTransparent());
     num(kTrans, "pos", b.TransPercent());
     flag(kTexture, "usebt", b.UseBitMapButton());

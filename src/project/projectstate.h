@@ -200,7 +200,7 @@ class ProjectState : public QObject {
     const ExportOptions& Export() const { return export_; }
     void SetTransColor(int index);  // -1..5
     void SetJpegQuality(int v);     // 0..100
-    void SetSaveAs(int index);      // -1..3
+    void SetSaveAs(int index);      // a format index, -1 for none
 
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }

@@ -8,9 +8,9 @@
 #include "platform/error.h"
 
 std::vector<ButtonFile> PlanButtonFiles(const ProjectState& state, const QStringList& captions,
-                                        const QString& folder, int format) {
+                                        const QString& folder, std::optional<ImageFormat> format) {
     const QDir dir(folder);
-    const QString extension = ExtensionOf(format);
+    const QString extension = QLatin1String(FormatOf(format).extension);
     const QString inside = QFileInfo(dir.absolutePath()).absoluteFilePath();
     std::vector<ButtonFile> files;
     QHash<QString, size_t> byName;

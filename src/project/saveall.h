@@ -28,7 +28,7 @@ struct ButtonFile {
 // so the result is the same as writing every line and each file is rendered once. A name
 // that would leave the folder throws BrevinError before anything is written.
 std::vector<ButtonFile> PlanButtonFiles(const ProjectState& state, const QStringList& captions,
-                                        const QString& folder, int format);
+                                        const QString& folder, std::optional<ImageFormat> format);
 
 // For each planned file in order: its line becomes the button's caption, the button
 // renders, and the image is written. `beforeEach` runs first for every file (the window

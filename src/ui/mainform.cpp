@@ -319,13 +319,14 @@ void TMainForm::BuildMenus() {
             [this](const QPoint& at) { popupMenu1_->popup(at); });
 
     // Save-all entries select their format first; the choice stays selected.
-    const std::pair<QAction*, int> saveAll[] = {
-        {u.saveallbuttons1, 0},          {u.saveallbuttonsbmp2, 1},
-        {u.saveallbuttonsnonLZW1, 2},    {u.saveallbuttonsjpg1, 3},
-        {u.saveallbuttons2, 0},          {u.saveallbuttonsbmp3, 1},
-        {u.saveallbuttonsgifnonLZW1, 2}, {u.saveallbuttonsjpg2, 3},
-        {u.saveallbuttonsgif1, 0},       {u.saveallbuttonsbmp1, 1},
-        {u.saveallbuttonsgifnonLZW2, 2}, {u.saveallbuttonsjpg3, 3},
+    using F = ImageFormat;
+    const std::pair<QAction*, ImageFormat> saveAll[] = {
+        {u.saveallbuttons1, F::Png},          {u.saveallbuttonsbmp2, F::Bmp},
+        {u.saveallbuttonsnonLZW1, F::Gif},    {u.saveallbuttonsjpg1, F::Jpeg},
+        {u.saveallbuttons2, F::Png},          {u.saveallbuttonsbmp3, F::Bmp},
+        {u.saveallbuttonsgifnonLZW1, F::Gif}, {u.saveallbuttonsjpg2, F::Jpeg},
+        {u.saveallbuttonsgif1, F::Png},       {u.saveallbuttonsbmp1, F::Bmp},
+        {u.saveallbuttonsgifnonLZW2, F::Gif}, {u.saveallbuttonsjpg3, F::Jpeg},
     };
     for (const auto& [action, format] : saveAll)
         connect(action, &QAction::triggered, this,
@@ -738,7 +739,7 @@ void TMainForm::RefreshControls() {
     tick(u.CBChars, s.Naming().alphaNumeric);
     tick(u.CBUserFileName, s.Naming().useUserName);
     u.FileNameEdit->setText(s.Naming().userName);
-    u._RGSaveAs->SetItemIndex(s.Export().format);
+    u._RGSaveAs->SetItemIndex(s.Export().format ? IndexOf(*s.Export().format) : -1);
     u._RGGIFColorRed->SetItemIndex(s.Export().gifReduction);
     set(u.JPGCompression, s.Export().jpegQuality);
     set(u.PNGCompr, s.Export().pngLevel);

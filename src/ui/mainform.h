@@ -139,7 +139,7 @@ class TMainForm : public QMainWindow {
     void SaveOneButton();
     void SaveAllButtons();
     // Selects the format of "save all buttons as", then saves all buttons.
-    void SaveAllButtonsAs(int format);
+    void SaveAllButtonsAs(ImageFormat format);
     void PreviewButtons();
     void CopyToClipboard();
     void ProbeFileSize();

@@ -551,18 +551,6 @@ void TMainForm::SetTemporaryFilePath1Click() {
 
 namespace {
 
-struct FormatDialog {
-    const char* title;
-    const char* suffix;
-    const char* filter;
-};
-constexpr FormatDialog kFormatDialogs[] = {
-    {"save button as PNG file", "png", "Portable Network Graphics (*.png)|*.png"},
-    {"save button as BMP file", "bmp", "Bitmap (*.bmp)|*.bmp"},
-    {"save button as GIF file", "gif", "Gif (non LZW) (*.gif)|*.gif"},
-    {"save button as JPEG file", "jpg", "JPEG (*.jpg)|*.jpg"},
-};
-
 // The writers' progress text in the status bar lasts as long as the command that writes:
 // it is cleared however the command ends.
 class ProgressText {
@@ -611,13 +599,12 @@ void TMainForm::Progress(int percent, const QString& text) {
 void TMainForm::SaveOneButton() {
     try {
         TZandel& b = state_.Button();
-        const int format = std::clamp(state_.Export().format, 0, 3);
-        const FormatDialog& f = kFormatDialogs[format];
+        const FormatInfo& f = FormatOf(state_.Export().format);
         FileDialogRequest r;
         r.save = true;
-        r.title = QString::fromLatin1(f.title);
-        r.defaultSuffix = QString::fromLatin1(f.suffix);
-        r.filters = QtFilters(QString::fromLatin1(f.filter));
+        r.title = QString::fromLatin1(f.saveTitle);
+        r.defaultSuffix = QString::fromLatin1(f.name);
+        r.filters = QtFilters(QString::fromLatin1(f.saveFilter));
         if (state_.UsePredefPaths()) {
             const QString chosen = PredefinedPath();
             if (chosen == QLatin1String("-1")) return;
@@ -650,9 +637,9 @@ void TMainForm::SaveOneButton() {
     }
 }
 
-void TMainForm::SaveAllButtonsAs(int format) {
-    ui_->_RGSaveAs->SetItemIndex(format);
-    state_.SetSaveAs(format);
+void TMainForm::SaveAllButtonsAs(ImageFormat format) {
+    ui_->_RGSaveAs->SetItemIndex(IndexOf(format));
+    state_.SetSaveAs(IndexOf(format));
     SaveAllButtons();
 }
 
@@ -718,16 +705,13 @@ void TMainForm::CopyToClipboard() {
 }
 
 void TMainForm::ProbeFileSize() {
-    static const char* const kLabels[] = {"PNG file: ", "BMP file: ", "GIF file: ", "JPG file: "};
     try {
-        SetTempPath();
-        const int format = std::clamp(state_.Export().format, 0, 3);
-        const QString probe = app_.tempPath + QStringLiteral("temp__") + ExtensionOf(format);
+        // The size the file would have, encoded in memory.
         TZandel& b = state_.Button();
         b.Render();
-        WriteButtonImage(b, state_.Export(), probe);
-        ui_->BtnInfo->setStatusTip(QString::fromLatin1(kLabels[format]) + GetFileSizeText(probe));
-        if (QFileInfo::exists(probe)) QFile::remove(probe);
+        const qsizetype size = EncodeButtonImage(b, state_.Export()).size();
+        ui_->BtnInfo->setStatusTip(QLatin1String(FormatOf(state_.Export().format).probeLabel) +
+                                   QString::number(size));
     } catch (const BrevinError& e) {
         ShowError(e);
     }

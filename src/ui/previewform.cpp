@@ -81,10 +81,9 @@ TPreview_Form::TPreview_Form(IniFile& settings, QWidget* parent)
 
 TPreview_Form::~TPreview_Form() = default;
 
-void TPreview_Form::SetCaptionForFormat(int format) {
-    static const char* const kNames[] = {"PNG", "BMP", "GIF", "JPG"};
-    const int index = format >= efPNG && format <= efJPG ? format : efPNG;
-    setWindowTitle(QStringLiteral("Preview %1 buttons").arg(QLatin1String(kNames[index])));
+void TPreview_Form::SetCaptionForFormat(std::optional<ImageFormat> format) {
+    setWindowTitle(
+        QStringLiteral("Preview %1 buttons").arg(QLatin1String(FormatOf(format).titleLabel)));
 }
 
 // The browser engine is started only when a page is first shown, so a program run

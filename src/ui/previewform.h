@@ -25,7 +25,7 @@ class TPreview_Form;
 struct PageInput {
     QStringList captions;
     TColor canvas = clWhite;
-    int format = 0;
+    std::optional<ImageFormat> format;
     QString tempPath;  // the temporary folder, ending with a separator
 };
 
@@ -55,7 +55,7 @@ class TPreview_Form : public QWidget {
     PreviewBrowser* Browser() const { return browser_; }
 
     // "Preview PNG buttons", "Preview BMP buttons", ... by export format.
-    void SetCaptionForFormat(int format);
+    void SetCaptionForFormat(std::optional<ImageFormat> format);
 
     // Writes the page and shows it: runs whenever the window becomes active.
     void Activate();

@@ -79,22 +79,23 @@ TEST(PreviewNamesTest, ElevenCaptionsGiveUnpaddedIndexes) {
                                   "_trenn_03.png", "_trenn_04.png", "_trenn_05.png",
                                   "_trenn_06.png", "_trenn_07.png", "_trenn_08.png",
                                   "_trenn_09.png", "_trenn_010.png"};
-    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(PreviewImageName(i, efPNG), expected[i]);
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(PreviewImageName(i, ImageFormat::Png), expected[i]);
 }
 
 TEST(PreviewNamesTest, ExtensionAndTypeLabelFollowTheFormat) {
     const struct {
-        int format;
+        ImageFormat format;
         const char* name;
         const char* label;
     } cases[] = {
-        {efPNG, "_trenn_010.png", "PNG"},
-        {efBMP, "_trenn_010.bmp", "BMP"},
-        {efGIF, "_trenn_010.gif", "GIF"},
-        {efJPG, "_trenn_010.jpg", "JPEG"},
+        {ImageFormat::Png, "_trenn_010.png", "PNG"},
+        {ImageFormat::Bmp, "_trenn_010.bmp", "BMP"},
+        {ImageFormat::Gif, "_trenn_010.gif", "GIF"},
+        {ImageFormat::Jpeg, "_trenn_010.jpg", "JPEG"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(FormatOf(c.format).name);
         EXPECT_EQ(PreviewImageName(10, c.format), QLatin1String(c.name));
         EXPECT_EQ(TypeLabel(c.format), QLatin1String(c.label));
     }
@@ -113,8 +114,8 @@ TEST_F(PreviewPageTest, FileSizeTextOfFileEmptyFileMissingFileAndFolder) {
 
 TEST_F(PreviewPageTest, WholePageOfTwoRecords) {
     const QVector<PreviewRecord> records = {
-        {WriteFile(Folder() + PreviewImageName(0, efPNG), 3), 80, 24},
-        {WriteFile(Folder() + PreviewImageName(1, efPNG), 10), 80, 24},
+        {WriteFile(Folder() + PreviewImageName(0, ImageFormat::Png), 3), 80, 24},
+        {WriteFile(Folder() + PreviewImageName(1, ImageFormat::Png), 10), 80, 24},
     };
     const QString url = "file://" + Folder();
     const QStringList expected = {
@@ -170,7 +171,7 @@ TEST_F(PreviewPageTest, WholePageOfTwoRecords) {
     ASSERT_EQ(QUrl::fromLocalFile(Folder()).toString(QUrl::FullyEncoded), url);
 
     const QByteArray page =
-        BuildPreviewPage(records, {"Home", "About Us"}, RGB(0x12, 0x34, 0x56), efPNG);
+        BuildPreviewPage(records, {"Home", "About Us"}, RGB(0x12, 0x34, 0x56), ImageFormat::Png);
     const QStringList lines = Lines(page);
     ASSERT_EQ(lines.size(), expected.size());
     for (qsizetype i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i;
@@ -179,21 +180,21 @@ TEST_F(PreviewPageTest, WholePageOfTwoRecords) {
 
 TEST_F(PreviewPageTest, TotalRowNamesTheFormat) {
     const struct {
-        int format;
+        ImageFormat format;
         const char* total;
     } cases[] = {
-        {efBMP, R"(<td colspan="4">total size: 15 bytes [BMP]</td>)"},
-        {efJPG, R"(<td colspan="4">total size: 15 bytes [JPEG]</td>)"},
+        {ImageFormat::Bmp, R"(<td colspan="4">total size: 15 bytes [BMP]</td>)"},
+        {ImageFormat::Jpeg, R"(<td colspan="4">total size: 15 bytes [JPEG]</td>)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(FormatOf(c.format).name);
         const QVector<PreviewRecord> records = {
             {WriteFile(Folder() + PreviewImageName(0, c.format), 7), 10, 10},
             {WriteFile(Folder() + PreviewImageName(1, c.format), 8), 10, 10},
         };
         const QStringList lines = Lines(BuildPreviewPage(records, {"a", "b"}, clWhite, c.format));
         EXPECT_EQ(TotalCell(lines), QLatin1String(c.total));
-        const QString extension = ExtensionOf(c.format);
+        const QString extension = QLatin1String(FormatOf(c.format).extension);
         EXPECT_TRUE(ImageLines(lines)[0].contains("_trenn_00" + extension + "\""));
     }
 }
@@ -204,7 +205,8 @@ TEST_F(PreviewPageTest, FolderCaseIsKeptWhileTheRestOfTheImageLineIsLowerCase) {
     const QVector<PreviewRecord> records = {{WriteFile(folder + "_trenn_00.png", 1), 5, 6}};
     const QString url = "file://" + Folder() + "Temp%20Dir/_trenn_00.png";
 
-    const QStringList images = ImageLines(Lines(BuildPreviewPage(records, {"X"}, clRed, efPNG)));
+    const QStringList images =
+        ImageLines(Lines(BuildPreviewPage(records, {"X"}, clRed, ImageFormat::Png)));
     ASSERT_EQ(images.size(), 2);
     EXPECT_EQ(images[0],
               R"(<img src=")" + url + R"(" width="5" height="6" border="0" alt="button_1">)");
@@ -217,7 +219,8 @@ TEST_F(PreviewPageTest, PathCannotLeaveTheAttribute) {
     const QString folder = Folder() + R"(a"b<c>d&e/)";
     ASSERT_TRUE(QDir().mkpath(folder));
     const QVector<PreviewRecord> records = {{WriteFile(folder + "_trenn_00.png", 1), 5, 6}};
-    const QStringList images = ImageLines(Lines(BuildPreviewPage(records, {"X"}, clRed, efPNG)));
+    const QStringList images =
+        ImageLines(Lines(BuildPreviewPage(records, {"X"}, clRed, ImageFormat::Png)));
     ASSERT_EQ(images.size(), 2);
     EXPECT_TRUE(images[0].contains("/a%22b%3Cc%3Ed&amp;e/_trenn_00.png\" width="))
         << images[0].toStdString();
@@ -236,7 +239,8 @@ TEST_F(PreviewPageTest, CanvasIsTheThreeLowBytesAsRedGreenBlue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.canvas);
-        EXPECT_EQ(Lines(BuildPreviewPage({}, {}, c.canvas, efPNG))[10], QLatin1String(c.body));
+        EXPECT_EQ(Lines(BuildPreviewPage({}, {}, c.canvas, ImageFormat::Png))[10],
+                  QLatin1String(c.body));
     }
 }
 
@@ -259,7 +263,7 @@ TEST_F(PreviewPageTest, CaptionsAreEscapedAndAsciiOnly) {
         records.append({Folder() + "none", 1, 1});
         captions.append(QString::fromUtf16(c.caption));
     }
-    const QByteArray page = BuildPreviewPage(records, captions, clWhite, efPNG);
+    const QByteArray page = BuildPreviewPage(records, captions, clWhite, ImageFormat::Png);
     for (char byte : page) ASSERT_EQ(byte & 0x80, 0) << "non-ASCII byte in the page";
     const QStringList lines = Lines(page);
     for (int k = 0; k < int(std::size(cases)); ++k) {
@@ -271,7 +275,7 @@ TEST_F(PreviewPageTest, HeadingsFromTheLanguageFileAreEscaped) {
     SetActiveLanguageFile(std::make_shared<const IniFile>(
         IniFile::FromBytes("\xEF\xBB\xBF[Misc]\r\nmsgCaption=Gr\xC3\xB6\xC3\x9F"
                            "e <b>\r\nmsgTotal=A&B\r\n")));
-    const QStringList lines = Lines(BuildPreviewPage({}, {}, clWhite, efGIF));
+    const QStringList lines = Lines(BuildPreviewPage({}, {}, clWhite, ImageFormat::Gif));
     EXPECT_EQ(lines[17], "<td>Gr&#246;&#223;e &lt;b&gt; </td>");
     EXPECT_EQ(TotalCell(lines), R"(<td colspan="4">A&amp;B: 0 bytes [GIF]</td>)");
 }
@@ -281,7 +285,8 @@ TEST_F(PreviewPageTest, MissingImageCountsMinusOne) {
         {WriteFile(Folder() + "_trenn_00.png", 10), 4, 4},
         {Folder() + "_trenn_01.png", 4, 4},
     };
-    const QStringList lines = Lines(BuildPreviewPage(records, {"a", "b"}, clWhite, efPNG));
+    const QStringList lines =
+        Lines(BuildPreviewPage(records, {"a", "b"}, clWhite, ImageFormat::Png));
     const qsizetype row = lines.indexOf("<tr class=dataO>");
     ASSERT_GE(row, 0);
     EXPECT_EQ(lines[row + 4], "<td>-1 bytes</td>");
@@ -291,7 +296,8 @@ TEST_F(PreviewPageTest, MissingImageCountsMinusOne) {
 TEST_F(PreviewPageTest, RowsBeyondTheCaptionListShowAnEmptyCaption) {
     const QVector<PreviewRecord> records = {
         {Folder() + "a", 1, 1}, {Folder() + "b", 1, 1}, {Folder() + "c", 1, 1}};
-    const QStringList lines = Lines(BuildPreviewPage(records, {"first"}, clWhite, efPNG));
+    const QStringList lines =
+        Lines(BuildPreviewPage(records, {"first"}, clWhite, ImageFormat::Png));
     EXPECT_EQ(CaptionCell(lines, 0), "<td>first</td>");
     EXPECT_EQ(CaptionCell(lines, 1), "<td></td>");
     EXPECT_EQ(CaptionCell(lines, 2), "<td></td>");

@@ -636,11 +636,14 @@ TEST_F(Writers, SaveButtonImageDispatchesByFormat) {
     TZandel b;
     FlatButton(b, RGB(30, 60, 90));
     const struct {
-        int format;
+        ImageFormat format;
         QByteArray magic;
-    } cases[] = {{efPNG, "\x89PNG"}, {efBMP, "BM"}, {efGIF, "GIF89a"}, {efJPG, "\xFF\xD8\xFF"}};
+    } cases[] = {{ImageFormat::Png, "\x89PNG"},
+                 {ImageFormat::Bmp, "BM"},
+                 {ImageFormat::Gif, "GIF89a"},
+                 {ImageFormat::Jpeg, "\xFF\xD8\xFF"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(FormatOf(c.format).name);
         ExportOptions options;
         options.format = c.format;
         options.pngLevel = 15;
@@ -648,8 +651,8 @@ TEST_F(Writers, SaveButtonImageDispatchesByFormat) {
         const QString path = PathOf("button.any");  // used as it is
         SaveButtonImage(b, options, path);
         EXPECT_TRUE(ReadAll(path).startsWith(c.magic));
-        EXPECT_EQ(options.pngLevel, c.format == efPNG ? 9 : 15);
-        if (c.format == efGIF) {
+        EXPECT_EQ(options.pngLevel, c.format == ImageFormat::Png ? 9 : 15);
+        if (c.format == ImageFormat::Gif) {
             EXPECT_GE(ReadGif(path).transparentIndex, 0);
         }
     }
@@ -658,8 +661,8 @@ TEST_F(Writers, SaveButtonImageDispatchesByFormat) {
 TEST_F(Writers, BmpAndJpegIgnoreTheTransparentColour) {
     TZandel b;
     FlatButton(b, RGB(30, 60, 90));
-    for (int format : {efBMP, efJPG}) {
-        SCOPED_TRACE(format);
+    for (ImageFormat format : {ImageFormat::Bmp, ImageFormat::Jpeg}) {
+        SCOPED_TRACE(FormatOf(format).name);
         ExportOptions options;
         options.format = format;
         options.transColor = tcNone;

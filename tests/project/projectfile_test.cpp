@@ -131,7 +131,7 @@ TEST_F(ProjectFile, NewFileRoundTripsTheWholeProject) {
     EXPECT_EQ(b.Button().BevelIntensity(), 150);
     EXPECT_EQ(b.Button().LastSaveFolder, "/tmp/all buttons");
     EXPECT_EQ(b.Naming().userName, "menu");
-    EXPECT_EQ(b.Export().format, 2);
+    EXPECT_EQ(b.Export().format, ImageFormat::Gif);
     EXPECT_EQ(b.Export().transColor, 3);
     EXPECT_EQ(b.Split1(), 150);
     EXPECT_TRUE(b.UsePredefPaths());
@@ -289,7 +289,7 @@ TEST_F(ProjectFile, ValuesGoThroughTheControlRanges) {
     EXPECT_EQ(b.ShadowY(), -20);
     EXPECT_EQ(b.BlurRadius(), -1);
     EXPECT_EQ(p.Export().jpegQuality, 100);
-    EXPECT_EQ(p.Export().format, 3);
+    EXPECT_EQ(p.Export().format, ImageFormat::Jpeg);
     EXPECT_EQ(b.PosXBBitMap(), -100000);
     EXPECT_EQ(b.BevelIntensity(), 200);
 

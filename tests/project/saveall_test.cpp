@@ -14,7 +14,7 @@ TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     QStringList order;
-    options.format = efBMP;
+    options.format = ImageFormat::Bmp;
     WriteAllButtons(state, {"B", "A"}, dir.path(), options, {}, [&](int i, const QString& path) {
         order << QString::number(i) + ":" + QFileInfo(path).fileName();
     });
@@ -28,7 +28,7 @@ TEST(SaveAll, LinesOfOneFileNameRenderOnceAndTheLastWins) {
     state.Button().SetWidth(60);
     state.Button().SetHeight(20);
     ExportOptions options;
-    options.format = efBMP;
+    options.format = ImageFormat::Bmp;
     QStringList order;
     WriteAllButtons(state, {"A", "B", "a", "C", "b"}, dir.filePath("."), options, {},
                     [&](int i, const QString& path) {
@@ -47,7 +47,8 @@ TEST(SaveAll, LinesOfOneFileNameRenderOnceAndTheLastWins) {
 
     // A list of nothing but empty lines is one file, the last line's.
     const QStringList empty(ProjectState::kMaxCaptionLines, QString());
-    const std::vector<ButtonFile> files = PlanButtonFiles(state, empty, dir.path(), efPNG);
+    const std::vector<ButtonFile> files =
+        PlanButtonFiles(state, empty, dir.path(), ImageFormat::Png);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].line, ProjectState::kMaxCaptionLines - 1);
 }
@@ -58,7 +59,7 @@ TEST(SaveAll, PreviewImagesAreNamedByLineIndex) {
     state.Button().SetWidth(40);
     state.Button().SetHeight(12);
     ExportOptions options;
-    options.format = efJPG;
+    options.format = ImageFormat::Jpeg;
     QStringList captions, cleanup{"earlier"};
     for (int i = 0; i < 11; ++i) captions << QString::number(i);
     const QString temp = dir.path() + "/";

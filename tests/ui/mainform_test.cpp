@@ -255,7 +255,7 @@ TEST_F(MainForm, SaveAllMenuEntriesSelectTheirFormat) {
     });
     u->saveallbuttonsbmp2->trigger();
     EXPECT_EQ(u->_RGSaveAs->ItemIndex(), 1);
-    EXPECT_EQ(form->State().Export().format, 1);
+    EXPECT_EQ(form->State().Export().format, ImageFormat::Bmp);
 }
 
 TEST_F(MainForm, ThemeLeavesLabelsNamedLLAlone) {

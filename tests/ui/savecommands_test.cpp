@@ -67,12 +67,12 @@ class SaveCommands : public WindowTest {
 TEST_F(SaveCommands, SaveAllWritesEveryLineAndReplacesWithoutAsking) {
     folderAnswer = out.path();
     Captions({"Home", "", "home!", "Contact"});
-    form->SaveAllButtonsAs(efBMP);
+    form->SaveAllButtonsAs(ImageFormat::Bmp);
     EXPECT_EQ(folderTitles.value(0), "select map");
     // The empty line gives prefix and extension only; "home!" replaces "Home"'s file.
     EXPECT_EQ(Files(), (QStringList{"up_.bmp", "up_contact.bmp", "up_home.bmp"}));
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(form->Form()._RGSaveAs->ItemIndex(), efBMP);
+    EXPECT_EQ(form->Form()._RGSaveAs->ItemIndex(), IndexOf(ImageFormat::Bmp));
     EXPECT_EQ(form->Button().Caption(), "Contact");  // the button keeps the last caption
     EXPECT_EQ(form->Button().LastSaveFolder, out.path() + "/");
     EXPECT_EQ(form->Settings().ReadString("files", "PathAllB", ""), out.path() + "/");
@@ -100,7 +100,7 @@ TEST_F(SaveCommands, WriterFailureEndsTheCommandAndTidiesUp) {
     folderAnswer = out.path();
     Captions({"One", "Two"});
     form->State().Export().gifReduction = grNone;  // the gradient face has too many colours
-    form->SaveAllButtonsAs(efGIF);
+    form->SaveAllButtonsAs(ImageFormat::Gif);
     ASSERT_FALSE(messages.isEmpty());
     // The rule's message, and on a second line the way out.
     EXPECT_EQ(messages.last(), "Color table overflow\n" + LangMessage(kMsgGifReduce));
@@ -116,7 +116,7 @@ TEST_F(SaveCommands, TheProgressTextGoesWhenTheCommandEnds) {
     folderAnswer = out.path();
     Captions({"One"});
     form->State().Export().gifReduction = grNetscape;
-    form->SaveAllButtonsAs(efGIF);
+    form->SaveAllButtonsAs(ImageFormat::Gif);
     ASSERT_EQ(Files().size(), 1);
     EXPECT_EQ(form->StatusPanel(3)->text(), "");
     fileAnswer = out.filePath("one.gif");
@@ -132,7 +132,7 @@ TEST_F(SaveCommands, TheProgressTextGoesWhenTheCommandEnds) {
 TEST_F(SaveCommands, AFolderThatIsGoneEndsTheCommandWithItsMessage) {
     folderAnswer = out.filePath("gone");  // chosen, then removed before the save
     Captions({"One", "Two"});
-    form->SaveAllButtonsAs(efPNG);
+    form->SaveAllButtonsAs(ImageFormat::Png);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last(), "Cannot create file " + out.filePath("gone/up_one.png"));
     EXPECT_TRUE(Files().isEmpty());
@@ -153,7 +153,7 @@ TEST_F(SaveCommands, CancelledFolderDialogWritesNothing) {
 }
 
 TEST_F(SaveCommands, SaveOneWritesTheExportFormatWhateverTheExtension) {
-    form->State().SetSaveAs(efGIF);
+    form->State().SetSaveAs(IndexOf(ImageFormat::Gif));
     form->State().Export().gifReduction = grNetscape;
     form->Button().SetCaption("Über uns!");
     fileAnswer = out.filePath("x.png");
@@ -174,7 +174,7 @@ TEST_F(SaveCommands, ClipboardAndFileSizeProbe) {
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize(316, 86));
 
-    form->State().SetSaveAs(efJPG);
+    form->State().SetSaveAs(IndexOf(ImageFormat::Jpeg));
     form->ProbeFileSize();
     const QString hint = form->Form().BtnInfo->statusTip();
     EXPECT_TRUE(hint.startsWith("JPG file: ")) << hint.toStdString();
@@ -209,7 +209,7 @@ TEST_F(SaveCommands, PreviewWritesElevenImagesAndThePageThenCloseRemovesThem) {
     QStringList lines;
     for (int i = 0; i < 11; ++i) lines << QStringLiteral("Caption %1").arg(i);
     Captions(lines);
-    form->State().SetSaveAs(efBMP);
+    form->State().SetSaveAs(IndexOf(ImageFormat::Bmp));
     form->PreviewButtons();
     QTest::qWait(20);
     const QString temp = form->TempPath();

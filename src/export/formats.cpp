@@ -1,0 +1,77 @@
+#include "export/formats.h"
+
+#include <array>
+
+#include "export/writers.h"
+
+namespace {
+
+QByteArray Png(const QImage& image, EncodeOptions& o) {
+    return EncodePng(image, o.pngLevel, o.transparent);
+}
+QByteArray Bmp(const QImage& image, EncodeOptions&) {
+    return EncodeBmp(image);
+}
+QByteArray Gif(const QImage& image, EncodeOptions& o) {
+    return EncodeGif(image, o.gifReduction, o.transparent, o.progress);
+}
+QByteArray Jpeg(const QImage& image, EncodeOptions& o) {
+    return EncodeJpeg(image, o.jpegQuality, o.progress);
+}
+
+// clang-format off
+constexpr std::array<FormatInfo, 4> kFormats{{
+    {ImageFormat::Png, "png", ".png", "PNG", "PNG", "PNG file: ", "save button as PNG file",
+     "Portable Network Graphics (*.png)|*.png",
+     /*keyColour=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, Png},
+    {ImageFormat::Bmp, "bmp", ".bmp", "BMP", "BMP", "BMP file: ", "save button as BMP file",
+     "Bitmap (*.bmp)|*.bmp",
+     /*keyColour=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, Bmp},
+    {ImageFormat::Gif, "gif", ".gif", "GIF", "GIF", "GIF file: ", "save button as GIF file",
+     "Gif (non LZW) (*.gif)|*.gif",
+     /*keyColour=*/true, /*level=*/false, /*quality=*/false, /*palette=*/true, Gif},
+    {ImageFormat::Jpeg, "jpg", ".jpg", "JPEG", "JPG", "JPG file: ", "save button as JPEG file",
+     "JPEG (*.jpg)|*.jpg",
+     /*keyColour=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, Jpeg},
+}};
+// clang-format on
+
+constexpr bool RowsInIndexOrder() {
+    for (size_t i = 0; i < kFormats.size(); ++i)
+        if (int(kFormats[i].id) != int(i)) return false;
+    return true;
+}
+static_assert(RowsInIndexOrder(), "a format's row is at its index");
+
+}  // namespace
+
+std::span<const FormatInfo> Formats() {
+    return kFormats;
+}
+
+const FormatInfo& FormatOf(std::optional<ImageFormat> format) {
+    return kFormats[size_t(format ? int(*format) : 0)];
+}
+
+std::optional<ImageFormat> FormatAt(int index) {
+    if (index < 0 || index >= int(kFormats.size())) return std::nullopt;
+    return kFormats[size_t(index)].id;
+}
+
+int IndexOf(ImageFormat format) {
+    return int(format);
+}
+
+std::optional<ImageFormat> FormatNamed(QStringView name) {
+    const QString lower = name.toString().toLower();
+    if (lower == QLatin1String("jpeg")) return ImageFormat::Jpeg;
+    for (const FormatInfo& f : kFormats)
+        if (lower == QLatin1String(f.name)) return f.id;
+    return std::nullopt;
+}
+
+QString FormatNames() {
+    QStringList names;
+    for (const FormatInfo& f : kFormats) names << QString::fromLatin1(f.name);
+    return names.join(QStringLiteral(" | "));
+}
