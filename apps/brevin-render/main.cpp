@@ -167,13 +167,13 @@ int main(int argc, char** argv) {
         const QStringList captions = state.Captions();
         const bool preview = parser.isSet(previewOpt);
         // Lines that give the same file name make one file.
-        const std::vector<ButtonFile> files =
+        const OutputPlan plan =
             PlanButtonFiles(state, captions, dir.absolutePath(), options.format);
         Reporter reporter(parser.isSet(quietOpt),
-                          int(files.size()) + (preview ? int(captions.size()) + 1 : 0));
+                          int(plan.size()) + (preview ? int(captions.size()) + 1 : 0));
         int done = 0;
-        WriteButtonFiles(state, captions, files, options, {},
-                         [&](int, const QString& path) { reporter.Written(++done, path); });
+        WritePlan(state, plan, options, {},
+                  [&](int, const QString& path) { reporter.Written(++done, path); });
         if (preview) {
             // The preview page and its images, as the program's preview shows them.
             QStringList written;

@@ -1,51 +1,62 @@
 #pragma once
-// Writing the image of every caption line: the "save all buttons" command and the preview
-// images, shared by the window and brevin-render. Every caption is rendered synchronously
-// before its file is written, so the files are right whether or not a window shows them.
+// What an export writes, as a plan, and the writing of plans: "save all buttons", the
+// preview images and "save one button" in the window, and brevin-render. A plan lists
+// each file with the caption whose image it holds; every file is rendered synchronously
+// before it is written, so the files are right whether or not a window shows them.
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "export/previewpage.h"
 #include "export/writers.h"
 #include "project/projectstate.h"
 
-// Called after each written file with the line's index (from 0) and the file's path.
-using FileWritten = std::function<void(int index, const QString& path)>;
-
-// A file of an export and the caption line (from 0) whose image it holds.
-struct ButtonFile {
+// One file of an export: the caption line (from 0) whose image it holds, its caption and
+// its path.
+struct OutputFile {
     int line;
+    QString caption;
     QString path;
 };
+using OutputPlan = std::vector<OutputFile>;
 
-// The files an export of `captions` writes into `folder`: folder + ButtonFileName + the
-// format's extension, each name once, in the order of the lines that write them. Lines
-// that give the same name would overwrite each other's file; the last of them writes it,
-// so the result is the same as writing every line and each file is rendered once. A name
-// that would leave the folder throws BrevinError before anything is written.
-std::vector<ButtonFile> PlanButtonFiles(const ProjectState& state, const QStringList& captions,
-                                        const QString& folder, std::optional<ImageFormat> format);
+// Called after each written file with its line and path.
+using FileWritten = std::function<void(int line, const QString& path)>;
 
-// For each planned file in order: its line becomes the button's caption, the button
-// renders, and the image is written. `beforeEach` runs first for every file (the window
-// processes pending events there). A failure throws BrevinError; the files written so far
-// stay.
-void WriteButtonFiles(ProjectState& state, const QStringList& captions,
-                      const std::vector<ButtonFile>& files, ExportOptions& options,
-                      const ProgressFn& progress = {}, const FileWritten& written = {},
-                      const std::function<void()>& beforeEach = {});
+// "Save all buttons" into `folder`: folder + ButtonFileName + the format's extension,
+// each name once, in the order of the lines that write them. Lines that give the same
+// name would overwrite each other's file; the last of them writes it, so the result is
+// the same as writing every line and each file is rendered once. A name that would leave
+// the folder throws BrevinError before anything is written.
+OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
+                           const QString& folder, std::optional<ImageFormat> format);
 
-// PlanButtonFiles, then WriteButtonFiles: the "save all buttons" command.
+// The preview images: file i is tempPath + PreviewImageName(i, format), one per line.
+OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath,
+                            std::optional<ImageFormat> format);
+
+// "Save one button": the button's own caption into `path` as it is.
+OutputPlan PlanOneFile(const ProjectState& state, const QString& path);
+
+// For each file in order: its caption becomes the button's caption, the button renders,
+// and the image is written in options.format. `beforeEach` runs first for every file (the
+// window processes pending events there). A failure throws BrevinError; the files written
+// so far stay.
+void WritePlan(ProjectState& state, const OutputPlan& plan, ExportOptions& options,
+               const ProgressFn& progress = {}, const FileWritten& written = {},
+               const std::function<void()>& beforeEach = {});
+
+// PlanButtonFiles, then WritePlan.
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress = {},
                      const FileWritten& written = {}, const std::function<void()>& beforeEach = {});
 
-// The preview images: record i is tempPath + "_trenn_0" + i + the format's extension, at
-// the button's current size; every path is added to `cleanup` before it is written.
+// PlanPreviewFiles with a record per file at the button's current size, every path added to
+// `cleanup` before anything is written, then WritePlan.
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
                                           const QString& tempPath, ExportOptions& options,
                                           QStringList& cleanup, const ProgressFn& progress = {},

@@ -628,9 +628,8 @@ void TMainForm::SaveOneButton() {
         }
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
-        b.Render();
-        WriteButtonImage(b, state_.Export(), result->path,
-                         [this](int p, const QString& t) { Progress(p, t); });
+        WritePlan(state_, PlanOneFile(state_, result->path), state_.Export(),
+                  [this](int p, const QString& t) { Progress(p, t); });
         RefreshControls();
     } catch (const BrevinError& e) {
         ShowError(e);

@@ -47,8 +47,7 @@ TEST(SaveAll, LinesOfOneFileNameRenderOnceAndTheLastWins) {
 
     // A list of nothing but empty lines is one file, the last line's.
     const QStringList empty(ProjectState::kMaxCaptionLines, QString());
-    const std::vector<ButtonFile> files =
-        PlanButtonFiles(state, empty, dir.path(), ImageFormat::Png);
+    const OutputPlan files = PlanButtonFiles(state, empty, dir.path(), ImageFormat::Png);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].line, ProjectState::kMaxCaptionLines - 1);
 }
