@@ -1,10 +1,12 @@
 #pragma once
-// The image formats the program writes, in one table: what every part of the program
-// needs to know of a format (its names, extension, dialog texts, what it can hold) and its
-// encoder. Adding a format is one encoder and one row here.
+// The image formats the program writes, in one table: what the program needs to know of a
+// format (its names, extension, dialog texts, what it can hold) and its encoder. The
+// exporter's -f, the file names, the preview and the save-one dialog follow the table; the
+// window's menu entries and radio items are the only other places a new format is added
+// (docs/architecture.md lists them).
 //
-// The order of the rows is the format's index: the "saveIas" key of a project, the "save
-// and load" tab's format choice and the order of the Files menu's save-all entries.
+// The order of the rows is the format's index: the "saveIas" key of a project and the
+// "save and load" tab's format choice.
 
 #include <QByteArray>
 #include <QImage>

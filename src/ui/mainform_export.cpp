@@ -1,0 +1,233 @@
+// The main window's image commands: the temporary folder, save one, save all, the
+// preview, the clipboard and the file-size probe.
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "export/naming.h"
+#include "export/previewpage.h"
+#include "export/writers.h"
+#include "lang/langmessage.h"
+#include "lang/languages.h"
+#include "platform/error.h"
+#include "project/dialogmemory.h"
+#include "project/saveall.h"
+#include "project/v4import.h"
+#include "ui/aboutbox.h"
+#include "ui/applylanguage.h"
+#include "ui/mainform.h"
+#include "ui/mainform_support.h"
+#include "ui/movefileform.h"
+#include "ui/pathform.h"
+#include "ui/previewform.h"
+#include "ui/radiogroup.h"
+#include "ui/translateform.h"
+#include "ui/windowplace.h"
+#include "ui/workarea.h"
+#include "ui_mainform.h"
+
+using namespace DialogValue;
+using namespace mainform;
+
+// ---------------------------------------------------------------------------------------
+// The temporary folder
+
+void TMainForm::SetTempPath() {
+    if (!app_.tempPath.isEmpty() && QFileInfo(app_.tempPath).isDir()) return;
+    const QString chosen = Dialogs().folder(
+        this, QStringLiteral("Please Select a Folder for your temporary Files"), QString());
+    if (!chosen.isEmpty()) app_.tempPath = WithTrailingBackslash(chosen);
+}
+
+void TMainForm::SetTemporaryFilePath1Click() {
+    const QString chosen = Dialogs().folder(
+        this, QStringLiteral("Please Select a Folder for your temporary Files"), app_.tempPath);
+    if (!chosen.isEmpty()) app_.tempPath = WithTrailingBackslash(chosen);
+}
+
+// ---------------------------------------------------------------------------------------
+// Image commands
+
+namespace {
+
+// The writers' progress text in the status bar lasts as long as the command that writes:
+// it is cleared however the command ends.
+class ProgressText {
+  public:
+    explicit ProgressText(QLabel* panel) : panel_(panel) {}
+    ~ProgressText() { panel_->clear(); }
+    ProgressText(const ProgressText&) = delete;
+    ProgressText& operator=(const ProgressText&) = delete;
+
+  private:
+    QLabel* panel_;
+};
+
+// The hourglass, the progress bar and its text for the length of a command, put away on
+// every path.
+class BusyCommand {
+  public:
+    BusyCommand(QProgressBar* bar, QLabel* text) : bar_(bar), text_(text) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bar_->setValue(0);
+        bar_->show();
+    }
+    ~BusyCommand() {
+        bar_->hide();
+        QApplication::restoreOverrideCursor();
+    }
+
+  private:
+    QProgressBar* bar_;
+    ProgressText text_;
+};
+
+}  // namespace
+
+QStringList& TMainForm::TempFiles() {
+    return preview_->CleanupList();
+}
+
+void TMainForm::Progress(int percent, const QString& text) {
+    panels_[3]->setText(text);
+    ui_->ProgressBar1->setValue(percent);
+    if (percent != lastPercent_) QCoreApplication::processEvents();
+    lastPercent_ = percent;
+}
+
+void TMainForm::SaveOneButton() {
+    try {
+        TZandel& b = state_.Button();
+        const FormatInfo& f = FormatOf(state_.Export().format);
+        FileDialogRequest r;
+        r.save = true;
+        r.title = QString::fromLatin1(f.saveTitle);
+        r.defaultSuffix = QString::fromLatin1(f.name);
+        r.filters = QtFilters(QString::fromLatin1(f.saveFilter));
+        if (state_.UsePredefPaths()) {
+            const QString chosen = PredefinedPath();
+            if (chosen == QLatin1String("-1")) return;
+            r.folder = chosen;
+        } else {
+            r.folder = FolderPart(b.LastImageFile);
+            if (r.folder.isEmpty()) r.folder = ReadDialogFolder(registry_, sLOPpng);
+            if (r.folder.isEmpty()) r.folder = ProgramFolder();
+        }
+        r.filterIndex = ReadDialogFilterIndex(registry_, sFIpng);
+        r.fileName = ProposedButtonName(b.Caption(), state_.Naming());
+        const std::optional<FileDialogResult> result = FileDialog(r);
+        if (!result) return;
+        StoreDialogFolder(registry_, result->path, sLOPpng);
+        StoreDialogFilterIndex(registry_, result->filterIndex, sFIpng);
+        StoreDialogFileName(registry_, result->path, sLFNpng);
+        b.LastImageFile = result->path;
+        if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject)) {
+            TakeEditorValues();
+            state_.WriteProjectFile(state_.ProjectFileName());
+        }
+        // The format written is the export format, whatever extension was typed.
+        const ProgressText progressText(panels_[3]);
+        WritePlan(state_, PlanOneFile(state_, result->path), state_.Export(),
+                  [this](int p, const QString& t) { Progress(p, t); });
+        RefreshControls();
+    } catch (const BrevinError& e) {
+        ShowError(e);
+    }
+}
+
+void TMainForm::SaveAllButtonsAs(ImageFormat format) {
+    ui_->_RGSaveAs->SetItemIndex(IndexOf(format));
+    state_.SetSaveAs(IndexOf(format));
+    SaveAllButtons();
+}
+
+void TMainForm::SaveAllButtons() {
+    try {
+        TZandel& b = state_.Button();
+        QString start;
+        if (state_.UsePredefPaths()) {
+            start = PredefinedPath();
+            if (start == QLatin1String("-1")) return;
+        } else {
+            start = b.LastSaveFolder;
+            if (start.isEmpty())
+                start = settings_->ReadString("files", "PathAllB", ProgramFolder());
+        }
+        const QString chosen = Dialogs().folder(this, QStringLiteral("select map"), start);
+        if (chosen.isEmpty()) return;
+        const QString folder = WithTrailingBackslash(chosen);
+        settings_->WriteString("files", "PathAllB", folder);
+        settings_->UpdateFile();
+        b.LastSaveFolder = folder;
+        const QStringList captions = captions_->Lines();
+        TakeEditorValues();
+        if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject))
+            state_.WriteProjectFile(state_.ProjectFileName());
+        BusyCommand busy(ui_->ProgressBar1, panels_[3]);
+        WriteAllButtons(
+            state_, captions, folder, state_.Export(),
+            [this](int p, const QString& t) { Progress(p, t); }, {},
+            [] { QCoreApplication::processEvents(); });
+    } catch (const BrevinError& e) {
+        ShowError(e);
+    }
+}
+
+void TMainForm::PreviewButtons() {
+    try {
+        SetTempPath();
+        const QStringList captions = captions_->Lines();
+        {
+            BusyCommand busy(ui_->ProgressBar1, panels_[3]);
+            preview_->Records() = WritePreviewImages(
+                state_, captions, app_.tempPath, state_.Export(), preview_->CleanupList(),
+                [this](int p, const QString& t) { Progress(p, t); },
+                [] { QCoreApplication::processEvents(); });
+            preview_->SetCaptionForFormat(state_.Export().format);
+        }
+        preview_->show();
+        preview_->raise();
+        preview_->activateWindow();
+    } catch (const BrevinError& e) {
+        ShowError(e);
+    }
+}
+
+void TMainForm::CopyToClipboard() {
+    try {
+        state_.Button().Render();
+        QGuiApplication::clipboard()->setImage(state_.Button().ResultBitmap());
+    } catch (const BrevinError& e) {
+        ShowError(e);
+    }
+}
+
+void TMainForm::ProbeFileSize() {
+    try {
+        // The size the file would have, encoded in memory.
+        TZandel& b = state_.Button();
+        b.Render();
+        const qsizetype size = EncodeButtonImage(b, state_.Export()).size();
+        ui_->BtnInfo->setStatusTip(QLatin1String(FormatOf(state_.Export().format).probeLabel) +
+                                   QString::number(size));
+    } catch (const BrevinError& e) {
+        ShowError(e);
+    }
+}

@@ -1,0 +1,133 @@
+// The main window's languages: the Language menu, loading a language and the translation
+// and language-file windows.
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "export/naming.h"
+#include "export/previewpage.h"
+#include "export/writers.h"
+#include "lang/langmessage.h"
+#include "lang/languages.h"
+#include "platform/error.h"
+#include "project/dialogmemory.h"
+#include "project/saveall.h"
+#include "project/v4import.h"
+#include "ui/aboutbox.h"
+#include "ui/applylanguage.h"
+#include "ui/mainform.h"
+#include "ui/mainform_support.h"
+#include "ui/movefileform.h"
+#include "ui/pathform.h"
+#include "ui/previewform.h"
+#include "ui/radiogroup.h"
+#include "ui/translateform.h"
+#include "ui/windowplace.h"
+#include "ui/workarea.h"
+#include "ui_mainform.h"
+
+using namespace DialogValue;
+using namespace mainform;
+
+// ---------------------------------------------------------------------------------------
+// Languages
+
+QMenu* TMainForm::LanguageMenu() const {
+    return ui_->Language1;
+}
+
+void TMainForm::BuildLanguageMenu(bool report) {
+    QMenu* menu = ui_->Language1;
+    menu->clear();
+    // A language's name must not clash with a name of the window.
+    QStringList reserved;
+    for (const QObject* o : findChildren<QObject*>())
+        if (!o->objectName().isEmpty()) reserved << o->objectName();
+    const LanguageList list = ListLanguages(LanguagesFolder(), reserved);
+    auto* group = new QActionGroup(menu);
+    for (const LanguageEntry& e : list.entries) {
+        QAction* a = menu->addAction(e.caption);
+        a->setObjectName(e.name);
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] {
+            a->setChecked(true);
+            LoadLanguage(a->objectName());
+        });
+    }
+    if (!list.complete) {
+        if (report) ShowError(list.error);
+        return;
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Your Language ...")), &QAction::triggered, this,
+            [this] {
+                Dialogs().message(this, QMessageBox::Information, kTitle,
+                                  QStringLiteral("Check Brevin home page for available modules,\n"
+                                                 "download and copy to Brevin program directory"),
+                                  QMessageBox::Ok);
+            });
+    menu->addSeparator();
+    QAction* custom = menu->addAction(QStringLiteral("Custom"));
+    custom->setObjectName(QStringLiteral("_Custom3"));
+    custom->setCheckable(true);
+    group->addAction(custom);
+    connect(custom, &QAction::triggered, this, [this, custom] {
+        custom->setChecked(true);
+        LoadLanguage(custom->objectName());
+    });
+    connect(menu->addAction(QStringLiteral("How to Translate ...")), &QAction::triggered, this,
+            [this] {
+                if (!translate_) {
+                    translate_ = new T_TranslateForm(*settings_, LanguagesFolder(), this);
+                    translate_->setWindowFlag(Qt::Window);
+                }
+                translate_->show();
+                translate_->raise();
+            });
+    connect(menu->addAction(QStringLiteral("Place Language Files ...")), &QAction::triggered, this,
+            [this] {
+                PlaceLanguageFiles(this, ProgramFolder(), LanguagesFolder());
+                BuildLanguageMenu(true);
+                CheckLanguageItem(app_.language);
+            });
+}
+
+void TMainForm::LoadLanguage(const QString& name) {
+    const LoadResult found = ResolveLanguage(LanguagesFolder(), name);
+    languageAvailable_ = found.available;
+    app_.language = found.name;
+    if (!found.available) return;
+    const std::shared_ptr<const IniFile> file = OpenLanguageFile(found.path);
+    SetActiveLanguageFile(file);
+    if (file) ApplyLanguage(this, QStringLiteral("MainForm"), *file);
+    UpdateLabels();
+}
+
+void TMainForm::CheckLanguageItem(const QString& name) {
+    const QString caption = IniFile(LanguagesFolder() + name + QStringLiteral(".ini"))
+                                .ReadString("Info", "Language", "English");
+    for (QAction* a : ui_->Language1->actions()) {
+        if (a->isCheckable() && a->text() == caption) {
+            a->setChecked(true);
+            return;
+        }
+    }
+}
