@@ -16,6 +16,7 @@
 #include "export/naming.h"
 #include "export/writers.h"
 #include "platform/error.h"
+#include "platform/version.h"
 #include "project/projectstate.h"
 #include "project/saveall.h"
 #include "project/settings.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         });
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("brevin-render"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("5.0"));
+    QGuiApplication::setApplicationVersion(kVersion);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (parser.isSet(versionOpt)) {
-        std::printf("brevin-render 5.0\n");
+        std::printf("brevin-render %s\n", qPrintable(kVersion));
         return kExitOk;
     }
     const QStringList args = parser.positionalArguments();

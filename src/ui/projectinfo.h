@@ -4,8 +4,9 @@
 
 #include <QString>
 
+#include "platform/version.h"
+
 inline const QString kProductName = QStringLiteral("Brevin");
-inline const QString kVersion = QStringLiteral("5.0");
 // The program's name and version as titles show it.
 inline const QString kProductTitle = kProductName + QLatin1Char(' ') + kVersion;
 
