@@ -48,7 +48,7 @@ struct DialogHooks {
     std::function<QMessageBox::StandardButton(QWidget*, QMessageBox::Icon, const QString& title,
                                               const QString& text, QMessageBox::StandardButtons)>
         message;
-    std::function<QString(IniFile& settings, QWidget*)> predefinedPath;
+    std::function<std::optional<QString>(IniFile& settings, QWidget*)> predefinedPath;
     // The colour dialog (full, solid colours); nullopt when cancelled.
     std::function<std::optional<TColor>(QWidget*, TColor start)> color;
     // Qt's dialogs and boxes, and the predefined paths window.
@@ -216,8 +216,8 @@ class TMainForm : public QMainWindow {
     Outcome RunCommand(const std::function<Outcome()>& command);
     QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons);
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request);
-    // "-1" when the user picked no folder.
-    QString PredefinedPath();
+    // Nothing when the user picked no folder.
+    std::optional<QString> PredefinedPath();
 
     std::unique_ptr<Ui::TMainForm> ui_;
     ProjectState state_;

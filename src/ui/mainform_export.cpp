@@ -122,9 +122,9 @@ void TMainForm::SaveOneButton() {
         r.defaultSuffix = QString::fromLatin1(f.name);
         r.filters = QtFilters(QString::fromLatin1(f.saveFilter));
         if (state_.UsePredefPaths()) {
-            const QString chosen = PredefinedPath();
-            if (chosen == QLatin1String("-1")) return;
-            r.folder = chosen;
+            const std::optional<QString> chosen = PredefinedPath();
+            if (!chosen) return;
+            r.folder = *chosen;
         } else {
             r.folder = FolderPart(b.LastImageFile);
             if (r.folder.isEmpty()) r.folder = ReadDialogFolder(registry_, sLOPpng);
@@ -163,8 +163,9 @@ void TMainForm::SaveAllButtons() {
         TZandel& b = state_.Button();
         QString start;
         if (state_.UsePredefPaths()) {
-            start = PredefinedPath();
-            if (start == QLatin1String("-1")) return;
+            const std::optional<QString> predefined = PredefinedPath();
+            if (!predefined) return;
+            start = *predefined;
         } else {
             start = b.LastSaveFolder;
             if (start.isEmpty())

@@ -116,7 +116,7 @@ std::optional<FileDialogResult> TMainForm::FileDialog(const FileDialogRequest& r
     return Dialogs().file(this, request);
 }
 
-QString TMainForm::PredefinedPath() {
+std::optional<QString> TMainForm::PredefinedPath() {
     return Dialogs().predefinedPath(*settings_, this);
 }
 

@@ -103,9 +103,9 @@ TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
         r.defaultSuffix = QStringLiteral("btn");
         const bool named = state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject);
         if (state_.UsePredefPaths()) {
-            const QString chosen = PredefinedPath();
-            if (chosen == QLatin1String("-1")) return Outcome::Cancelled;
-            r.folder = chosen;
+            const std::optional<QString> chosen = PredefinedPath();
+            if (!chosen) return Outcome::Cancelled;
+            r.folder = *chosen;
         } else {
             r.folder = named ? FolderPart(state_.ProjectFileName())
                              : ReadDialogFolder(registry_, sLOPproj);
@@ -130,9 +130,9 @@ TMainForm::Outcome TMainForm::BtnLoadProjectClick() {
         r.title = QStringLiteral("open project file");
         r.filters = QtFilters(kProjectOpenFilter);
         if (state_.UsePredefPaths()) {
-            const QString chosen = PredefinedPath();
-            if (chosen == QLatin1String("-1")) return Outcome::Cancelled;
-            r.folder = chosen;
+            const std::optional<QString> chosen = PredefinedPath();
+            if (!chosen) return Outcome::Cancelled;
+            r.folder = *chosen;
         } else {
             r.folder = ReadDialogFolder(registry_, lLOPproj);
             if (r.folder.isEmpty()) r.folder = ProgramFolder();
@@ -262,9 +262,9 @@ void TMainForm::LoadTextureClick(bool face) {
         const QString known =
             !current.isEmpty() && QFileInfo::exists(current) ? FolderPart(current) : QString();
         if (state_.UsePredefPaths()) {
-            const QString chosen = PredefinedPath();
-            if (chosen == QLatin1String("-1")) return;
-            r.folder = chosen;
+            const std::optional<QString> chosen = PredefinedPath();
+            if (!chosen) return;
+            r.folder = *chosen;
         } else if (!known.isEmpty()) {
             r.folder = known;
             r.fileName = NamePart(current);

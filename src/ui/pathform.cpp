@@ -33,7 +33,7 @@ bool CreateFolderPath(const QString& path) {
     return CreateFolderPath(parent) && QDir().mkdir(folder);
 }
 
-QString ChoosePredefinedPath(IniFile& settings, QWidget* parent) {
+std::optional<QString> ChoosePredefinedPath(IniFile& settings, QWidget* parent) {
     TPathForm form(settings, parent);
     // The window is translated each time it is shown.
     if (const auto language = ActiveLanguageFile())
@@ -110,7 +110,7 @@ void TPathForm::FormCreate() {
 void TPathForm::FormActivate() {
     for (int row = 1; row <= kRows; ++row)
         Edit(row)->setText(settings_.ReadString(kPathsSection, PathKey(row), QString()));
-    chosenPath_ = kNoPath;
+    chosenPath_.reset();
     placeStored_ = false;
     RefreshSelectButtons();
 }

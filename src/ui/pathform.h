@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IniFile;
 class QLineEdit;
@@ -29,17 +30,14 @@ bool FolderExists(const QString& path);
 bool CreateFolderPath(const QString& path);
 
 // Opens the window modally over `parent` and returns the picked folder followed by
-// "/", or "-1" when the window was closed without a pick.
-QString ChoosePredefinedPath(IniFile& settings, QWidget* parent);
+// "/", or nothing when the window was closed without a pick.
+std::optional<QString> ChoosePredefinedPath(IniFile& settings, QWidget* parent);
 
 class TPathForm : public QDialog {
     Q_OBJECT
 
   public:
     static constexpr int kRows = 10;
-    // The result while nothing has been picked.
-    static inline const QString kNoPath = QStringLiteral("-1");
-
     // Asks for a folder: dialog title and starting folder; an empty result means the
     // user cancelled.
     using FolderDialogHook =
@@ -57,8 +55,8 @@ class TPathForm : public QDialog {
     ~TPathForm() override;
 
     Ui::TPathForm& Form() { return *ui_; }
-    // The picked folder followed by "/", or kNoPath.
-    const QString& ChosenPath() const { return chosenPath_; }
+    // The picked folder followed by "/", or nothing while none has been picked.
+    const std::optional<QString>& ChosenPath() const { return chosenPath_; }
 
     // Replace the folder dialog and the message boxes (tests answer them).
     void SetFolderDialog(FolderDialogHook dialog) { folderDialog_ = std::move(dialog); }
@@ -96,7 +94,7 @@ class TPathForm : public QDialog {
 
     std::unique_ptr<Ui::TPathForm> ui_;
     IniFile& settings_;
-    QString chosenPath_ = kNoPath;
+    std::optional<QString> chosenPath_;
     bool placeStored_ = false;
     QLineEdit* edits_[kRows] = {};
     QToolButton* selectButtons_[kRows] = {};

@@ -52,7 +52,7 @@ class Lifecycle : public WindowTest {
     QTemporaryDir work;
     QStringList messages;
     std::deque<QMessageBox::StandardButton> answers;
-    QString predefined = "-1";
+    std::optional<QString> predefined;
 };
 
 }  // namespace
@@ -262,7 +262,7 @@ TEST_F(Lifecycle, LoadAsksAboutUnsavedChanges) {
 TEST_F(Lifecycle, PredefinedPathsCancelEndsTheCommand) {
     auto form = Start();
     form->Form().CBUsePathsForm->setChecked(true);
-    predefined = "-1";
+    predefined.reset();
     form->BtnSaveProjectAsClick();
     form->BtnLoadProjectClick();
     EXPECT_TRUE(requests.empty());

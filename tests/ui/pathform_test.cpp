@@ -90,7 +90,8 @@ class PathFormTest : public ::testing::Test {
 
 // Runs ChoosePredefinedPath and `interact` on its window once it is open; the
 // interaction must close the window.
-QString ChooseWith(IniFile& settings, const std::function<void(TPathForm&)>& interact) {
+std::optional<QString> ChooseWith(IniFile& settings,
+                                  const std::function<void(TPathForm&)>& interact) {
     QTimer::singleShot(0, [&interact] {
         auto* form = qobject_cast<TPathForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
@@ -104,12 +105,12 @@ QString ChooseWith(IniFile& settings, const std::function<void(TPathForm&)>& int
 
 TEST_F(PathFormTest, EmptyFoldersDisableEverySelectAndCancelGivesNoPath) {
     std::vector<bool> enabled;
-    const QString result = ChooseWith(settings, [&](TPathForm& form) {
+    const std::optional<QString> result = ChooseWith(settings, [&](TPathForm& form) {
         for (int row = 1; row <= TPathForm::kRows; ++row)
             enabled.push_back(SelectButton(form, row)->isEnabled());
         Button(form, "BtnCloseWindow")->click();
     });
-    EXPECT_EQ(result, QStringLiteral("-1"));
+    EXPECT_EQ(result, std::nullopt);
     EXPECT_EQ(enabled, std::vector<bool>(TPathForm::kRows, false));
 }
 
@@ -120,7 +121,7 @@ TEST_F(PathFormTest, CloseBoxLeavesNoPath) {
     EXPECT_FALSE(SelectButton(*form, 2)->isEnabled());
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->ChosenPath(), QStringLiteral("-1"));
+    EXPECT_EQ(form->ChosenPath(), std::nullopt);
 }
 
 TEST_F(PathFormTest, SelectGivesTheRowFollowedBySlash) {
@@ -149,7 +150,7 @@ TEST_F(PathFormTest, SelectGivesTheRowFollowedBySlash) {
 
 TEST_F(PathFormTest, TypedTextIsPickedButNotStored) {
     StorePaths({{}, {}, {}, QStringLiteral("/stored")});
-    const QString picked = ChooseWith(settings, [](TPathForm& form) {
+    const std::optional<QString> picked = ChooseWith(settings, [](TPathForm& form) {
         Edit(form, 4)->clear();
         QTest::keyClicks(Edit(form, 4), QStringLiteral("/typed"));
         SelectButton(form, 4)->click();
@@ -292,7 +293,7 @@ TEST_F(PathFormTest, BrowseSavesAllFieldsConfirmedOrNot) {
             EXPECT_EQ(StoredPath(row), expected);
         }
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(form->ChosenPath(), QStringLiteral("-1"));
+        EXPECT_EQ(form->ChosenPath(), std::nullopt);
     }
 }
 

@@ -88,7 +88,9 @@ class PreviewFormTest : public ::testing::Test {
     // A window with one written image per caption, as the preview command leaves it.
     std::unique_ptr<TPreview_Form> MakeForm() {
         auto form = std::make_unique<TPreview_Form>(settings);
-        form->SetPageSource([this] { return PageInput{captions, clRed, ImageFormat::Png, tempPath}; });
+        form->SetPageSource([this] {
+            return PageInput{captions, clRed, ImageFormat::Png, tempPath};
+        });
         for (int i = 0; i < captions.size(); ++i) {
             const QString path = tempPath + QStringLiteral("_trenn_0%1.png").arg(i);
             WriteFile(path, "image");
@@ -250,7 +252,9 @@ TEST_F(PreviewFormTest, PlacementComesFromAndGoesToTheSettings) {
 TEST_F(PreviewFormTest, PageThatCannotBeWrittenIsReported) {
     tempPath = dir.filePath(QStringLiteral("missing")) + QLatin1Char('/');
     auto form = std::make_unique<TPreview_Form>(settings);
-    form->SetPageSource([this] { return PageInput{captions, clWhite, ImageFormat::Png, tempPath}; });
+    form->SetPageSource([this] {
+        return PageInput{captions, clWhite, ImageFormat::Png, tempPath};
+    });
     Show(*form);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(PagePath())) << errors[0].toStdString();

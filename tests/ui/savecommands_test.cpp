@@ -145,7 +145,9 @@ TEST_F(SaveCommands, CancelledFolderDialogWritesNothing) {
     form->SaveAllButtons();
     EXPECT_TRUE(Files().isEmpty());
     form->Form().CBUsePathsForm->setChecked(true);
-    TMainForm::Dialogs().predefinedPath = [](IniFile&, QWidget*) { return QStringLiteral("-1"); };
+    TMainForm::Dialogs().predefinedPath = [](IniFile&, QWidget*) -> std::optional<QString> {
+        return std::nullopt;
+    };
     form->SaveAllButtons();
     form->SaveOneButton();
     EXPECT_EQ(folderTitles.size(), 1);
