@@ -113,7 +113,7 @@ void TMainForm::Progress(int percent, const QString& text) {
 }
 
 void TMainForm::SaveOneButton() {
-    try {
+    RunCommand([this] {
         TZandel& b = state_.Button();
         const FormatInfo& f = FormatOf(state_.Export().format);
         FileDialogRequest r;
@@ -123,7 +123,7 @@ void TMainForm::SaveOneButton() {
         r.filters = QtFilters(QString::fromLatin1(f.saveFilter));
         if (state_.UsePredefPaths()) {
             const std::optional<QString> chosen = PredefinedPath();
-            if (!chosen) return;
+            if (!chosen) return Outcome::Cancelled;
             r.folder = *chosen;
         } else {
             r.folder = FolderPart(b.LastImageFile);
@@ -133,7 +133,7 @@ void TMainForm::SaveOneButton() {
         r.filterIndex = ReadDialogFilterIndex(registry_, sFIpng);
         r.fileName = ProposedButtonName(b.Caption(), state_.Naming());
         const std::optional<FileDialogResult> result = FileDialog(r);
-        if (!result) return;
+        if (!result) return Outcome::Cancelled;
         StoreDialogFolder(registry_, result->path, sLOPpng);
         StoreDialogFilterIndex(registry_, result->filterIndex, sFIpng);
         StoreDialogFileName(registry_, result->path, sLFNpng);
@@ -147,9 +147,8 @@ void TMainForm::SaveOneButton() {
         WritePlan(state_, PlanOneFile(state_, result->path), state_.Export(),
                   [this](int p, const QString& t) { Progress(p, t); });
         RefreshControls();
-    } catch (const BrevinError& e) {
-        ShowError(e);
-    }
+        return Outcome::Done;
+    });
 }
 
 void TMainForm::SaveAllButtonsAs(ImageFormat format) {
@@ -159,12 +158,12 @@ void TMainForm::SaveAllButtonsAs(ImageFormat format) {
 }
 
 void TMainForm::SaveAllButtons() {
-    try {
+    RunCommand([this] {
         TZandel& b = state_.Button();
         QString start;
         if (state_.UsePredefPaths()) {
             const std::optional<QString> predefined = PredefinedPath();
-            if (!predefined) return;
+            if (!predefined) return Outcome::Cancelled;
             start = *predefined;
         } else {
             start = b.LastSaveFolder;
@@ -172,7 +171,7 @@ void TMainForm::SaveAllButtons() {
                 start = settings_->ReadString("files", "PathAllB", ProgramFolder());
         }
         const QString chosen = Dialogs().folder(this, QStringLiteral("select map"), start);
-        if (chosen.isEmpty()) return;
+        if (chosen.isEmpty()) return Outcome::Cancelled;
         const QString folder = WithTrailingBackslash(chosen);
         settings_->WriteString("files", "PathAllB", folder);
         settings_->UpdateFile();
@@ -186,13 +185,12 @@ void TMainForm::SaveAllButtons() {
             state_, captions, folder, state_.Export(),
             [this](int p, const QString& t) { Progress(p, t); }, {},
             [] { QCoreApplication::processEvents(); });
-    } catch (const BrevinError& e) {
-        ShowError(e);
-    }
+        return Outcome::Done;
+    });
 }
 
 void TMainForm::PreviewButtons() {
-    try {
+    RunCommand([this] {
         SetTempPath();
         const QStringList captions = captions_->Lines();
         {
@@ -206,29 +204,26 @@ void TMainForm::PreviewButtons() {
         preview_->show();
         preview_->raise();
         preview_->activateWindow();
-    } catch (const BrevinError& e) {
-        ShowError(e);
-    }
+        return Outcome::Done;
+    });
 }
 
 void TMainForm::CopyToClipboard() {
-    try {
+    RunCommand([this] {
         state_.Button().Render();
         QGuiApplication::clipboard()->setImage(state_.Button().ResultBitmap());
-    } catch (const BrevinError& e) {
-        ShowError(e);
-    }
+        return Outcome::Done;
+    });
 }
 
 void TMainForm::ProbeFileSize() {
-    try {
+    RunCommand([this] {
         // The size the file would have, encoded in memory.
         TZandel& b = state_.Button();
         b.Render();
         const qsizetype size = EncodeButtonImage(b, state_.Export()).size();
         ui_->BtnInfo->setStatusTip(QLatin1String(FormatOf(state_.Export().format).probeLabel) +
                                    QString::number(size));
-    } catch (const BrevinError& e) {
-        ShowError(e);
-    }
+        return Outcome::Done;
+    });
 }
