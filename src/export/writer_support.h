@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QString>
 #include <cstdio>
-#include <memory>
 #include <utility>
 
 #include "export/writers.h"

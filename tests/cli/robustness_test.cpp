@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "cli_support.h"
+#include "files.h"
 
 namespace {
 
@@ -227,10 +228,6 @@ TEST(Robustness, TwoExportsIntoOneFolderLeaveCompleteImages) {
             {"-q", "-f", "bmp", "-o", dir.filePath(name), dir.filePath(QString(name) + ".btn")});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
-    const auto read = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     // The same names at the same time, again and again.
     for (int round = 0; round < 3; ++round) {
         QProcess red, blue;
@@ -243,9 +240,9 @@ TEST(Robustness, TwoExportsIntoOneFolderLeaveCompleteImages) {
         const QStringList files = FilesIn(dir.filePath("both"));
         ASSERT_EQ(files, FilesIn(dir.filePath("red")));
         for (const QString& file : files) {
-            const QByteArray bytes = read(dir.filePath("both/" + file));
-            EXPECT_TRUE(bytes == read(dir.filePath("red/" + file)) ||
-                        bytes == read(dir.filePath("blue/" + file)))
+            const QByteArray bytes = ReadBytes(dir.filePath("both/" + file));
+            EXPECT_TRUE(bytes == ReadBytes(dir.filePath("red/" + file)) ||
+                        bytes == ReadBytes(dir.filePath("blue/" + file)))
                 << "round " << round << ": " << file.toStdString() << " is neither image";
         }
     }

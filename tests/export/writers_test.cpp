@@ -54,11 +54,6 @@ QImage DistinctColors(int n) {
     return MakeImage(n, 1, [](int x, int) { return RGB(x % 256, x / 256, 7); });
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The pixels as tightly packed RGB bytes.
 QByteArray RgbBytes(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -153,7 +148,7 @@ struct GifInfo {
 
 GifInfo ReadGif(const QString& path) {
     GifInfo info;
-    const QByteArray raw = ReadAll(path);
+    const QByteArray raw = ReadBytes(path);
     info.version = raw.left(6);
     int error = 0;
     GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
@@ -215,7 +210,7 @@ TEST_F(Writers, PngChunkLayoutFiltersAndTransparency) {
         const QString path = PathOf("layout.png");
         int level = 0;
         SaveAsPNG(image, path, level, c.transparent);
-        const std::vector<PngChunk> chunks = PngChunks(ReadAll(path));
+        const std::vector<PngChunk> chunks = PngChunks(ReadBytes(path));
         ASSERT_GE(chunks.size(), 4u);
 
         const QByteArrayList expectedHead =
@@ -257,12 +252,12 @@ TEST_F(Writers, PngLevelIsClampedAndWrittenBack) {
         SaveAsPNG(image, PathOf("typed.png"), level, std::nullopt);
         SaveAsPNG(image, PathOf("reference.png"), reference, std::nullopt);
         EXPECT_EQ(level, c.used);
-        EXPECT_EQ(ReadAll(PathOf("typed.png")), ReadAll(PathOf("reference.png")));
+        EXPECT_EQ(ReadBytes(PathOf("typed.png")), ReadBytes(PathOf("reference.png")));
     }
     int low = 1, high = 9;
     SaveAsPNG(image, PathOf("low.png"), low, std::nullopt);
     SaveAsPNG(image, PathOf("high.png"), high, std::nullopt);
-    EXPECT_NE(ReadAll(PathOf("low.png")), ReadAll(PathOf("high.png")));
+    EXPECT_NE(ReadBytes(PathOf("low.png")), ReadBytes(PathOf("high.png")));
 }
 
 // ---- BMP ----
@@ -286,7 +281,7 @@ TEST_F(Writers, BmpBytesOfATinyImage) {
         "\x80\x0B\x01\x81\x0B\x02\x82\x0B\x03\0\0\0"   // y = 1
         "\x80\x0A\x01\x81\x0A\x02\x82\x0A\x03\0\0\0",  // y = 0
         78);
-    EXPECT_EQ(ReadAll(PathOf("tiny.bmp")).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(ReadBytes(PathOf("tiny.bmp")).toHex(' '), expected.toHex(' '));
 }
 
 TEST_F(Writers, AnyInputFormatIsWrittenAsItsRgbColours) {
@@ -296,7 +291,7 @@ TEST_F(Writers, AnyInputFormatIsWrittenAsItsRgbColours) {
                                   QImage::Format_ARGB32, QImage::Format_RGBX64}) {
         SCOPED_TRACE(int(format));
         SaveAsBMP(rgb.convertToFormat(format), PathOf("other.bmp"));
-        EXPECT_EQ(ReadAll(PathOf("other.bmp")), ReadAll(PathOf("rgb.bmp")));
+        EXPECT_EQ(ReadBytes(PathOf("other.bmp")), ReadBytes(PathOf("rgb.bmp")));
     }
 }
 
@@ -501,8 +496,8 @@ TEST_F(Writers, JpegQualityZeroBehavesAsOne) {
     SaveAsJPG(image, PathOf("q0.jpg"), 0);
     SaveAsJPG(image, PathOf("q1.jpg"), 1);
     SaveAsJPG(image, PathOf("q75.jpg"), 75);
-    EXPECT_EQ(ReadAll(PathOf("q0.jpg")), ReadAll(PathOf("q1.jpg")));
-    EXPECT_NE(ReadAll(PathOf("q1.jpg")), ReadAll(PathOf("q75.jpg")));
+    EXPECT_EQ(ReadBytes(PathOf("q0.jpg")), ReadBytes(PathOf("q1.jpg")));
+    EXPECT_NE(ReadBytes(PathOf("q1.jpg")), ReadBytes(PathOf("q75.jpg")));
 }
 
 TEST_F(Writers, JpegReportsPercentWithoutText) {
@@ -650,7 +645,7 @@ TEST_F(Writers, SaveButtonImageDispatchesByFormat) {
         options.transColor = tcBackground;
         const QString path = PathOf("button.any");  // used as it is
         SaveButtonImage(b, options, path);
-        EXPECT_TRUE(ReadAll(path).startsWith(c.magic));
+        EXPECT_TRUE(ReadBytes(path).startsWith(c.magic));
         EXPECT_EQ(options.pngLevel, c.format == ImageFormat::Png ? 9 : 15);
         if (c.format == ImageFormat::Gif) {
             EXPECT_GE(ReadGif(path).transparentIndex, 0);
@@ -670,7 +665,7 @@ TEST_F(Writers, BmpAndJpegIgnoreTheTransparentColour) {
         for (int choice = tcFont; choice < tcNone; ++choice) {
             options.transColor = choice;
             SaveButtonImage(b, options, PathOf("choice"));
-            EXPECT_EQ(ReadAll(PathOf("choice")), ReadAll(PathOf("none"))) << choice;
+            EXPECT_EQ(ReadBytes(PathOf("choice")), ReadBytes(PathOf("none"))) << choice;
         }
     }
 }
