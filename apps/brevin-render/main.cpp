@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         Reporter reporter(parser.isSet(quietOpt),
                           int(plan.size()) + (preview ? int(captions.size()) + 1 : 0));
         int done = 0;
-        WritePlan(state, plan, options, {},
+        WritePlan(state.Button().Style(), plan, options, {},
                   [&](int, const QString& path) { reporter.Written(++done, path); });
         if (preview) {
             // The preview page and its images, as the program's preview shows them.

@@ -41,18 +41,18 @@ QByteArray MemoryStream::Take() {
 
 using namespace writers;
 
-std::optional<TColor> TransparentColorOf(const TZandel& button, int choice) {
+std::optional<TColor> TransparentColorOf(const ButtonStyle& style, int choice) {
     switch (choice) {
         case tcFont:
-            return ResolveColor(button.Font().color);
+            return ResolveColor(style.FFont.color);
         case tcBackground:
-            return ResolveColor(button.Color());
+            return ResolveColor(style.FColor);
         case tcUpper:
-            return ResolveColor(button.BevelUpperColor());
+            return ResolveColor(style.FBevelUpperColor);
         case tcDown:
-            return ResolveColor(button.BevelDownColor());
+            return ResolveColor(style.FBevelDownColor);
         case tcBorder:
-            return ResolveColor(button.BorderColor());
+            return ResolveColor(style.FBorderColor);
         default:
             return std::nullopt;
     }
@@ -140,32 +140,32 @@ void Delay(int ms) {
     }
 }
 
-EncodeOptions EncodeOptionsOf(const TZandel& button, const ExportOptions& options,
+EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& options,
                               const ProgressFn& progress) {
     EncodeOptions encode;
     encode.pngLevel = options.pngLevel;
     encode.jpegQuality = options.jpegQuality;
     encode.gifReduction = options.gifReduction;
-    encode.transparent = TransparentColorOf(button, options.transColor);
+    encode.transparent = TransparentColorOf(style, options.transColor);
     encode.progress = progress;
     return encode;
 }
 
-QByteArray EncodeButtonImage(const TZandel& button, ExportOptions& options,
+QByteArray EncodeButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
                              const ProgressFn& progress) {
-    EncodeOptions encode = EncodeOptionsOf(button, options, progress);
-    QByteArray bytes = FormatOf(options.format).encode(button.ResultBitmap(), encode);
+    EncodeOptions encode = EncodeOptionsOf(style, options, progress);
+    QByteArray bytes = FormatOf(options.format).encode(image, encode);
     options.pngLevel = encode.pngLevel;
     return bytes;
+}
+
+void WriteButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
+                      const QString& path, const ProgressFn& progress) {
+    WriteImageFile(path, [&] { return EncodeButtonImage(image, style, options, progress); });
 }
 
 void SaveButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
                      const ProgressFn& progress) {
     Delay(10);
-    WriteButtonImage(button, options, path, progress);
-}
-
-void WriteButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
-                      const ProgressFn& progress) {
-    WriteImageFile(path, [&] { return EncodeButtonImage(button, options, progress); });
+    WriteButtonImage(button.ResultBitmap(), button.Style(), options, path, progress);
 }

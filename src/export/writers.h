@@ -21,6 +21,7 @@
 #include "platform/error.h"
 #include "renderer/colors.h"
 
+struct ButtonStyle;
 class TZandel;
 
 // "Color table overflow": a GIF without colour reduction met more than 256 colours. The
@@ -30,9 +31,9 @@ class ColorTableOverflow : public BrevinError {
     ColorTableOverflow() : BrevinError(QStringLiteral("Color table overflow")) {}
 };
 
-// The colour a transparent colour choice (TransColorChoice) names on the button, passed
+// The colour a transparent colour choice (TransColorChoice) names in the style, passed
 // through ResolveColor; nullopt for tcNone or a value out of range.
-std::optional<TColor> TransparentColorOf(const TZandel& button, int choice);
+std::optional<TColor> TransparentColorOf(const ButtonStyle& style, int choice);
 
 // Truecolour PNG, 8 bits per sample, every row filtered with Sub, IDAT chunks of at most
 // 65535 bytes; chunks IHDR, tRNS (only with a transparent colour), IDAT..., IEND. `level`
@@ -70,18 +71,18 @@ void SaveAsJPG(const QImage& image, const QString& path, int quality,
 void Delay(int ms);
 
 // The encoder options of an export: its settings and the transparent colour its choice
-// names on the button.
-EncodeOptions EncodeOptionsOf(const TZandel& button, const ExportOptions& options,
+// names in the style.
+EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& options,
                               const ProgressFn& progress = {});
 
-// button.ResultBitmap() encoded in options.format with the options' settings and the
-// transparent colour of options.transColor. options.pngLevel is corrected by the PNG
+// `image`, rendered from `style`, encoded in options.format with the options' settings and
+// the transparent colour of options.transColor. options.pngLevel is corrected by the PNG
 // encoder.
-QByteArray EncodeButtonImage(const TZandel& button, ExportOptions& options,
+QByteArray EncodeButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
                              const ProgressFn& progress = {});
-// Delay(10), then WriteButtonImage into the file at `path` as it is (no extension added).
+// The same into the file at `path` as it is (no extension added).
+void WriteButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
+                      const QString& path, const ProgressFn& progress = {});
+// Delay(10), then WriteButtonImage of the button's ResultBitmap.
 void SaveButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
                      const ProgressFn& progress = {});
-// The same without the delay, for callers that render the button themselves.
-void WriteButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
-                      const ProgressFn& progress = {});

@@ -6,6 +6,7 @@
 
 #include "export/naming.h"
 #include "platform/error.h"
+#include "renderer/buttonrenderer.h"
 
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
                            const QString& folder, std::optional<ImageFormat> format) {
@@ -45,24 +46,47 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path) {
     return {{0, state.Button().Caption(), path}};
 }
 
-void WritePlan(ProjectState& state, const OutputPlan& plan, ExportOptions& options,
+void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress, const FileWritten& written,
-               const std::function<void()>& beforeEach) {
-    TZandel& button = state.Button();
+               const BeforeFile& beforeEach) {
+    // One renderer for the plan: the texture layers are prepared once for all files.
+    ButtonRenderer renderer;
     for (const OutputFile& file : plan) {
-        if (beforeEach) beforeEach();
-        button.SetCaption(file.caption);
-        button.Render();
-        WriteButtonImage(button, options, file.path, progress);
+        if (beforeEach) beforeEach(file);
+        const QImage image = renderer.Render(style, file.caption).result;
+        WriteButtonImage(image, style, options, file.path, progress);
         if (written) written(file.line, file.path);
     }
 }
 
+namespace {
+
+// WritePlan for the project's button, which shows the caption of the last file begun once
+// the plan ends, however it ends.
+void WritePlanShowingLast(ProjectState& state, const OutputPlan& plan, ExportOptions& options,
+                          const ProgressFn& progress, const FileWritten& written,
+                          const std::function<void()>& beforeEach) {
+    std::optional<QString> last;
+    try {
+        WritePlan(state.Button().Style(), plan, options, progress, written,
+                  [&](const OutputFile& file) {
+                      if (beforeEach) beforeEach();
+                      last = file.caption;
+                  });
+    } catch (...) {
+        if (last) state.Button().SetCaption(*last);
+        throw;
+    }
+    if (last) state.Button().SetCaption(*last);
+}
+
+}  // namespace
+
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress, const FileWritten& written,
                      const std::function<void()>& beforeEach) {
-    WritePlan(state, PlanButtonFiles(state, captions, folder, options.format), options, progress,
-              written, beforeEach);
+    WritePlanShowingLast(state, PlanButtonFiles(state, captions, folder, options.format), options,
+                         progress, written, beforeEach);
 }
 
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
@@ -75,6 +99,6 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
         records.append({file.path, state.Button().Width(), state.Button().Height()});
         cleanup.append(file.path);
     }
-    WritePlan(state, plan, options, progress, {}, beforeEach);
+    WritePlanShowingLast(state, plan, options, progress, {}, beforeEach);
     return records;
 }

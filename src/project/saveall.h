@@ -1,8 +1,9 @@
 #pragma once
 // What an export writes, as a plan, and the writing of plans: "save all buttons", the
 // preview images and "save one button" in the window, and brevin-render. A plan lists
-// each file with the caption whose image it holds; every file is rendered synchronously
-// before it is written, so the files are right whether or not a window shows them.
+// each file with the caption whose image it holds. Every file is rendered from the style
+// value before it is written, so the files are right whether or not a window shows them,
+// and the button on screen is not driven through the captions.
 
 #include <QString>
 #include <QStringList>
@@ -42,21 +43,25 @@ OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath
 // "Save one button": the button's own caption into `path` as it is.
 OutputPlan PlanOneFile(const ProjectState& state, const QString& path);
 
-// For each file in order: its caption becomes the button's caption, the button renders,
-// and the image is written in options.format. `beforeEach` runs first for every file (the
-// window processes pending events there). A failure throws BrevinError; the files written
-// so far stay.
-void WritePlan(ProjectState& state, const OutputPlan& plan, ExportOptions& options,
-               const ProgressFn& progress = {}, const FileWritten& written = {},
-               const std::function<void()>& beforeEach = {});
+// Runs before each file of a plan is rendered.
+using BeforeFile = std::function<void(const OutputFile& file)>;
 
-// PlanButtonFiles, then WritePlan.
+// For each file in order: its caption is rendered in `style` and the image is written in
+// options.format. `beforeEach` runs first for every file (the window processes pending
+// events there). A failure throws BrevinError; the files written so far stay.
+void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
+               const ProgressFn& progress = {}, const FileWritten& written = {},
+               const BeforeFile& beforeEach = {});
+
+// PlanButtonFiles, then WritePlan. Afterwards the button shows the caption of the last
+// file begun, also when writing it failed.
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress = {},
                      const FileWritten& written = {}, const std::function<void()>& beforeEach = {});
 
 // PlanPreviewFiles with a record per file at the button's current size, every path added to
-// `cleanup` before anything is written, then WritePlan.
+// `cleanup` before anything is written, then WritePlan. Afterwards the button shows the
+// caption of the last file begun.
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
                                           const QString& tempPath, ExportOptions& options,
                                           QStringList& cleanup, const ProgressFn& progress = {},

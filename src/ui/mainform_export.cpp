@@ -144,7 +144,7 @@ void TMainForm::SaveOneButton() {
         }
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
-        WritePlan(state_, PlanOneFile(state_, result->path), state_.Export(),
+        WritePlan(b.Style(), PlanOneFile(state_, result->path), state_.Export(),
                   [this](int p, const QString& t) { Progress(p, t); });
         RefreshControls();
         return Outcome::Done;
@@ -210,8 +210,8 @@ void TMainForm::PreviewButtons() {
 
 void TMainForm::CopyToClipboard() {
     RunCommand([this] {
-        state_.Button().Render();
-        QGuiApplication::clipboard()->setImage(state_.Button().ResultBitmap());
+        const TZandel& b = state_.Button();
+        QGuiApplication::clipboard()->setImage(RenderButton(b.Style(), b.Caption()));
         return Outcome::Done;
     });
 }
@@ -219,9 +219,9 @@ void TMainForm::CopyToClipboard() {
 void TMainForm::ProbeFileSize() {
     RunCommand([this] {
         // The size the file would have, encoded in memory.
-        TZandel& b = state_.Button();
-        b.Render();
-        const qsizetype size = EncodeButtonImage(b, state_.Export()).size();
+        const TZandel& b = state_.Button();
+        const QImage image = RenderButton(b.Style(), b.Caption());
+        const qsizetype size = EncodeButtonImage(image, b.Style(), state_.Export()).size();
         ui_->BtnInfo->setStatusTip(QLatin1String(FormatOf(state_.Export().format).probeLabel) +
                                    QString::number(size));
         return Outcome::Done;

@@ -623,8 +623,9 @@ TEST(TransparentColor, ChoiceNamesAButtonColour) {
         {6, std::nullopt},
         {-1, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(TransparentColorOf(b, c.choice), c.expected) << c.choice;
-    EXPECT_GE(*TransparentColorOf(b, tcFont), 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(TransparentColorOf(b.Style(), c.choice), c.expected) << c.choice;
+    EXPECT_GE(*TransparentColorOf(b.Style(), tcFont), 0);
 }
 
 TEST_F(Writers, SaveButtonImageDispatchesByFormat) {

@@ -74,3 +74,27 @@ TEST(SaveAll, PreviewImagesAreNamedByLineIndex) {
     for (const PreviewRecord& r : records)
         EXPECT_TRUE(QFileInfo::exists(r.path)) << r.path.toStdString();
 }
+
+TEST(SaveAll, TheButtonIsNotDrivenAndShowsTheLastCaptionBegun) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(40);
+    state.Button().SetHeight(12);
+    state.Button().SetCaption("start");
+    int renders = 0;
+    QObject::connect(&state.Button(), &TZandel::busyChanged, [&](bool busy) { renders += busy; });
+    ExportOptions options;
+    options.format = ImageFormat::Bmp;
+    WriteAllButtons(state, {"A", "B", "C"}, dir.path(), options);
+    QStringList cleanup;
+    WritePreviewImages(state, {"D", "E"}, dir.path() + "/", options, cleanup);
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(state.Button().Caption(), "E");
+
+    // A file that cannot be written ends the export; the button shows its line.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("up_y.bmp"));
+    EXPECT_THROW(WriteAllButtons(state, {"X", "Y", "Z"}, dir.path(), options), BrevinError);
+    EXPECT_EQ(state.Button().Caption(), "Y");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("up_z.bmp")));
+    EXPECT_EQ(renders, 0);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "pixel.h"
 #include "renderer/zandel.h"
@@ -249,4 +250,51 @@ TEST(RenderSequence, ChangesBetweenRendersRenderAsOnAFreshButton) {
                 EXPECT_EQ(changed.ResultBitmap(), fresh.ResultBitmap())
                     << style.name << ", then " << change.name << ", S=" << s;
             }
+}
+
+TEST(RenderSequence, TheStyleValueRendersAsTheButtonOnAnyThread) {
+    // Every style rendered from its value gives the button's own image: with a renderer of
+    // its own, with one renderer shared by all styles in turn, and on another thread. The
+    // button itself is left alone.
+    constexpr int W = 110, H = 36;
+    ButtonRenderer shared;
+    for (const Style& style : Styles()) {
+        TZandel b;
+        Base(b, W, H, 2, 14);
+        style.set(b);
+        b.SetCaption(QStringLiteral("Ok"));
+        const ButtonStyle value = b.Style();
+        int busy = 0;
+        QObject::connect(&b, &TZandel::busyChanged, [&] { ++busy; });
+
+        const QImage alone = RenderButton(value, QStringLiteral("Ok"));
+        const RenderedButton inTurn = shared.Render(value, QStringLiteral("Ok"));
+        QImage onThread;
+        std::thread([&] { onThread = RenderButton(value, QStringLiteral("Ok")); }).join();
+        EXPECT_EQ(busy, 0) << style.name;
+        EXPECT_TRUE(b.ResultBitmap().isNull()) << style.name;
+
+        b.Render();
+        EXPECT_EQ(alone, b.ResultBitmap()) << style.name;
+        EXPECT_EQ(inTurn.result, b.ResultBitmap()) << style.name;
+        EXPECT_EQ(inTurn.final, b.FinalImage()) << style.name;
+        EXPECT_EQ(inTurn.textRect, b.TextRect()) << style.name;
+        EXPECT_EQ(onThread, b.ResultBitmap()) << style.name;
+        // An extrusion clears the live button's shadow; the value says so.
+        EXPECT_EQ(inTurn.shadowSwitchedOff, value.F3DStyle != znsdNone) << style.name;
+    }
+}
+
+TEST(RenderSequence, TheSamplingOfTheOptionsOverridesTheStyles) {
+    TZandel b;
+    Base(b, 60, 20, 3, 12);
+    b.SetUseGradient(true);
+    b.SetCaption(QStringLiteral("Ok"));
+    b.Render();
+    ButtonStyle other = b.Style();
+    other.FSampling = 1;
+    RenderOptions options;
+    options.sampling = 3;
+    EXPECT_EQ(RenderButton(other, QStringLiteral("Ok"), options), b.ResultBitmap());
+    EXPECT_NE(RenderButton(other, QStringLiteral("Ok")), b.ResultBitmap());
 }

@@ -1,0 +1,118 @@
+#pragma once
+// ButtonRenderer: renders a ButtonStyle with a caption into an image, without touching any
+// live object, so that a render may run on any thread.
+//
+// A render draws every layer on a working image S times larger than the button and
+// averages it down (S = the style's Sampling). A renderer keeps its working images and the
+// texture layers it prepared between renders: the captions of a project share them, so
+// one renderer for a whole export is faster than one per image. One renderer renders one
+// image at a time.
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "renderer/buttonstyle.h"
+#include "renderer/gradients.h"
+#include "renderer/raster.h"
+
+struct RenderOptions {
+    // The anti-alias factor S; nullopt renders at the style's Sampling.
+    std::optional<int> sampling;
+    // Called where a render lets a user interface process pending messages (once at its
+    // start, once per ring of the glossy border). Headless callers leave it empty.
+    std::function<void()> processEvents;
+};
+
+struct RenderedButton {
+    QImage final;              // W x H, RGB32: what the button shows
+    QImage result;             // the same pixels as 24-bit BGR, the image the writers encode
+    TRect textRect, faceRect;  // on the working image
+    // The style draws a 3D extrusion, which switches its shadow off for good: the live
+    // button clears its Shadowed property after such a render.
+    bool shadowSwitchedOff = false;
+};
+
+class ButtonRenderer : private ButtonStyle {
+  public:
+    ButtonRenderer() = default;
+    ButtonRenderer(const ButtonRenderer&) = delete;
+    ButtonRenderer& operator=(const ButtonRenderer&) = delete;
+
+    // Renders `caption` in `style`. A width or height below 1 gives empty images. A render
+    // that RenderFits refuses on this machine fails before it allocates anything; any
+    // failing step throws BrevinError.
+    RenderedButton Render(const ButtonStyle& style, const QString& caption,
+                          const RenderOptions& options = {});
+
+    // Scratch layers of the last render, exposed for inspection.
+    const QImage& WorkImage() const { return FWorkImage; }
+    const QImage& TextLayer() const { return FTextLayer; }
+    const QImage& TextMask() const { return FTextMask; }
+
+  private:
+    void ProcessEvents() {
+        if (FProcessEvents) FProcessEvents();
+    }
+    void ReleaseUnusedLayers();
+    void ComputeRects();
+    bool CaptionDrawsOnWorkImage() const;
+    void PaintFace(const TRect* rows);
+    void DrawFaceGradient(const TRect* clip, const UnderFill* under);
+    void PrepareButtonTexture();
+    void PrepareTextTexture();
+    void DrawCaption(unsigned flags);
+    void DrawTextShadow(const QString& text, unsigned flags);
+    void DrawRelief(const QString& text, unsigned flags);
+    void DrawGradientText(const QString& text, unsigned flags);
+    void DrawTextureText(const QString& text, unsigned flags);
+    void DrawTextMask(const QString& text, unsigned flags);
+    TRect MaskedArea() const;
+    void CompositeCaption(const TRect& rows);
+    void DrawBevelAndFrame(const TRect& rows);
+    // The final pass over `finish`'s bands of rows and the reduction into the final image.
+    QImage Reduce(const std::function<void(int, int)>& finish);
+    void SizeTextLayers();
+
+    QString FCaption;
+    bool FShadowSwitchedOff = false;
+    TRect FTextRect, FFaceRect;
+    int FS = 1, FWS = 0, FHS = 0;  // S, W*S and H*S of the render in progress
+    QFont FWorkFont;
+    QImage FWorkImage, FTextLayer, FTextMask;
+    // Outside these rectangles the text layer and the text mask are white.
+    TRect FLayerInk, FMaskInk;
+    bool FMaskDrawn = false;  // the mask of the render in progress is drawn
+    // The pixels of the working image and the text layer for the steps that run in bands
+    // (see raster::Pixels), taken on the rendering thread.
+    raster::Pixels FWorkPixels, FLayerPixels;
+    // The masked caption layers of the render in progress, composited in the final pass,
+    // each inside its area: the gradient first, then the texture.
+    struct CaptionPass {
+        bool gradient = false, texture = false;
+        TRect gradientArea, textureArea;
+        std::optional<GradientBands> bands;  // a horizontal or vertical gradient, worked out
+    } FCaptionPass;
+    // A horizontal or vertical face gradient of the render in progress, worked out once.
+    std::optional<GradientBands> FFaceBands;
+    QImage FButtonTextureLayer, FTextTextureLayer;
+    // What a texture layer was prepared from. A layer is prepared again only when one of
+    // these changes, not for every render: the captions of a project share it.
+    struct TextureLayerKey {
+        qint64 texture = 0;  // QImage::cacheKey of the texture
+        int style = 0, s = 0, w = 0, h = 0, x = 0, y = 0;
+        bool keyed = false;
+        bool operator==(const TextureLayerKey& o) const {
+            return texture == o.texture && style == o.style && s == o.s && w == o.w && h == o.h &&
+                   x == o.x && y == o.y && keyed == o.keyed;
+        }
+    };
+    std::optional<TextureLayerKey> FButtonLayerKey, FTextLayerKey;
+    std::function<void()> FProcessEvents;
+};
+
+// Renders `caption` in `style` with a renderer of its own and gives the 24-bit image.
+QImage RenderButton(const ButtonStyle& style, const QString& caption,
+                    const RenderOptions& options = {});

@@ -1,0 +1,146 @@
+#include "renderer/buttonstyle.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "lang/langmessage.h"
+#include "lang/messages.h"
+#include "platform/error.h"
+
+namespace {
+
+// Byte counts that stay far above any budget instead of overflowing.
+constexpr int64_t kManyBytes = int64_t(1) << 60;
+int64_t Times(int64_t a, int64_t b) {
+    a = std::max<int64_t>(a, 0);
+    b = std::max<int64_t>(b, 0);
+    return a != 0 && b > kManyBytes / a ? kManyBytes : std::min(a * b, kManyBytes);
+}
+
+QString FillArgs(QString text, std::initializer_list<QString> args) {
+    for (const QString& a : args) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0) break;
+        text.replace(at, 2, a);
+    }
+    return text;
+}
+
+}  // namespace
+
+int ScaledLength(int value, int s) {
+    const int64_t v = int64_t(value) * s;
+    constexpr int64_t lim = int64_t(1) << 30;
+    return int(std::clamp<int64_t>(v, -lim, lim));
+}
+
+int64_t RenderMemoryBudget(int64_t physicalBytes) {
+    constexpr int64_t kCeiling = int64_t(4) << 30;
+    return std::clamp<int64_t>(physicalBytes / 2, 0, kCeiling);
+}
+
+int64_t PhysicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return int64_t(2) << 30;
+    return Times(pages, pageSize);
+}
+
+unsigned ButtonStyle::BaseTextFlags() const {
+    unsigned flags = tfSingleLine | tfWordBreak | tfExpandTabs;
+    switch (FAlignment) {
+        case taLeftJustify:
+            flags |= tfLeft;
+            break;
+        case taCenter:
+            flags |= tfCenter;
+            break;
+        case taRightJustify:
+            flags |= tfRight;
+            break;
+    }
+    switch (FLayout) {
+        case tlTop:
+            flags |= tfTop;
+            break;
+        case tlCenter:
+            flags |= tfVCenter;
+            break;
+        case tlBottom:
+            flags |= tfBottom;
+            break;
+    }
+    return flags;
+}
+
+void ButtonStyle::RectsAt(int S, TRect& text, TRect& face) const {
+    text = face = {0, 0, ScaledLength(FWidth, S), ScaledLength(FHeight, S)};
+    int64_t d = int64_t(ScaledLength(FBorderWidth, S));
+    if (FBevelInner == znbsRaised || FBevelInner == znbsLowered) d += ScaledLength(FBevelWidth, S);
+    const int di = int(std::clamp<int64_t>(d, -(int64_t(1) << 30), int64_t(1) << 30));
+    text.left += di + 4;
+    text.right -= di + 4;
+    text.top += di + 1;
+    text.bottom -= di + 1;
+    text.left += ScaledLength(FLeftMargin, S);
+    text.top += ScaledLength(FTopMargin, S);
+    text.right -= ScaledLength(FRightMargin, S);
+    const int b = ScaledLength(FBorderWidth, S);
+    face.left += b;
+    face.top += b;
+    face.right -= b;
+    face.bottom -= b;
+}
+
+int64_t ButtonStyle::RenderBytes() const {
+    const int S = std::max(1, FSampling);
+    const int64_t W = std::max(0, FWidth), H = std::max(0, FHeight);
+    const int64_t ws = Times(W, S), hs = Times(H, S), work = Times(ws, hs);
+    // Pixels of four bytes.
+    int64_t pixels = work;
+    const auto add = [&](int64_t n) { pixels = std::min(pixels + n, kManyBytes); };
+    if (FUseGradText || FUseBitMapText) {
+        // The text layer and the text mask.
+        TRect text, face;
+        RectsAt(S, text, face);
+        add(Times(2, Times(std::max(0, text.right), std::max(0, text.bottom))));
+    }
+    // A texture layer, drawn straight from the texture. Of a texture not in RGB32 at most
+    // W x H pixels are converted at a time: the part a placed or tiled texture shows, or a
+    // row of a stretched one.
+    const auto texture = [&](const QImage& t) {
+        add(work);
+        if (!t.isNull() && t.format() != QImage::Format_RGB32)
+            add(Times(std::min<int64_t>(t.width(), W), std::min<int64_t>(t.height(), H)));
+    };
+    if (FUseBitMapButton) texture(FButtonTexture);
+    if (FUseBitMapText) texture(FTextTexture);
+    // The blur of the shadow keeps up to three windows of rows: one for each half of the
+    // image it blurs at once, and the rows the halves share.
+    const bool extrusion =
+        (F3DStyle == znsdUp || F3DStyle == znsdDown) && ScaledLength(F3DDepth, S) >= 1;
+    const int64_t radius = std::abs(int64_t(ScaledLength(FBlurRadius, S)));
+    if (FShadowed && !extrusion && radius > 0)
+        add(Times(3, Times(std::min(2 * radius + 1, hs), ws)));
+    // The finished image and its 24-bit copy, next to the previous ones until they replace
+    // them.
+    add(Times(W, H) * 2);
+    return Times(pixels, 4);
+}
+
+bool ButtonStyle::RenderFits(int64_t physicalBytes) const {
+    const int S = FSampling;
+    if (S < 1) return false;
+    // The face gradients are laid out over (W + 1)S x (H + 1)S.
+    if ((int64_t(FWidth) + 1) * S > kMaxWorkSide || (int64_t(FHeight) + 1) * S > kMaxWorkSide)
+        return false;
+    return RenderBytes() <= RenderMemoryBudget(physicalBytes);
+}
+
+void ButtonStyle::ThrowTooBig() const {
+    throw BrevinError(
+        FillArgs(LangMessage(kMsgTooBig),
+                 {QString::number(FWidth), QString::number(FHeight), QString::number(FSampling)}));
+}

@@ -1,0 +1,106 @@
+#pragma once
+// ButtonStyle: a whole button style as a plain value. It holds what the style controls
+// set, the button's size and its two texture images (shared, never copied); the caption is
+// not part of it. ButtonRenderer (renderer/buttonrenderer.h) renders a style and a caption
+// into an image, and TZandel is the live button over a style.
+//
+// The fields keep the names of the button's properties with the F prefix of the component
+// they come from, so that the render code reads the same in both places.
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+#include "renderer/colors.h"
+#include "renderer/enums.h"
+#include "renderer/raster.h"
+#include "renderer/textdraw.h"
+
+// The largest side of a working image the renderer accepts, in pixels. A render that would
+// need more fails with a message instead of allocating, and so does one whose images would
+// not fit in the memory budget below.
+constexpr int kMaxWorkSide = 32767;
+
+// The memory the images of one render may take together, in bytes, on a machine with
+// `physicalBytes` of memory: half of it, and never more than 4 GiB.
+int64_t RenderMemoryBudget(int64_t physicalBytes);
+// This machine's physical memory in bytes; 2 GiB when the system does not tell.
+int64_t PhysicalMemoryBytes();
+
+// value * s for a length of the style at sampling s. Lengths are unvalidated integers; the
+// product is kept within +-2^30 so that absurd values clip instead of overflowing.
+int ScaledLength(int value, int s);
+
+struct ButtonStyle {
+    TTextStyle FTextStyle = zntsNone;
+    TBevelStyle FBevelInner = znbsNone;
+    TButtonTextureStyle FButtonTextureStyle = zntsPosition;
+    int FBevelWidth = 2;
+    int FBorderWidth = 0;
+    int FLeftMargin = 0, FRightMargin = 0, FTopMargin = 0;
+    TColor FBorderColor = clSilver;
+    bool FAutoSize = false;
+    bool FWordwrap = false;
+    int FShadowX = 3, FShadowY = 3;
+    TColor FShadowColor = clGray;
+    bool FShadowed = false;
+    int FBlurRadius = 2;
+    TColor FShadowLowerColor = clBtnHighlight;
+    TColor FShadowUpperColor = clBtnShadow;
+    T3DStyle F3DStyle = znsdNone;
+    TColor F3DColor = clGray;
+    int F3DDepth = 5;
+    TColor FBevelUpperColor = clWhite;
+    TColor FBevelDownColor = clBlack;
+    TColor FColorBegin = clWhite;
+    TColor FColorEnd = clGray;
+    TGradientStyle FGradientStyle = zngsHorizontal;
+    bool FUseGradient = false;
+    bool FUseGradText = true;
+    TColor FBeginClrText = clWhite;
+    TColor FEndClrText = clRed;
+    TGradientStyleText FGradientStyleText = zngsHorizontalT;
+    int FMinDim = 5;
+    bool FGlossyBorder = false;
+    int FFase = 100;
+    TGlossyBorderStyle FGlossyBorderStyle = zngbUp;
+    bool FUseBitMapButton = false;
+    bool FUseBitMapText = false;
+    int FBevelIntensity = 0;
+    bool FUseButtonBitMapTransparent = false;
+    int FPosXBBitMap = 0, FPosYBBitMap = 0;
+    bool FUseTransparent = false;
+    TColor FCanvasColor = clBlue;
+    int FTransPercent = 40;
+    int FHoogte = 100;
+    int FBreedte = 0;
+    bool FAntiAliasFont = false;
+    TZLPixelFormat FPixelFormat = zl24bit;
+    int FSampling = 1;
+
+    // Of the caption-bearing control.
+    CaptionFont FFont;
+    TColor FColor = clSilver;
+    TAlignment FAlignment = taLeftJustify;
+    TTextLayout FLayout = tlCenter;
+    bool FShowAccelChar = true;
+    int FWidth = 300, FHeight = 100;
+
+    // The face and caption textures; null when none is loaded.
+    QImage FButtonTexture, FTextTexture;
+
+    // The text-drawing flags that a render builds from Alignment and Layout.
+    unsigned BaseTextFlags() const;
+    // The caption's and the face's rectangles on the working image of a render at sampling S.
+    void RectsAt(int S, TRect& text, TRect& face) const;
+    // The bytes that the images of a render of this style take together: the working image,
+    // the layers and masks the style uses with the parts of textures it converts, the
+    // blur's rows and the finished images. Layers the style does not use are not held; the
+    // textures themselves are held whether a render runs or not.
+    int64_t RenderBytes() const;
+    // Whether a render may run on a machine with `physicalBytes` of memory: S at least 1,
+    // every side within kMaxWorkSide and RenderBytes() within RenderMemoryBudget.
+    bool RenderFits(int64_t physicalBytes) const;
+    // Throws the BrevinError of a render that is too big for this machine.
+    [[noreturn]] void ThrowTooBig() const;
+};
