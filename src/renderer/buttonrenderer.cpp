@@ -42,6 +42,13 @@ void ButtonRenderer::ReleaseUnusedLayers() {
 RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& caption,
                                       const RenderOptions& options) {
     static_cast<ButtonStyle&>(*this) = style;
+    // The style's textures are shared with the caller only while the render runs: a texture
+    // the caller replaces is not kept alive by a renderer that is waiting for its next
+    // render.
+    struct DropTextures {
+        ButtonStyle& style;
+        ~DropTextures() { style.FButtonTexture = style.FTextTexture = QImage(); }
+    } dropTextures{*this};
     if (options.sampling) FSampling = *options.sampling;
     FCaption = caption;
     FProcessEvents = options.processEvents;
