@@ -11,7 +11,7 @@ namespace {
 
 void BM_SaveAll100(benchmark::State& state) {
     ProjectState project;
-    project.ReadKeys(IniFile(), ReadOptions{ProjectDefaults::Settings(), false, true, true});
+    project.ReadKeys(IniFile(), ReadOptions{true, false, true, true});
     project.SetAntiAliasIndex(4);
     ExportOptions options = project.Export();
     options.format = FormatAt(int(state.range(0)));

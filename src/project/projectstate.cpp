@@ -2,12 +2,14 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
 
 #include "export/textures.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/safefile.h"
 #include "platform/strtoint.h"
+#include "project/projectkeys.h"
 
 namespace {
 
@@ -48,16 +50,6 @@ const QString kPaths = QStringLiteral("paths");
 std::optional<QString> IniKeySource::Value(const QString& section, const QString& key) const {
     if (!ini_.ValueExists(section, key)) return std::nullopt;
     return ini_.ReadString(section, key, QString());
-}
-
-ProjectDefaults ProjectDefaults::Settings() {
-    ProjectDefaults d;
-    d.split1 = 239;
-    d.background = QStringLiteral("$0052BAD3");
-    d.canvas = QStringLiteral("$00848484");
-    d.gradientUse = true;
-    d.gradientTUse = true;
-    return d;
 }
 
 ProjectState::ProjectState(QObject* parent)
@@ -558,89 +550,10 @@ void ProjectState::ShowProjectTitle(const QString& path) {
 
 std::vector<KeyValue> ProjectState::KeyValues() const {
     std::vector<KeyValue> out;
-    out.reserve(71);
-    auto str = [&out](const QString& section, const char* key, const QString& value) {
-        out.push_back({section, QString::fromLatin1(key), value});
-    };
-    auto num = [&str](const QString& section, const char* key, int value) {
-        str(section, key, QString::number(value));
-    };
-    auto flag = [&str](const QString& section, const char* key, bool value) {
-        str(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-    };
-    const TZandel& b = *button_;
-    const CaptionFont& f = b.Font();
-    num(kDimensions, "left", b.Left());
-    num(kDimensions, "top", b.Top());
-    num(kWindow, "split1", split1_);
-    num(kDimensions, "butwidth", b.Width());
-    num(kDimensions, "butheight", b.Height());
-    num(kDimensions, "bevelwidth", b.BevelWidth());
-    num(kDimensions, "borderwidth", b.BorderWidth());
-    num(kDimensions, "leftmar", b.LeftMargin());
-    num(kDimensions, "rightmar", b.RightMargin());
-    num(kDimensions, "topmar", b.TopMargin());
-    num(kDimensions, "halign", hAlign_);
-    num(kDimensions, "valign", vAlign_);
-    num(kDimensions, "butup", butUp_);
-    num(kDimensions, "glintens", b.Fase());
-    str(kColors, "font", FormatColor(f.color));
-    str(kColors, "background", FormatColor(b.Color()));
-    str(kColors, "canvas", FormatColor(canvasColor_));
-    str(kColors, "uppercolor", FormatColor(b.BevelUpperColor()));
-    str(kColors, "downcolor", FormatColor(b.BevelDownColor()));
-    str(kColors, "border", FormatColor(b.BorderColor()));
-    str(kColors, "slower", FormatColor(b.ShadowLowerColor()));
-    str(kColors, "supper", FormatColor(b.ShadowUpperColor()));
-    str(kFont, "name", f.name);
-    num(kFont, "charset", f.charset & 0xFF);
-    num(kFont, "size", f.size);
-    flag(kFont, "bold", f.bold);
-    flag(kFont, "italic", f.italic);
-    flag(kFont, "underline", f.underline);
-    num(kFont, "style", textStyle_);
-    str(kText, "morecaptions", EncodeCaptions(captions_));
-    flag(kText, "wordwrap", b.Wordwrap());
-    str(kText, "prefix", naming_.prefix);
-    str(kText, "suffix", naming_.suffix);
-    flag(kText, "usefix", naming_.useFix);
-    flag(kGradient, "use", b.UseGradient());
-    str(kGradient, "begincolor", FormatColor(b.ColorBegin()));
-    str(kGradient, "endcolor", FormatColor(b.ColorEnd()));
-    num(kGradient, "kind", gradKind_);
-    flag(kGradientT, "use", b.UseGradText());
-    str(kGradientT, "endcolor", FormatColor(b.EndClrText()));
-    str(kGradientT, "begincolor", FormatColor(b.BeginClrText()));
-    num(kGradientT, "kind", gradKindText_);
-    num(kColors, "transcolor", export_.transColor);
-    num(k3d, "style", style3D_);
-    str(k3d, "color", FormatColor(b._3DColor()));
-    num(k3d, "depth", b._3DDepth());
-    str(kShadow, "color", FormatColor(b.ShadowColor()));
-    num(kShadow, "diam", blurIndex_);
-    flag(kShadow, "use", b.Shadowed());
-    num(kShadow, "xpos", b.ShadowX());
-    num(kShadow, "ypos", b.ShadowY());
-    flag(kFiles, "alfabet", naming_.alphaNumeric);
-    flag(kFiles, "ufnamech", naming_.useUserName);
-    str(kFiles, "ufname", naming_.userName);
-    num(kFiles, "jpgcom", export_.jpegQuality);
-    num(kFiles, "saveIas", export_.format ? IndexOf(*export_.format) : -1);
-    flag(kTrans, "use", b.UseTransparent());
-    num(kTrans, "pos", b.TransPercent());
-    flag(kTexture, "usebt", b.UseBitMapButton());
-    num(kTexture, "kindbt", displayIndex_);
-    str(kTexture, "filebt", b.ButtonTextureFile);
-    num(kTexture, "posx", b.PosXBBitMap());
-    num(kTexture, "posy", b.PosYBBitMap());
-    flag(kTexture, "transby", b.UseButtonBitMapTransparent());
-    flag(kTexture, "usete", b.UseBitMapText());
-    str(kTexture, "filete", b.TextTextureFile);
-    num(kTexture, "inten", b.BevelIntensity());
-    str(kFiles, "LSI", b.LastImageFile);
-    str(kFiles, "LSIS", b.LastSaveFolder);
-    num(kFont, "cbAntiAliasFont", antiAlias_);
-    flag(kPaths, "use", usePredefPaths_);
+    out.reserve(ProjectKeys().size());
+    for (const ProjectKey& k : ProjectKeys())
+        out.push_back(
+            {QString::fromLatin1(k.section), QString::fromLatin1(k.name), k.value(*this)});
     return out;
 }
 
@@ -654,28 +567,32 @@ void ProjectState::ReadKeys(const IniFile& ini, const ReadOptions& options) {
 
 void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options) {
     TZandel& b = *button_;
-    const ProjectDefaults& d = options.defaults;
-    auto string = [&](const QString& s, const char* k, const QString& def) {
-        return source.Value(s, QString::fromLatin1(k)).value_or(def);
+    // Each key read is a key of the table, of the type it is read as; a file without it
+    // reads as the table's fallback.
+    auto text = [&](const QString& s, const char* k, KeyType type = KeyType::Text) {
+        const ProjectKey& key = ProjectKeyOf(s, QLatin1String(k));
+        if (key.type != type) throw std::logic_error(std::string("key read as another type: ") + k);
+        return source.Value(s, QString::fromLatin1(k)).value_or(key.Fallback(options.settingsFile));
     };
-    auto integer = [&](const QString& s, const char* k, int def) {
-        const std::optional<QString> v = source.Value(s, QString::fromLatin1(k));
-        int32_t out = def;
-        if (v && TryStrToInt(v->trimmed(), out)) return int(out);
-        return def;
+    auto integer = [&](const QString& s, const char* k, KeyType type = KeyType::Integer) {
+        const QString fallback = ProjectKeyOf(s, QLatin1String(k)).Fallback(options.settingsFile);
+        int32_t out = 0;
+        if (TryStrToInt(text(s, k, type).trimmed(), out)) return int(out);
+        TryStrToInt(fallback, out);
+        return int(out);
     };
-    auto boolean = [&](const QString& s, const char* k, bool def) {
-        return integer(s, k, def ? 1 : 0) != 0;
+    auto boolean = [&](const QString& s, const char* k) {
+        return integer(s, k, KeyType::Flag) != 0;
     };
-    auto ReadColor = [&](const QString& s, const char* k, const QString& def) {
-        return ParseColor(string(s, k, def));
+    auto ReadColor = [&](const QString& s, const char* k) {
+        return ParseColor(text(s, k, KeyType::Colour));
     };
 
     // 1.-2. Position and size: the boxes show the clamped size, the button takes it whole.
-    SetButtonLeft(integer(kDimensions, "left", 20));
-    SetButtonTop(integer(kDimensions, "top", 20));
-    const int height = integer(kDimensions, "butheight", 86);
-    const int width = integer(kDimensions, "butwidth", 316);
+    SetButtonLeft(integer(kDimensions, "left"));
+    SetButtonTop(integer(kDimensions, "top"));
+    const int height = integer(kDimensions, "butheight");
+    const int width = integer(kDimensions, "butwidth");
     SetHeightBox(height);
     SetWidthBox(width);
     if (options.setSizeDirectly) {
@@ -683,89 +600,88 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
         b.SetHeight(height);
     }
     // 3.
-    split1_ = integer(kWindow, "split1", d.split1);
+    split1_ = integer(kWindow, "split1");
     // 4. The left margin goes before the right one, which it resets.
-    SetBevelWidth(integer(kDimensions, "bevelwidth", 4));
-    SetBorderWidth(integer(kDimensions, "borderwidth", 0));
-    SetLeftMargin(integer(kDimensions, "leftmar", 0));
-    SetRightMargin(integer(kDimensions, "rightmar", 0));
-    SetTopMargin(integer(kDimensions, "topmar", 0));
+    SetBevelWidth(integer(kDimensions, "bevelwidth"));
+    SetBorderWidth(integer(kDimensions, "borderwidth"));
+    SetLeftMargin(integer(kDimensions, "leftmar"));
+    SetRightMargin(integer(kDimensions, "rightmar"));
+    SetTopMargin(integer(kDimensions, "topmar"));
     // 5.
-    const int halign = integer(kDimensions, "halign", 1);
-    const int valign = integer(kDimensions, "valign", 1);
-    const int butup = integer(kDimensions, "butup", 0);
-    SetGlossIntens(integer(kDimensions, "glintens", 100));
+    const int halign = integer(kDimensions, "halign");
+    const int valign = integer(kDimensions, "valign");
+    const int butup = integer(kDimensions, "butup");
+    SetGlossIntens(integer(kDimensions, "glintens"));
     SetHAlign(halign);
     SetVAlign(valign);
     SetButUp(butup);
     emit valuesChanged();
 
     // 6. Colours; one that cannot be read ends the reading here.
-    SetFontColor(ReadColor(kColors, "font", QStringLiteral("$00D54600")));
-    SetFaceColor(ReadColor(kColors, "background", d.background));
-    SetCanvasColor(ReadColor(kColors, "canvas", d.canvas));
-    SetBevelUpperColor(ReadColor(kColors, "uppercolor", QStringLiteral("$00C8E8F0")));
-    SetBevelDownColor(ReadColor(kColors, "downcolor", QStringLiteral("$0034A5C0")));
-    SetBorderColor(ReadColor(kColors, "border", QStringLiteral("clRed")));
-    SetShadowLowerColor(ReadColor(kColors, "slower", QStringLiteral("clGray")));
-    SetShadowUpperColor(ReadColor(kColors, "supper", QStringLiteral("clWhite")));
+    SetFontColor(ReadColor(kColors, "font"));
+    SetFaceColor(ReadColor(kColors, "background"));
+    SetCanvasColor(ReadColor(kColors, "canvas"));
+    SetBevelUpperColor(ReadColor(kColors, "uppercolor"));
+    SetBevelDownColor(ReadColor(kColors, "downcolor"));
+    SetBorderColor(ReadColor(kColors, "border"));
+    SetShadowLowerColor(ReadColor(kColors, "slower"));
+    SetShadowUpperColor(ReadColor(kColors, "supper"));
 
     // 7. Font.
     {
         CaptionFont f = b.Font();
-        f.name = string(kFont, "name", QStringLiteral("Arial"));
-        f.size = integer(kFont, "size", 36);
-        f.charset = ((integer(kFont, "charset", 0) % 256) + 256) % 256;
-        f.bold = boolean(kFont, "bold", true);
-        f.italic = boolean(kFont, "italic", false);
-        f.underline = boolean(kFont, "underline", false);
+        f.name = text(kFont, "name");
+        f.size = integer(kFont, "size");
+        f.charset = ((integer(kFont, "charset") % 256) + 256) % 256;
+        f.bold = boolean(kFont, "bold");
+        f.italic = boolean(kFont, "italic");
+        f.underline = boolean(kFont, "underline");
         b.SetFont(f);
     }
-    SetTextStyleIndex(integer(kFont, "style", 0));
+    SetTextStyleIndex(integer(kFont, "style"));
 
     // 8.-9. Captions and text options.
-    SetCaptions(DecodeCaptions(
-        string(kText, "morecaptions", QStringLiteral("Brevin 5.0^home page^info^links"))));
-    SetWordwrap(boolean(kText, "wordwrap", false));
-    naming_.prefix = string(kText, "prefix", QStringLiteral("up_"));
-    naming_.suffix = string(kText, "suffix", QString());
-    naming_.useFix = boolean(kText, "usefix", true);
+    SetCaptions(DecodeCaptions(text(kText, "morecaptions")));
+    SetWordwrap(boolean(kText, "wordwrap"));
+    naming_.prefix = text(kText, "prefix");
+    naming_.suffix = text(kText, "suffix");
+    naming_.useFix = boolean(kText, "usefix");
 
     // 10.-11. Gradients.
-    SetUseGradient(boolean(kGradient, "use", d.gradientUse));
-    const int kind = integer(kGradient, "kind", 1);
-    SetGradientBegin(ReadColor(kGradient, "begincolor", QStringLiteral("$00C5F9FE")));
-    SetGradientEnd(ReadColor(kGradient, "endcolor", QStringLiteral("$0040B0CC")));
+    SetUseGradient(boolean(kGradient, "use"));
+    const int kind = integer(kGradient, "kind");
+    SetGradientBegin(ReadColor(kGradient, "begincolor"));
+    SetGradientEnd(ReadColor(kGradient, "endcolor"));
     SetGradKind(kind);
-    SetUseGradText(boolean(kGradientT, "use", d.gradientTUse));
-    const int kindT = integer(kGradientT, "kind", 1);
-    SetGradientTextBegin(ReadColor(kGradientT, "begincolor", QStringLiteral("clWhite")));
-    SetGradientTextEnd(ReadColor(kGradientT, "endcolor", QStringLiteral("clYellow")));
+    SetUseGradText(boolean(kGradientT, "use"));
+    const int kindT = integer(kGradientT, "kind");
+    SetGradientTextBegin(ReadColor(kGradientT, "begincolor"));
+    SetGradientTextEnd(ReadColor(kGradientT, "endcolor"));
     SetGradKindText(kindT);
 
     // 12.
-    SetTransColor(integer(kColors, "transcolor", 5));
+    SetTransColor(integer(kColors, "transcolor"));
 
     // 13.-14. 3D text, then the shadow, which switches gradient and 3D style off.
-    SetStyle3D(integer(k3d, "style", 0));
-    Set3DColor(ReadColor(k3d, "color", QStringLiteral("$0046B3CE")));
-    Set3DDepth(integer(k3d, "depth", 8));
-    SetShadowColor(ReadColor(kShadow, "color", QStringLiteral("clGray")));
-    SetBlurIndex(integer(kShadow, "diam", 2));
-    SetShadowX(integer(kShadow, "xpos", 3));
-    SetShadowY(integer(kShadow, "ypos", 3));
-    SetUseShadow(boolean(kShadow, "use", false));
+    SetStyle3D(integer(k3d, "style"));
+    Set3DColor(ReadColor(k3d, "color"));
+    Set3DDepth(integer(k3d, "depth"));
+    SetShadowColor(ReadColor(kShadow, "color"));
+    SetBlurIndex(integer(kShadow, "diam"));
+    SetShadowX(integer(kShadow, "xpos"));
+    SetShadowY(integer(kShadow, "ypos"));
+    SetUseShadow(boolean(kShadow, "use"));
 
     // 15.
-    naming_.alphaNumeric = boolean(kFiles, "alfabet", false);
-    naming_.useUserName = boolean(kFiles, "ufnamech", false);
-    naming_.userName = string(kFiles, "ufname", QStringLiteral("set user filename"));
-    SetJpegQuality(integer(kFiles, "jpgcom", 75));
-    SetSaveAs(integer(kFiles, "saveIas", 0));
+    naming_.alphaNumeric = boolean(kFiles, "alfabet");
+    naming_.useUserName = boolean(kFiles, "ufnamech");
+    naming_.userName = text(kFiles, "ufname");
+    SetJpegQuality(integer(kFiles, "jpgcom"));
+    SetSaveAs(integer(kFiles, "saveIas"));
 
     // 16.
-    SetUseTransparent(boolean(kTrans, "use", false));
-    SetTransPercent(integer(kTrans, "pos", 45));
+    SetUseTransparent(boolean(kTrans, "use"));
+    SetTransPercent(integer(kTrans, "pos"));
 
     // 17. Textures, after the size: they are prepared at the button's size. A file named
     // for both is read once.
@@ -775,37 +691,37 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
             shareTextureReads_ = false;
             textureRead_.reset();
         });
-        SetTextureButton(boolean(kTexture, "usebt", false));
-        SetDisplayIndex(integer(kTexture, "kindbt", 2));
-        b.ButtonTextureFile = string(kTexture, "filebt", QString());
+        SetTextureButton(boolean(kTexture, "usebt"));
+        SetDisplayIndex(integer(kTexture, "kindbt"));
+        b.ButtonTextureFile = text(kTexture, "filebt");
         if (!b.ButtonTextureFile.isEmpty() && QFileInfo(b.ButtonTextureFile).isFile())
             LoadFaceTexture(b.ButtonTextureFile);
         else
             b.ButtonTextureFile.clear();
-        SetXPos(integer(kTexture, "posx", 0));
-        SetYPos(integer(kTexture, "posy", 0));
-        SetImageTransparent(boolean(kTexture, "transby", true));
-        SetTextureText(boolean(kTexture, "usete", false));
-        b.TextTextureFile = string(kTexture, "filete", QString());
+        SetXPos(integer(kTexture, "posx"));
+        SetYPos(integer(kTexture, "posy"));
+        SetImageTransparent(boolean(kTexture, "transby"));
+        SetTextureText(boolean(kTexture, "usete"));
+        b.TextTextureFile = text(kTexture, "filete");
         if (!b.TextTextureFile.isEmpty() && QFileInfo(b.TextTextureFile).isFile())
             LoadTextTexture(b.TextTextureFile);
         else
             b.TextTextureFile.clear();
-        SetBevelIntensity(integer(kTexture, "inten", 50));
+        SetBevelIntensity(integer(kTexture, "inten"));
     }
 
     // 18.-20.
     if (options.readLastFiles) {
-        b.LastImageFile = string(kFiles, "LSI", QString());
-        b.LastSaveFolder = string(kFiles, "LSIS", QString());
+        b.LastImageFile = text(kFiles, "LSI");
+        b.LastSaveFolder = text(kFiles, "LSIS");
     }
-    const int antiAlias = integer(kFont, "cbAntiAliasFont", 0);
+    const int antiAlias = integer(kFont, "cbAntiAliasFont");
     if (options.applyAntiAlias) {
         SetAntiAliasIndex(antiAlias);
     } else {
         antiAlias_ = antiAlias >= 0 && antiAlias <= 4 ? antiAlias : -1;
     }
-    usePredefPaths_ = boolean(kPaths, "use", false);
+    usePredefPaths_ = boolean(kPaths, "use");
     emit valuesChanged();
 }
 

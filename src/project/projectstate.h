@@ -37,20 +37,9 @@ class IniKeySource : public KeySource {
     const IniFile& ini_;
 };
 
-// Values used for keys that a file lacks. Project files and the settings file differ in
-// these five.
-struct ProjectDefaults {
-    int split1 = 214;
-    QString background = QStringLiteral("$00A40000");
-    QString canvas = QStringLiteral("clSilver");
-    bool gradientUse = false;
-    bool gradientTUse = false;
-    static ProjectDefaults Settings();
-};
-
 // How ReadKeys applies what it reads.
 struct ReadOptions {
-    ProjectDefaults defaults;
+    bool settingsFile = false;    // keys the file lacks read as the settings file's fallbacks
     bool readLastFiles = true;    // files LSI and LSIS
     bool setSizeDirectly = true;  // the button takes the size unclamped, besides the boxes
     bool applyAntiAlias = true;   // false: the quality is only selected, not applied
@@ -228,11 +217,11 @@ class ProjectState : public QObject {
     // Projects are a few kilobytes (a thousand captions make some tens).
     static constexpr qint64 kMaxProjectFileSize = qint64(16) << 20;
 
-    // The keys of a project with their values, in the order of a project file.
+    // The keys of a project (ProjectKeys) with their values, in the order of a project file.
     std::vector<KeyValue> KeyValues() const;
     // Writes KeyValues() into the file.
     void WriteKeys(IniFile& ini) const;
-    // Reads and applies the keys in the project order.
+    // Reads and applies the keys in the order their rules need.
     void ReadKeys(const KeySource& source, const ReadOptions& options);
     void ReadKeys(const IniFile& ini, const ReadOptions& options);
     // Applies the anti-alias choice that ReadKeys only selected.

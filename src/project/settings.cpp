@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include "platform/inifile.h"
 #include "platform/strtoint.h"
+#include "project/projectkeys.h"
 
 QString WithoutTrailingBackslashes(const QString& path) {
     QString p = path;
@@ -89,7 +89,7 @@ void ReadSettings(ProjectState& state, const KeySource& source, AppSettings& app
     const QString temp = string("Files", "TempPath", ProgramFolder());
     app.tempPath = WithTrailingBackslash(temp);
     ReadOptions options;
-    options.defaults = ProjectDefaults::Settings();
+    options.settingsFile = true;
     options.readLastFiles = false;
     options.setSizeDirectly = false;
     options.applyAntiAlias = false;
@@ -108,14 +108,11 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
     }
     ini.WriteInteger("Window", "State", app.windowState);
 
-    QHash<QString, const KeyValue*> byName;
-    const std::vector<KeyValue> values = state.KeyValues();
-    for (const KeyValue& kv : values) byName.insert((kv.section + u'/' + kv.key).toLower(), &kv);
+    // The project's keys, named from their table: a name that is not in it throws.
     auto write = [&](const char* section, std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
-            const KeyValue* kv =
-                byName.value((QString::fromLatin1(section) + u'/' + QLatin1String(key)).toLower());
-            if (kv) ini.WriteString(kv->section, kv->key, kv->value);
+            const ProjectKey& k = ProjectKeyOf(QLatin1String(section), QLatin1String(key));
+            ini.WriteString(QLatin1String(k.section), QLatin1String(k.name), k.value(state));
         }
     };
     write("Window", {"split1"});

@@ -1,0 +1,112 @@
+#include "project/projectkeys.h"
+
+#include <stdexcept>
+
+#include "project/projectstate.h"
+
+namespace {
+
+QString Number(int v) {
+    return QString::number(v);
+}
+QString Flag(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+using P = const ProjectState&;
+constexpr KeyType I = KeyType::Integer, F = KeyType::Flag, C = KeyType::Colour, T = KeyType::Text;
+
+}  // namespace
+
+QString ProjectKey::Fallback(bool settingsFile) const {
+    return QString::fromUtf8(settingsFile && settingsFallback ? settingsFallback : fallback);
+}
+
+const std::vector<ProjectKey>& ProjectKeys() {
+    // clang-format off
+    static const std::vector<ProjectKey> keys = {
+        {"dimensions", "left", I, "20", nullptr, [](P p) { return Number(p.Button().Left()); }},
+        {"dimensions", "top", I, "20", nullptr, [](P p) { return Number(p.Button().Top()); }},
+        {"Window", "split1", I, "214", "239", [](P p) { return Number(p.Split1()); }},
+        {"dimensions", "butwidth", I, "316", nullptr, [](P p) { return Number(p.Button().Width()); }},
+        {"dimensions", "butheight", I, "86", nullptr, [](P p) { return Number(p.Button().Height()); }},
+        {"dimensions", "bevelwidth", I, "4", nullptr, [](P p) { return Number(p.Button().BevelWidth()); }},
+        {"dimensions", "borderwidth", I, "0", nullptr, [](P p) { return Number(p.Button().BorderWidth()); }},
+        {"dimensions", "leftmar", I, "0", nullptr, [](P p) { return Number(p.Button().LeftMargin()); }},
+        {"dimensions", "rightmar", I, "0", nullptr, [](P p) { return Number(p.Button().RightMargin()); }},
+        {"dimensions", "topmar", I, "0", nullptr, [](P p) { return Number(p.Button().TopMargin()); }},
+        {"dimensions", "halign", I, "1", nullptr, [](P p) { return Number(p.HAlign()); }},
+        {"dimensions", "valign", I, "1", nullptr, [](P p) { return Number(p.VAlign()); }},
+        {"dimensions", "butup", I, "0", nullptr, [](P p) { return Number(p.ButUp()); }},
+        {"dimensions", "glintens", I, "100", nullptr, [](P p) { return Number(p.Button().Fase()); }},
+        {"colors", "font", C, "$00D54600", nullptr, [](P p) { return FormatColor(p.Button().Font().color); }},
+        {"colors", "background", C, "$00A40000", "$0052BAD3", [](P p) { return FormatColor(p.Button().Color()); }},
+        {"colors", "canvas", C, "clSilver", "$00848484", [](P p) { return FormatColor(p.CanvasColor()); }},
+        {"colors", "uppercolor", C, "$00C8E8F0", nullptr, [](P p) { return FormatColor(p.Button().BevelUpperColor()); }},
+        {"colors", "downcolor", C, "$0034A5C0", nullptr, [](P p) { return FormatColor(p.Button().BevelDownColor()); }},
+        {"colors", "border", C, "clRed", nullptr, [](P p) { return FormatColor(p.Button().BorderColor()); }},
+        {"colors", "slower", C, "clGray", nullptr, [](P p) { return FormatColor(p.Button().ShadowLowerColor()); }},
+        {"colors", "supper", C, "clWhite", nullptr, [](P p) { return FormatColor(p.Button().ShadowUpperColor()); }},
+        {"font", "name", T, "Arial", nullptr, [](P p) { return p.Button().Font().name; }},
+        {"font", "charset", I, "0", nullptr, [](P p) { return Number(p.Button().Font().charset & 0xFF); }},
+        {"font", "size", I, "36", nullptr, [](P p) { return Number(p.Button().Font().size); }},
+        {"font", "bold", F, "1", nullptr, [](P p) { return Flag(p.Button().Font().bold); }},
+        {"font", "italic", F, "0", nullptr, [](P p) { return Flag(p.Button().Font().italic); }},
+        {"font", "underline", F, "0", nullptr, [](P p) { return Flag(p.Button().Font().underline); }},
+        {"font", "style", I, "0", nullptr, [](P p) { return Number(p.TextStyleIndex()); }},
+        {"text", "morecaptions", T, "Brevin 5.0^home page^info^links", nullptr,
+         [](P p) { return ProjectState::EncodeCaptions(p.Captions()); }},
+        {"text", "wordwrap", F, "0", nullptr, [](P p) { return Flag(p.Button().Wordwrap()); }},
+        {"text", "prefix", T, "up_", nullptr, [](P p) { return p.Naming().prefix; }},
+        {"text", "suffix", T, "", nullptr, [](P p) { return p.Naming().suffix; }},
+        {"text", "usefix", F, "1", nullptr, [](P p) { return Flag(p.Naming().useFix); }},
+        {"gradient", "use", F, "0", "1", [](P p) { return Flag(p.Button().UseGradient()); }},
+        {"gradient", "begincolor", C, "$00C5F9FE", nullptr, [](P p) { return FormatColor(p.Button().ColorBegin()); }},
+        {"gradient", "endcolor", C, "$0040B0CC", nullptr, [](P p) { return FormatColor(p.Button().ColorEnd()); }},
+        {"gradient", "kind", I, "1", nullptr, [](P p) { return Number(p.GradKind()); }},
+        {"gradientT", "use", F, "0", "1", [](P p) { return Flag(p.Button().UseGradText()); }},
+        {"gradientT", "endcolor", C, "clYellow", nullptr, [](P p) { return FormatColor(p.Button().EndClrText()); }},
+        {"gradientT", "begincolor", C, "clWhite", nullptr, [](P p) { return FormatColor(p.Button().BeginClrText()); }},
+        {"gradientT", "kind", I, "1", nullptr, [](P p) { return Number(p.GradKindText()); }},
+        {"colors", "transcolor", I, "5", nullptr, [](P p) { return Number(p.Export().transColor); }},
+        {"3d", "style", I, "0", nullptr, [](P p) { return Number(p.Style3D()); }},
+        {"3d", "color", C, "$0046B3CE", nullptr, [](P p) { return FormatColor(p.Button()._3DColor()); }},
+        {"3d", "depth", I, "8", nullptr, [](P p) { return Number(p.Button()._3DDepth()); }},
+        {"shadow", "color", C, "clGray", nullptr, [](P p) { return FormatColor(p.Button().ShadowColor()); }},
+        {"shadow", "diam", I, "2", nullptr, [](P p) { return Number(p.BlurIndex()); }},
+        {"shadow", "use", F, "0", nullptr, [](P p) { return Flag(p.Button().Shadowed()); }},
+        {"shadow", "xpos", I, "3", nullptr, [](P p) { return Number(p.Button().ShadowX()); }},
+        {"shadow", "ypos", I, "3", nullptr, [](P p) { return Number(p.Button().ShadowY()); }},
+        {"files", "alfabet", F, "0", nullptr, [](P p) { return Flag(p.Naming().alphaNumeric); }},
+        {"files", "ufnamech", F, "0", nullptr, [](P p) { return Flag(p.Naming().useUserName); }},
+        {"files", "ufname", T, "set user filename", nullptr, [](P p) { return p.Naming().userName; }},
+        {"files", "jpgcom", I, "75", nullptr, [](P p) { return Number(p.Export().jpegQuality); }},
+        {"files", "saveIas", I, "0", nullptr,
+         [](P p) { return Number(p.Export().format ? IndexOf(*p.Export().format) : -1); }},
+        {"trans", "use", F, "0", nullptr, [](P p) { return Flag(p.Button().UseTransparent()); }},
+        {"trans", "pos", I, "45", nullptr, [](P p) { return Number(p.Button().TransPercent()); }},
+        {"texture", "usebt", F, "0", nullptr, [](P p) { return Flag(p.Button().UseBitMapButton()); }},
+        {"texture", "kindbt", I, "2", nullptr, [](P p) { return Number(p.DisplayIndex()); }},
+        {"texture", "filebt", T, "", nullptr, [](P p) { return p.Button().ButtonTextureFile; }},
+        {"texture", "posx", I, "0", nullptr, [](P p) { return Number(p.Button().PosXBBitMap()); }},
+        {"texture", "posy", I, "0", nullptr, [](P p) { return Number(p.Button().PosYBBitMap()); }},
+        {"texture", "transby", F, "1", nullptr, [](P p) { return Flag(p.Button().UseButtonBitMapTransparent()); }},
+        {"texture", "usete", F, "0", nullptr, [](P p) { return Flag(p.Button().UseBitMapText()); }},
+        {"texture", "filete", T, "", nullptr, [](P p) { return p.Button().TextTextureFile; }},
+        {"texture", "inten", I, "50", nullptr, [](P p) { return Number(p.Button().BevelIntensity()); }},
+        {"files", "LSI", T, "", nullptr, [](P p) { return p.Button().LastImageFile; }},
+        {"files", "LSIS", T, "", nullptr, [](P p) { return p.Button().LastSaveFolder; }},
+        {"font", "cbAntiAliasFont", I, "0", nullptr, [](P p) { return Number(p.AntiAliasIndex()); }},
+        {"paths", "use", F, "0", nullptr, [](P p) { return Flag(p.UsePredefPaths()); }},
+    };
+    // clang-format on
+    return keys;
+}
+
+const ProjectKey& ProjectKeyOf(const QString& section, const QString& name) {
+    for (const ProjectKey& k : ProjectKeys())
+        if (section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0 &&
+            name.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0)
+            return k;
+    throw std::logic_error("no project key [" + section.toStdString() + "] " + name.toStdString());
+}

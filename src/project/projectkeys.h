@@ -1,0 +1,41 @@
+#pragma once
+// The keys of a project, each described once: its section and name, its type, the value a
+// file without it reads as, and how its value is taken from a project. The table is in the
+// order of a project file. The settings file writes the same keys in an order of its own
+// (settings.cpp) and ProjectState::ReadKeys reads them in the order their rules need; both
+// name the keys of this table, and a name that is not in it is an error of the program.
+//
+// Ranges and clamps are not here: a key is read through the setter of its control
+// (ProjectState), which holds the control's rule for the editor and for files alike.
+
+#include <QString>
+#include <vector>
+
+class ProjectState;
+
+enum class KeyType {
+    Integer,  // a decimal number; text that is not one reads as the fallback
+    Flag,     // an integer, 0 for off
+    Colour,   // a colour name or $00BBGGRR; one that cannot be read ends the reading
+    Text,     // as it stands
+};
+
+struct ProjectKey {
+    const char* section;
+    const char* name;
+    KeyType type;
+    const char* fallback;  // the value read when a project file lacks the key
+    // The value read when the settings file lacks it, where that differs; else nullptr.
+    const char* settingsFallback;
+    // The key's value in a file, from the project.
+    QString (*value)(const ProjectState& project);
+
+    QString Fallback(bool settingsFile) const;
+};
+
+// Every key, in the order of a project file.
+const std::vector<ProjectKey>& ProjectKeys();
+
+// The key of that section and name, compared as the ini files compare them (ignoring
+// case). A name that is not in the table throws std::logic_error.
+const ProjectKey& ProjectKeyOf(const QString& section, const QString& name);

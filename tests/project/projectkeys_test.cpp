@@ -1,0 +1,99 @@
+#include "project/projectkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <stdexcept>
+
+#include "platform/inifile.h"
+#include "project/settings.h"
+
+namespace {
+
+QString Name(const QString& section, const QString& key) {
+    return (section + u'/' + key).toLower();
+}
+
+// A set as one sorted text, for messages that can be read.
+std::string Listed(const QSet<QString>& names) {
+    QStringList list(names.begin(), names.end());
+    list.sort();
+    return list.join(u' ').toStdString();
+}
+
+QSet<QString> TableNames() {
+    QSet<QString> names;
+    for (const ProjectKey& k : ProjectKeys())
+        names.insert(Name(QLatin1String(k.section), QLatin1String(k.name)));
+    return names;
+}
+
+// A file without any key that records which keys are asked for.
+class RecordingSource : public KeySource {
+  public:
+    std::optional<QString> Value(const QString& section, const QString& key) const override {
+        asked.insert(Name(section, key));
+        return std::nullopt;
+    }
+    mutable QSet<QString> asked;
+};
+
+}  // namespace
+
+TEST(ProjectKeys, TheTableNamesEachKeyOnceAndUnknownNamesAreErrors) {
+    EXPECT_EQ(qsizetype(TableNames().size()), qsizetype(ProjectKeys().size()));
+    EXPECT_STREQ(ProjectKeyOf("GRADIENTT", "Kind").section, "gradientT");
+    EXPECT_THROW(ProjectKeyOf("gradient", "colour"), std::logic_error);
+    EXPECT_THROW(ProjectKeyOf("nosection", "use"), std::logic_error);
+}
+
+TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
+    // Reading a project asks for every key of the table and no other.
+    ProjectState project;
+    RecordingSource source;
+    project.ReadKeys(source, ReadOptions{});
+    EXPECT_EQ(Listed(source.asked), Listed(TableNames()));
+
+    // A project file holds the table's keys in the table's order.
+    const std::vector<KeyValue> values = project.KeyValues();
+    ASSERT_EQ(values.size(), ProjectKeys().size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(
+            Name(values[i].section, values[i].key),
+            Name(QLatin1String(ProjectKeys()[i].section), QLatin1String(ProjectKeys()[i].name)));
+
+    // The settings file reads them all but the last files, and writes them all.
+    AppSettings app;
+    RecordingSource settingsSource;
+    ReadSettings(project, settingsSource, app);
+    QSet<QString> expected = TableNames();
+    expected.remove("files/lsi");
+    expected.remove("files/lsis");
+    for (const char* own : {"window/state", "window/width", "window/height", "window/top",
+                            "window/left", "files/temppath", "options/ctaal"})
+        expected.insert(QLatin1String(own));
+    EXPECT_EQ(Listed(settingsSource.asked), Listed(expected));
+
+    IniFile ini;
+    WriteSettings(project, ini, app);
+    for (const ProjectKey& k : ProjectKeys())
+        EXPECT_TRUE(ini.ValueExists(QLatin1String(k.section), QLatin1String(k.name)))
+            << k.section << "/" << k.name;
+}
+
+TEST(ProjectKeys, FallbacksOfTheSettingsFileDifferOnlyWhereTheTableSaysSo) {
+    // A file without keys gives each key its fallback; the settings file five of its own.
+    ProjectState project, settings;
+    project.ReadKeys(RecordingSource(), ReadOptions{});
+    ReadOptions fromSettings;
+    fromSettings.settingsFile = true;
+    settings.ReadKeys(RecordingSource(), fromSettings);
+    const std::vector<KeyValue> a = project.KeyValues(), b = settings.KeyValues();
+    QStringList differ;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].value != b[i].value) differ << Name(a[i].section, a[i].key);
+    EXPECT_EQ(differ, (QStringList{"window/split1", "colors/background", "colors/canvas",
+                                   "gradient/use", "gradientt/use"}));
+    EXPECT_EQ(project.Button().Color(), ParseColor(QStringLiteral("$00A40000")));
+    EXPECT_EQ(settings.Button().Color(), ParseColor(QStringLiteral("$0052BAD3")));
+}
