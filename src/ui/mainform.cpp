@@ -358,65 +358,104 @@ void TMainForm::BuildMenus() {
 // ---------------------------------------------------------------------------------------
 // Control bindings
 
+void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set) {
+    const auto edited = [this, set](int v) {
+        if (!refreshing_) set(v);
+    };
+    if (auto* box = qobject_cast<QSpinBox*>(control))
+        connect(box, &QSpinBox::valueChanged, this, edited);
+    else if (auto* bar = qobject_cast<QSlider*>(control))
+        connect(bar, &QSlider::valueChanged, this, edited);
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        connect(check, &QCheckBox::toggled, this, edited);
+    else if (auto* group = qobject_cast<TRadioGroup*>(control))
+        connect(group, &TRadioGroup::clicked, this, edited);
+    else
+        Q_ASSERT(!"a control that cannot be bound");
+    bindings_.push_back({control, std::move(get)});
+}
+
+void TMainForm::ShowBound() {
+    for (const Binding& b : bindings_) {
+        const QSignalBlocker block(b.control);
+        const int v = b.get();
+        if (auto* box = qobject_cast<QSpinBox*>(b.control))
+            box->setValue(v);
+        else if (auto* bar = qobject_cast<QSlider*>(b.control))
+            bar->setValue(v);
+        else if (auto* check = qobject_cast<QCheckBox*>(b.control))
+            check->setChecked(v != 0);
+        else if (auto* group = qobject_cast<TRadioGroup*>(b.control))
+            group->SetItemIndex(v);
+    }
+}
+
 void TMainForm::BindControls() {
     Ui::TMainForm& u = *ui_;
     ProjectState& s = state_;
-    auto spin = [this](QSpinBox* box, auto handler) {
-        connect(box, &QSpinBox::valueChanged, this, [this, handler](int v) {
-            if (!refreshing_) handler(v);
-        });
-    };
-    auto check = [this](QCheckBox* box, auto handler) {
-        connect(box, &QCheckBox::toggled, this, [this, handler](bool on) {
-            if (!refreshing_) handler(on);
-        });
-    };
-    auto slider = [this](QSlider* bar, auto handler) {
-        connect(bar, &QSlider::valueChanged, this, [this, handler](int v) {
-            if (!refreshing_) handler(v);
-        });
-    };
+    const TZandel& b = s.Button();
+    // Each control once: how it shows the project's value and what its edits do.
 
     // dimensions
-    spin(u.iButtonWidth, [&s](int v) { s.SetWidthBox(v); });
-    spin(u.iButtonHeight, [&s](int v) { s.SetHeightBox(v); });
+    Bind(
+        u.iButtonWidth, [&s] { return s.WidthBox(); }, [&s](int v) { s.SetWidthBox(v); });
+    Bind(
+        u.iButtonHeight, [&s] { return s.HeightBox(); }, [&s](int v) { s.SetHeightBox(v); });
     for (QSpinBox* box : {u.iButtonWidth, u.iButtonHeight})
         connect(box, &QSpinBox::editingFinished, this, [this] {
             state_.SetWidthBox(ui_->iButtonWidth->value());
             state_.SetHeightBox(ui_->iButtonHeight->value());
         });
-    spin(u.iBorderWidth, [&s](int v) { s.SetBorderWidth(v); });
-    spin(u.iBevelWidth, [&s](int v) { s.SetBevelWidth(v); });
-    connect(u.RGButtonUpDown, &TRadioGroup::clicked, this, &TMainForm::RGButtonUpDownClick);
-    slider(u.GlossIntens, [this](int v) {
-        state_.SetGlossIntens(v);
-        UpdateLabels();
-    });
+    Bind(
+        u.iBorderWidth, [&b] { return b.BorderWidth(); }, [&s](int v) { s.SetBorderWidth(v); });
+    Bind(
+        u.iBevelWidth, [&b] { return b.BevelWidth(); }, [&s](int v) { s.SetBevelWidth(v); });
+    Bind(
+        u.RGButtonUpDown, [&s] { return s.ButUp(); }, [this](int i) { RGButtonUpDownClick(i); });
+    Bind(
+        u.GlossIntens, [&s] { return s.GlossIntens(); },
+        [this](int v) {
+            state_.SetGlossIntens(v);
+            UpdateLabels();
+        });
 
     // colors
-    connect(u.rgTransColor, &TRadioGroup::clicked, this, [&s](int i) { s.SetTransColor(i); });
-    check(u.CBUseTransparant, [this](bool on) {
-        state_.SetUseTransparent(on);
-        UpdateLabels();
-    });
-    slider(u.TrBarTransparant, [this](int v) {
-        state_.SetTransPercent(v);
-        UpdateLabels();
-    });
+    Bind(
+        u.rgTransColor, [&s] { return s.Export().transColor; },
+        [&s](int i) { s.SetTransColor(i); });
+    Bind(
+        u.CBUseTransparant, [&s] { return s.UseTransparentBox(); },
+        [this](int on) {
+            state_.SetUseTransparent(on);
+            UpdateLabels();
+        });
+    Bind(
+        u.TrBarTransparant, [&s] { return s.TransPercent(); },
+        [this](int v) {
+            state_.SetTransPercent(v);
+            UpdateLabels();
+        });
 
     // text and position
-    spin(u.iLeftMargin, [this](int v) {
-        {
-            const QSignalBlocker block(ui_->iRightMargin);
-            ui_->iRightMargin->setValue(0);
-        }
-        state_.SetLeftMargin(v);  // resets the right margin first
-    });
-    spin(u.iRightMargin, [&s](int v) { s.SetRightMargin(v); });
-    spin(u.iTopMargin, [&s](int v) { s.SetTopMargin(v); });
-    connect(u.RGHAlignment, &TRadioGroup::clicked, this, &TMainForm::RGHAlignmentClick);
-    connect(u.RGVAlignment, &TRadioGroup::clicked, this, &TMainForm::RGVAlignmentClick);
-    check(u.CBWordWrap, [&s](bool on) { s.SetWordwrap(on); });
+    Bind(
+        u.iLeftMargin, [&s] { return s.LeftMargin(); },
+        [this](int v) {
+            {
+                const QSignalBlocker block(ui_->iRightMargin);
+                ui_->iRightMargin->setValue(0);
+            }
+            state_.SetLeftMargin(v);  // resets the right margin first
+        });
+    Bind(
+        u.iRightMargin, [&s] { return s.RightMargin(); }, [&s](int v) { s.SetRightMargin(v); });
+    Bind(
+        u.iTopMargin, [&s] { return s.TopMargin(); }, [&s](int v) { s.SetTopMargin(v); });
+    Bind(
+        u.RGHAlignment, [&s] { return s.HAlign(); }, [this](int i) { RGHAlignmentClick(i); });
+    Bind(
+        u.RGVAlignment, [&s] { return s.VAlign(); }, [this](int i) { RGVAlignmentClick(i); });
+    Bind(
+        u.CBWordWrap, [&b] { return b.Wordwrap(); }, [&s](int on) { s.SetWordwrap(on); });
     connect(captions_, &CaptionsEditor::textEdited, this, [this] {
         state_.SetCaptionList(captions_->Lines());
         if (!state_.Modified()) SetModified(true);
@@ -429,58 +468,89 @@ void TMainForm::BindControls() {
         if (!refreshing_) state_.SetFontName(f.family());
     });
     connect(u.BtnSelectFont, &QPushButton::clicked, this, &TMainForm::SelectFont);
-    check(u.CBBold, [this](bool on) {
-        state_.SetBold(on);
-        FollowToolButtons();
-    });
-    check(u.CBItalic, [this](bool on) {
-        state_.SetItalic(on);
-        FollowToolButtons();
-    });
-    check(u.CBUnderline, [&s](bool on) { s.SetUnderline(on); });
-    connect(u.RGTextStyle, &TRadioGroup::clicked, this, &TMainForm::RGTextStyleClick);
-    connect(u.RG3DStyle, &TRadioGroup::clicked, this, [&s](int i) { s.SetStyle3D(i); });
-    spin(u.i3Ddepth, [&s](int v) { s.Set3DDepth(v); });
-    check(u.CBUseShadow, [this](bool on) {
-        state_.SetUseShadow(on);
-        FollowToolButtons();
-    });
-    connect(u.RGBlurDiam, &TRadioGroup::clicked, this, [&s](int i) { s.SetBlurIndex(i); });
-    spin(u.iXposShadow, [&s](int v) { s.SetShadowX(v); });
-    spin(u.iYposShadow, [&s](int v) { s.SetShadowY(v); });
+    Bind(
+        u.CBBold, [&b] { return b.Font().bold; },
+        [this](int on) {
+            state_.SetBold(on);
+            FollowToolButtons();
+        });
+    Bind(
+        u.CBItalic, [&b] { return b.Font().italic; },
+        [this](int on) {
+            state_.SetItalic(on);
+            FollowToolButtons();
+        });
+    Bind(
+        u.CBUnderline, [&b] { return b.Font().underline; }, [&s](int on) { s.SetUnderline(on); });
+    Bind(
+        u.RGTextStyle, [&s] { return s.TextStyleIndex(); }, [this](int i) { RGTextStyleClick(i); });
+    Bind(
+        u.RG3DStyle, [&s] { return s.Style3D(); }, [&s](int i) { s.SetStyle3D(i); });
+    Bind(
+        u.i3Ddepth, [&b] { return b._3DDepth(); }, [&s](int v) { s.Set3DDepth(v); });
+    Bind(
+        u.CBUseShadow, [&s] { return s.UseShadowBox(); },
+        [this](int on) {
+            state_.SetUseShadow(on);
+            FollowToolButtons();
+        });
+    Bind(
+        u.RGBlurDiam, [&s] { return s.BlurIndex(); }, [&s](int i) { s.SetBlurIndex(i); });
+    Bind(
+        u.iXposShadow, [&s] { return s.ShadowX(); }, [&s](int v) { s.SetShadowX(v); });
+    Bind(
+        u.iYposShadow, [&s] { return s.ShadowY(); }, [&s](int v) { s.SetShadowY(v); });
 
     // gradient
-    check(u.CBUseGradient, [this](bool on) {
-        state_.SetUseGradient(on);
-        FollowToolButtons();
-    });
+    Bind(
+        u.CBUseGradient, [&s] { return s.UseGradientBox(); },
+        [this](int on) {
+            state_.SetUseGradient(on);
+            FollowToolButtons();
+        });
     connect(u.BtnSwapColors, &QPushButton::clicked, this, [this] {
         if (state_.SwapGradientColors()) RefreshSwatches();
     });
-    connect(u.RGGradKind, &TRadioGroup::clicked, this, [&s](int i) { s.SetGradKind(i); });
-    check(u.CBUseGradientT, [this](bool on) {
-        state_.SetUseGradText(on);
-        FollowToolButtons();
-    });
+    Bind(
+        u.RGGradKind, [&s] { return s.GradKind(); }, [&s](int i) { s.SetGradKind(i); });
+    Bind(
+        u.CBUseGradientT, [&s] { return s.UseGradTextBox(); },
+        [this](int on) {
+            state_.SetUseGradText(on);
+            FollowToolButtons();
+        });
     connect(u.BtnSwapColorsText, &QPushButton::clicked, this, [this] {
         if (state_.SwapGradientTextColors()) RefreshSwatches();
     });
-    connect(u.RGGradKindText, &TRadioGroup::clicked, this, [&s](int i) { s.SetGradKindText(i); });
+    Bind(
+        u.RGGradKindText, [&s] { return s.GradKindText(); }, [&s](int i) { s.SetGradKindText(i); });
 
     // textures
-    check(u.CBTextureButton, [&s](bool on) { s.SetTextureButton(on); });
-    check(u.CBImageTransparent, [&s](bool on) { s.SetImageTransparent(on); });
-    connect(u.RGDisplayImage, &TRadioGroup::clicked, this, [this](int i) {
-        state_.SetDisplayIndex(i);
-        UpdateLabels();
-    });
-    spin(u.iXPos, [&s](int v) { s.SetXPos(v); });
-    spin(u.iYPos, [&s](int v) { s.SetYPos(v); });
-    slider(u.TBBevelIntensity, [this](int v) {
-        state_.SetBevelIntensity(v);
-        UpdateLabels();
-    });
-    check(u.CBTextureText, [&s](bool on) { s.SetTextureText(on); });
+    Bind(
+        u.CBTextureButton, [&s] { return s.TextureButtonBox(); },
+        [&s](int on) { s.SetTextureButton(on); });
+    Bind(
+        u.CBImageTransparent, [&s] { return s.ImageTransparentBox(); },
+        [&s](int on) { s.SetImageTransparent(on); });
+    Bind(
+        u.RGDisplayImage, [&s] { return s.DisplayIndex(); },
+        [this](int i) {
+            state_.SetDisplayIndex(i);
+            UpdateLabels();
+        });
+    Bind(
+        u.iXPos, [&s] { return s.XPos(); }, [&s](int v) { s.SetXPos(v); });
+    Bind(
+        u.iYPos, [&s] { return s.YPos(); }, [&s](int v) { s.SetYPos(v); });
+    Bind(
+        u.TBBevelIntensity, [&s] { return s.BevelIntensityBar(); },
+        [this](int v) {
+            state_.SetBevelIntensity(v);
+            UpdateLabels();
+        });
+    Bind(
+        u.CBTextureText, [&s] { return s.TextureTextBox(); },
+        [&s](int on) { s.SetTextureText(on); });
     connect(u.BtnLoadButtonBMP, &QPushButton::clicked, this, [this] { LoadTextureClick(true); });
     connect(u.BtnLoadTextBMP, &QPushButton::clicked, this, [this] { LoadTextureClick(false); });
     connect(u.BtnRemoveBitMapButton, &QPushButton::clicked, this,
@@ -489,10 +559,12 @@ void TMainForm::BindControls() {
             [this] { RemoveTextureClick(false); });
 
     // save and load
-    check(u.CBUseFix, [this](bool on) {
-        state_.Naming().useFix = on;
-        SetModified(true);
-    });
+    Bind(
+        u.CBUseFix, [&s] { return s.Naming().useFix; },
+        [this](int on) {
+            state_.Naming().useFix = on;
+            SetModified(true);
+        });
     connect(u.EditPrefix, &QLineEdit::textEdited, this, [this](const QString& t) {
         state_.Naming().prefix = t;
         if (!state_.Modified()) SetModified(true);
@@ -501,18 +573,28 @@ void TMainForm::BindControls() {
         state_.Naming().suffix = t;
         if (!state_.Modified()) SetModified(true);
     });
-    check(u.CBChars, [&s](bool on) { s.Naming().alphaNumeric = on; });
-    check(u.CBUserFileName, [&s](bool on) { s.Naming().useUserName = on; });
+    Bind(
+        u.CBChars, [&s] { return s.Naming().alphaNumeric; },
+        [&s](int on) { s.Naming().alphaNumeric = on; });
+    Bind(
+        u.CBUserFileName, [&s] { return s.Naming().useUserName; },
+        [&s](int on) { s.Naming().useUserName = on; });
     connect(u.FileNameEdit, &QLineEdit::textEdited, this,
             [&s](const QString& t) { s.Naming().userName = t; });
-    connect(u._RGSaveAs, &TRadioGroup::clicked, this, [&s](int i) { s.SetSaveAs(i); });
-    connect(u._RGGIFColorRed, &TRadioGroup::clicked, this,
-            [&s](int i) { s.Export().gifReduction = i; });
-    slider(u.JPGCompression, [this](int v) {
-        state_.SetJpegQuality(v);
-        UpdateLabels();
-    });
-    spin(u.PNGCompr, [&s](int v) { s.Export().pngLevel = v; });
+    Bind(
+        u._RGSaveAs, [&s] { return s.Export().format ? IndexOf(*s.Export().format) : -1; },
+        [&s](int i) { s.SetSaveAs(i); });
+    Bind(
+        u._RGGIFColorRed, [&s] { return s.Export().gifReduction; },
+        [&s](int i) { s.Export().gifReduction = i; });
+    Bind(
+        u.JPGCompression, [&s] { return s.Export().jpegQuality; },
+        [this](int v) {
+            state_.SetJpegQuality(v);
+            UpdateLabels();
+        });
+    Bind(
+        u.PNGCompr, [&s] { return s.Export().pngLevel; }, [&s](int v) { s.Export().pngLevel = v; });
     connect(u.BtnSaveProject, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectClick);
     connect(u.BtnSaveProjectAs, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectAsClick);
     connect(u.BtnLoadProject, &QPushButton::clicked, this, &TMainForm::BtnLoadProjectClick);
@@ -523,8 +605,9 @@ void TMainForm::BindControls() {
     connect(u.cbAntiAliasFont, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!refreshing_) state_.SetAntiAliasIndex(i);
     });
-    connect(u.CBUsePathsForm, &QCheckBox::toggled, this,
-            [&s](bool on) { s.SetUsePredefPaths(on); });
+    Bind(
+        u.CBUsePathsForm, [&s] { return s.UsePredefPaths(); },
+        [&s](int on) { s.SetUsePredefPaths(on); });
     connect(workArea_, &WorkArea::sizeChosen, this, [this](int w, int h) {
         ui_->iButtonWidth->setValue(w);
         ui_->iButtonHeight->setValue(h);
@@ -685,69 +768,18 @@ void TMainForm::RefreshControls() {
     Ui::TMainForm& u = *ui_;
     const ProjectState& s = state_;
     const TZandel& b = s.Button();
-    auto set = [](auto* w, auto v) {
-        const QSignalBlocker block(w);
-        w->setValue(v);
-    };
-    auto tick = [](QCheckBox* box, bool on) {
-        const QSignalBlocker block(box);
-        box->setChecked(on);
-    };
-    set(u.iButtonWidth, s.WidthBox());
-    set(u.iButtonHeight, s.HeightBox());
-    set(u.iBorderWidth, b.BorderWidth());
-    set(u.iBevelWidth, b.BevelWidth());
-    u.RGButtonUpDown->SetItemIndex(s.ButUp());
-    set(u.GlossIntens, s.GlossIntens());
-    u.rgTransColor->SetItemIndex(s.Export().transColor);
-    tick(u.CBUseTransparant, s.UseTransparentBox());
-    set(u.TrBarTransparant, s.TransPercent());
-    set(u.iLeftMargin, s.LeftMargin());
-    set(u.iRightMargin, s.RightMargin());
-    set(u.iTopMargin, s.TopMargin());
-    u.RGHAlignment->SetItemIndex(s.HAlign());
-    u.RGVAlignment->SetItemIndex(s.VAlign());
-    tick(u.CBWordWrap, b.Wordwrap());
+    ShowBound();
     {
         const QSignalBlocker block(u.cFontName);
         u.cFontName->setCurrentFont(QFont(b.Font().name));
     }
-    tick(u.CBBold, b.Font().bold);
-    tick(u.CBItalic, b.Font().italic);
-    tick(u.CBUnderline, b.Font().underline);
-    u.RGTextStyle->SetItemIndex(s.TextStyleIndex());
-    u.RG3DStyle->SetItemIndex(s.Style3D());
-    set(u.i3Ddepth, b._3DDepth());
-    tick(u.CBUseShadow, s.UseShadowBox());
-    u.RGBlurDiam->SetItemIndex(s.BlurIndex());
-    set(u.iXposShadow, s.ShadowX());
-    set(u.iYposShadow, s.ShadowY());
-    tick(u.CBUseGradient, s.UseGradientBox());
-    u.RGGradKind->SetItemIndex(s.GradKind());
-    tick(u.CBUseGradientT, s.UseGradTextBox());
-    u.RGGradKindText->SetItemIndex(s.GradKindText());
-    tick(u.CBTextureButton, s.TextureButtonBox());
-    tick(u.CBImageTransparent, s.ImageTransparentBox());
-    u.RGDisplayImage->SetItemIndex(s.DisplayIndex());
-    set(u.iXPos, s.XPos());
-    set(u.iYPos, s.YPos());
-    set(u.TBBevelIntensity, s.BevelIntensityBar());
-    tick(u.CBTextureText, s.TextureTextBox());
-    tick(u.CBUseFix, s.Naming().useFix);
     u.EditPrefix->setText(s.Naming().prefix);
     u.EditSuffix->setText(s.Naming().suffix);
-    tick(u.CBChars, s.Naming().alphaNumeric);
-    tick(u.CBUserFileName, s.Naming().useUserName);
     u.FileNameEdit->setText(s.Naming().userName);
-    u._RGSaveAs->SetItemIndex(s.Export().format ? IndexOf(*s.Export().format) : -1);
-    u._RGGIFColorRed->SetItemIndex(s.Export().gifReduction);
-    set(u.JPGCompression, s.Export().jpegQuality);
-    set(u.PNGCompr, s.Export().pngLevel);
     {
         const QSignalBlocker block(u.cbAntiAliasFont);
         u.cbAntiAliasFont->setCurrentIndex(s.AntiAliasIndex());
     }
-    tick(u.CBUsePathsForm, s.UsePredefPaths());
     RefreshSwatches();
     FollowToolButtons();
     UpdateLabels();

@@ -187,6 +187,17 @@ class TMainForm : public QMainWindow {
     void BuildStatusBar();
     void BuildMenus();
     void BindControls();
+    // A spin box, slider, check box or radio group bound to a value of the project both
+    // ways: the user's edits go to `set` (a check box gives 0 or 1), RefreshControls shows
+    // what `get` gives.
+    void Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set);
+    // Shows every bound control's value without running its edit.
+    void ShowBound();
+    struct Binding {
+        QWidget* control;
+        std::function<int()> get;
+    };
+    std::vector<Binding> bindings_;
     void BindToolBar();
     void ApplyUITheme();
     void ColorClick(Slot& slot);
