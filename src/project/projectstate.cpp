@@ -544,7 +544,7 @@ QStringList ProjectState::DecodeCaptions(const QString& value, bool* cut) {
 // ---- project file ---------------------------------------------------------------------
 
 void ProjectState::ShowProjectTitle(const QString& path) {
-    projectFileName_ = path;
+    projectFile_ = path;
     emit titleChanged(Title());
 }
 

@@ -199,8 +199,13 @@ class ProjectState : public QObject {
     void SetUsePredefPaths(bool on) { usePredefPaths_ = on; }
 
     // ---- project file ----
-    const QString& ProjectFileName() const { return projectFileName_; }
-    QString Title() const { return QString::fromLatin1(kTitlePrefix) + projectFileName_; }
+    // The open project's file; nullopt while none is open.
+    const std::optional<QString>& ProjectFile() const { return projectFile_; }
+    // The same as the title and the settings file show it: "[none]" while none is open.
+    QString ProjectFileName() const {
+        return projectFile_.value_or(QString::fromLatin1(kNoProject));
+    }
+    QString Title() const { return QString::fromLatin1(kTitlePrefix) + ProjectFileName(); }
     bool Modified() const { return modified_; }
     void SetModified(bool on);
 
@@ -286,7 +291,7 @@ class ProjectState : public QObject {
     ExportOptions export_;
     int antiAlias_ = 0;
     bool usePredefPaths_ = false;
-    QString projectFileName_ = QString::fromLatin1(kNoProject);
+    std::optional<QString> projectFile_;
     bool modified_ = false;
     std::function<void(const QString&)> warn_;
     // While a project is read: the texture file read last and its image, so that a file

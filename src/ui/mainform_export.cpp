@@ -138,9 +138,9 @@ void TMainForm::SaveOneButton() {
         StoreDialogFilterIndex(registry_, result->filterIndex, sFIpng);
         StoreDialogFileName(registry_, result->path, sLFNpng);
         b.LastImageFile = result->path;
-        if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject)) {
+        if (const std::optional<QString>& open = state_.ProjectFile()) {
             TakeEditorValues();
-            state_.WriteProjectFile(state_.ProjectFileName());
+            state_.WriteProjectFile(*open);
         }
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
@@ -178,8 +178,8 @@ void TMainForm::SaveAllButtons() {
         b.LastSaveFolder = folder;
         const QStringList captions = captions_->Lines();
         TakeEditorValues();
-        if (state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject))
-            state_.WriteProjectFile(state_.ProjectFileName());
+        if (const std::optional<QString>& open = state_.ProjectFile())
+            state_.WriteProjectFile(*open);
         BusyCommand busy(ui_->ProgressBar1, panels_[3]);
         WriteAllButtons(
             state_, captions, folder, state_.Export(),

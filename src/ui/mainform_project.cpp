@@ -85,11 +85,10 @@ bool TMainForm::AskToSaveChanges() {
 }
 
 TMainForm::Outcome TMainForm::BtnSaveProjectClick() {
-    if (state_.ProjectFileName() == QLatin1String(ProjectState::kNoProject))
-        return BtnSaveProjectAsClick();
+    if (!state_.ProjectFile()) return BtnSaveProjectAsClick();
     return RunCommand([this] {
         TakeEditorValues();
-        state_.WriteProjectFile(state_.ProjectFileName());
+        state_.WriteProjectFile(*state_.ProjectFile());
         return Outcome::Done;
     });
 }
@@ -101,16 +100,15 @@ TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
         r.title = QStringLiteral("save project as btn file");
         r.filters = QtFilters(kProjectSaveFilter);
         r.defaultSuffix = QStringLiteral("btn");
-        const bool named = state_.ProjectFileName() != QLatin1String(ProjectState::kNoProject);
+        const std::optional<QString>& open = state_.ProjectFile();
         if (state_.UsePredefPaths()) {
             const std::optional<QString> chosen = PredefinedPath();
             if (!chosen) return Outcome::Cancelled;
             r.folder = *chosen;
         } else {
-            r.folder = named ? FolderPart(state_.ProjectFileName())
-                             : ReadDialogFolder(registry_, sLOPproj);
+            r.folder = open ? FolderPart(*open) : ReadDialogFolder(registry_, sLOPproj);
         }
-        r.fileName = named ? NamePart(state_.ProjectFileName()) : QStringLiteral("untiteled");
+        r.fileName = open ? NamePart(*open) : QStringLiteral("untiteled");
         r.filterIndex = ReadDialogFilterIndex(registry_, sFIproj);
         const std::optional<FileDialogResult> result = FileDialog(r);
         if (!result) return Outcome::Cancelled;
