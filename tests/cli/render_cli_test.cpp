@@ -56,6 +56,7 @@ TEST(RenderCli, UsageErrorsExitTwo) {
                                  {"--gif-reduction", "dither", kExample},
                                  {kExample, kExample}};
     for (const QStringList& args : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&args - &cases[0]));
         const Result r = Render(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());

@@ -446,6 +446,7 @@ TEST(Palettes, NearestEntryGoesThroughTheCache) {
     // Whichever is met first decides the cell for both.
     const struct { int first, second, expected; } cases[] = {{144, 151, 12}, {151, 144, 11}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         NearestColorCache cache(kDefaultPalette20);
         EXPECT_EQ(cache.IndexOf(c.first, c.first, c.first), c.expected);
         EXPECT_EQ(cache.IndexOf(c.second, c.second, c.second), c.expected);

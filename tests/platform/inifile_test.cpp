@@ -246,6 +246,7 @@ TEST(IniSave, EncodingFollowsContent) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         const QString path = dir.filePath(QStringLiteral("f%1.btn").arg(n++));
         IniFile ini(path);  // no such file yet
         EXPECT_TRUE(ini.Sections().isEmpty());

@@ -100,6 +100,7 @@ TEST_F(DialogMemoryTest, ValueOfAnotherTypeFails) {
          "Invalid data type for 'lLFNproj'"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         QString message = QStringLiteral("<nothing thrown>");
         try {
             c.read();

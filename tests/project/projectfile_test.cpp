@@ -187,6 +187,7 @@ TEST(CaptionList, EncodingCases) {
         {{""}, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         EXPECT_EQ(ProjectState::EncodeCaptions(c.captions), c.encoded);
         EXPECT_EQ(ProjectState::DecodeCaptions(c.encoded), c.captions) << c.encoded.toStdString();
     }
@@ -210,6 +211,7 @@ TEST(CaptionList, DecodingStopsAtTheLineLimit) {
         {QString(15000000, u'^'), limit, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         bool cut = !c.cut;
         EXPECT_EQ(ProjectState::DecodeCaptions(c.value, &cut).size(), c.lines);
         EXPECT_EQ(cut, c.cut) << c.value.size();

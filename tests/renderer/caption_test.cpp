@@ -124,6 +124,7 @@ TEST(CaptionPlacement, AlignmentAndLayoutPlaceTheInkInsideTextRect) {
     TZandel b;
     PlainCaption(b, "Hum");
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         b.SetAlignment(c.align);
         b.SetLayout(c.layout);
         b.Render();
@@ -289,6 +290,7 @@ TEST(CaptionEffects, ExtrusionBeyondTheImageDrawsWhatReachesIt) {
         int leftMargin;
     } cases[] = {{znsdUp, 0}, {znsdDown, 0}, {znsdUp, -20}, {znsdDown, 30}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         auto render = [&](int depth) {
             TZandel b;
             PlainCaption(b, "I");

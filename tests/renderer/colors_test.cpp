@@ -54,6 +54,7 @@ TEST(ColorText, UnnamedValuesRoundTripAsHex) {
         {0x0000ABCD, "$0000ABCD"}, {0x02123456, "$02123456"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         const TColor color = static_cast<TColor>(c.value);
         EXPECT_EQ(FormatColor(color), QString(c.text));
         EXPECT_EQ(ParseColor(QString(c.text)), color) << c.text;

@@ -16,6 +16,7 @@ TEST(SplitRows, EveryRowOnceWhetherSplitOrNot) {
     const Case cases[] = {{0, 0},          {1, 10'000'000}, {2, 10'000'000}, {7, 10},
                           {7, 10'000'000}, {1001, 400'000}, {1001, 399'999}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         std::vector<std::atomic<int>> seen(size_t(c.n));
         std::atomic<int> calls{0};
         raster::SplitRows(c.n, c.work, [&](int begin, int end) {
@@ -56,6 +57,7 @@ TEST(ShareRows, EveryRowOnceInRangesOfTheChunkSize) {
                           {1001, 8, 10'000'000}, {1001, 8, 399'999}, {1000, 1000, 10'000'000},
                           {999, 0, 10'000'000}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         std::vector<std::atomic<int>> seen(size_t(c.n));
         raster::ShareRows(c.n, c.chunk, c.work, [&](int begin, int end) {
             ASSERT_LE(0, begin);

@@ -256,6 +256,7 @@ TEST(RasterRect, IntersectionAndUnion) {
         {{-3, -2, 10, 8}, {0, 0, 4, 4}, {0, 0, 4, 4}, {-3, -2, 10, 8}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         EXPECT_EQ(c.a.Intersected(c.b), c.common);
         EXPECT_EQ(c.b.Intersected(c.a), c.common);
         EXPECT_EQ(c.a.United(c.b), c.both);
@@ -392,6 +393,7 @@ TEST(RasterReduceInBands, FinishesEveryRowOnceInWholeBlocksBeforeTheyAreRead) {
                           {3, 60, 31, false},   {2, 800, 601, true}, {7, 14, 7, false}};
     std::mt19937 rng(5);
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         QImage work(c.w, c.h, QImage::Format_RGB32);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) work.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));

@@ -162,6 +162,7 @@ TEST(ZandelRender, ResultIsAlwaysTheButtonSize) {
     TZandel b;
     ApplyMainWindowValues(b);
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         b.SetWidth(c.w);
         b.SetHeight(c.h);
         b.SetSampling(c.s);

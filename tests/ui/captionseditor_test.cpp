@@ -57,6 +57,7 @@ TEST(CaptionsEditorLines, SetLinesThenLines) {
     };
     CaptionsEditor editor;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
         editor.SetLines(c.set);
         EXPECT_EQ(editor.Lines(), c.expected) << c.set.join('|').toStdString();
         EXPECT_EQ(editor.document()->blockCount(), c.expected.size());
