@@ -5,26 +5,45 @@
 
 namespace {
 
-void Store(Registry& registry, const QString& name, const QString& value) {
-    registry.WriteString(kDialogMemoryKey, name, value);
-    registry.Save();
+// Each writes its value and tells whether it wrote one.
+bool WriteFolder(Registry& registry, const QString& path, const QString& name) {
+    if (path.isEmpty()) return false;
+    registry.WriteString(kDialogMemoryKey, name, path.left(path.lastIndexOf(u'/') + 1));
+    return true;
+}
+
+bool WriteFileName(Registry& registry, const QString& path, const QString& name) {
+    if (path.isEmpty()) return false;
+    registry.WriteString(kDialogMemoryKey, name, path.mid(path.lastIndexOf(u'/') + 1));
+    return true;
+}
+
+bool WriteFilterIndex(Registry& registry, int index, const QString& name) {
+    if (index == -1) return false;
+    registry.WriteString(kDialogMemoryKey, name, QString::number(index));
+    return true;
 }
 
 }  // namespace
 
 void StoreDialogFolder(Registry& registry, const QString& path, const QString& name) {
-    if (path.isEmpty()) return;
-    Store(registry, name, path.left(path.lastIndexOf(u'/') + 1));
+    if (WriteFolder(registry, path, name)) registry.Save();
 }
 
 void StoreDialogFileName(Registry& registry, const QString& path, const QString& name) {
-    if (path.isEmpty()) return;
-    Store(registry, name, path.mid(path.lastIndexOf(u'/') + 1));
+    if (WriteFileName(registry, path, name)) registry.Save();
 }
 
 void StoreDialogFilterIndex(Registry& registry, int index, const QString& name) {
-    if (index == -1) return;
-    Store(registry, name, QString::number(index));
+    if (WriteFilterIndex(registry, index, name)) registry.Save();
+}
+
+void StoreDialogChoice(Registry& registry, const DialogValues& dialog, const QString& path,
+                       int filterIndex) {
+    bool wrote = WriteFolder(registry, path, QLatin1String(dialog.folder));
+    wrote = WriteFilterIndex(registry, filterIndex, QLatin1String(dialog.filterIndex)) || wrote;
+    wrote = WriteFileName(registry, path, QLatin1String(dialog.fileName)) || wrote;
+    if (wrote) registry.Save();
 }
 
 QString ReadDialogFolder(const Registry& registry, const QString& name) {

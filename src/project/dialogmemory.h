@@ -40,6 +40,28 @@ inline constexpr char lFIllbmp[] = "lFIllbmp";
 inline constexpr char lLFNllbmp[] = "lLFNllbmp";
 }  // namespace DialogValue
 
+// The three values of one dialog.
+struct DialogValues {
+    const char* folder;
+    const char* filterIndex;
+    const char* fileName;
+};
+inline constexpr DialogValues kSaveProjectDialog{DialogValue::sLOPproj, DialogValue::sFIproj,
+                                                 DialogValue::sLFNproj};
+inline constexpr DialogValues kLoadProjectDialog{DialogValue::lLOPproj, DialogValue::lFIproj,
+                                                 DialogValue::lLFNproj};
+inline constexpr DialogValues kSaveImageDialog{DialogValue::sLOPpng, DialogValue::sFIpng,
+                                               DialogValue::sLFNpng};
+inline constexpr DialogValues kFaceTextureDialog{DialogValue::lLOPlbmp, DialogValue::lFIlbmp,
+                                                 DialogValue::lLFNlbmp};
+inline constexpr DialogValues kTextTextureDialog{DialogValue::lLOPllbmp, DialogValue::lFIllbmp,
+                                                 DialogValue::lLFNllbmp};
+
+// What the user chose in a dialog: its folder, filter index and file name, stored as the
+// three functions below store them, and the registry file saved once.
+void StoreDialogChoice(Registry& registry, const DialogValues& dialog, const QString& path,
+                       int filterIndex);
+
 // Stores the folder part of `path`: everything up to and including its last "/" (empty
 // when it has none). An empty path stores nothing.
 void StoreDialogFolder(Registry& registry, const QString& path, const QString& name);

@@ -223,8 +223,10 @@ class TMainForm : public QMainWindow {
     void BuildRecentMenu();
     void ShowError(const QString& text);
     void ShowError(const BrevinError& error);
-    // Runs a command; an error it throws is shown and makes it Failed.
-    Outcome RunCommand(const std::function<Outcome()>& command);
+    // Runs a command; an error it throws is shown and makes it Failed. `settle` runs after
+    // the command however it ended, before an error box shows.
+    Outcome RunCommand(const std::function<Outcome()>& command,
+                       const std::function<void()>& settle = {});
     QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons);
     std::optional<FileDialogResult> FileDialog(const FileDialogRequest& request);
     // Nothing when the user picked no folder.

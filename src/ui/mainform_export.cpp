@@ -134,9 +134,7 @@ void TMainForm::SaveOneButton() {
         r.fileName = ProposedButtonName(b.Caption(), state_.Naming());
         const std::optional<FileDialogResult> result = FileDialog(r);
         if (!result) return Outcome::Cancelled;
-        StoreDialogFolder(registry_, result->path, sLOPpng);
-        StoreDialogFilterIndex(registry_, result->filterIndex, sFIpng);
-        StoreDialogFileName(registry_, result->path, sLFNpng);
+        StoreDialogChoice(registry_, kSaveImageDialog, result->path, result->filterIndex);
         b.LastImageFile = result->path;
         if (const std::optional<QString>& open = state_.ProjectFile()) {
             TakeEditorValues();

@@ -98,13 +98,18 @@ void TMainForm::ShowError(const BrevinError& error) {
         ShowError(error.message());
 }
 
-TMainForm::Outcome TMainForm::RunCommand(const std::function<Outcome()>& command) {
+TMainForm::Outcome TMainForm::RunCommand(const std::function<Outcome()>& command,
+                                         const std::function<void()>& settle) {
+    Outcome outcome = Outcome::Failed;
     try {
-        return command();
+        outcome = command();
     } catch (const BrevinError& e) {
+        if (settle) settle();
         ShowError(e);
         return Outcome::Failed;
     }
+    if (settle) settle();
+    return outcome;
 }
 
 QMessageBox::StandardButton TMainForm::Ask(const QString& text,
@@ -216,15 +221,14 @@ bool TMainForm::WriteSettingsAtExit() {
         app_.left = x();
     }
     TakeEditorValues();
-    try {
+    const Outcome written = RunCommand([this] {
         WriteSettings(state_, *settings_, app_);
         settings_->UpdateFile();
         recent_.Store(registry_);
         registry_.Save();
-    } catch (const BrevinError& e) {
-        ShowError(e);
-        return false;
-    }
+        return Outcome::Done;
+    });
+    if (written != Outcome::Done) return false;
     for (const QString& file : TempFiles())
         if (QFileInfo::exists(file)) QFile::remove(file);
     TempFiles().clear();

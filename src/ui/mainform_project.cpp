@@ -53,17 +53,15 @@ TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
     // The editor's lines are the project's captions until the file replaces them; a file
     // that is refused, or read only in part, leaves them as the user typed them.
     state_.SetCaptionList(captions_->Lines());
-    try {
-        state_.ReadProjectFile(path);
-    } catch (const BrevinError& e) {
-        ShowProject();
-        ApplySplit1();
-        ShowError(e);
-        return Outcome::Failed;
-    }
-    ShowProject();
-    ApplySplit1();
-    return Outcome::Done;
+    return RunCommand(
+        [&] {
+            state_.ReadProjectFile(path);
+            return Outcome::Done;
+        },
+        [this] {
+            ShowProject();
+            ApplySplit1();
+        });
 }
 
 void TMainForm::TakeEditorValues() {
@@ -112,9 +110,7 @@ TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
         r.filterIndex = ReadDialogFilterIndex(registry_, sFIproj);
         const std::optional<FileDialogResult> result = FileDialog(r);
         if (!result) return Outcome::Cancelled;
-        StoreDialogFolder(registry_, result->path, sLOPproj);
-        StoreDialogFilterIndex(registry_, result->filterIndex, sFIproj);
-        StoreDialogFileName(registry_, result->path, sLFNproj);
+        StoreDialogChoice(registry_, kSaveProjectDialog, result->path, result->filterIndex);
         TakeEditorValues();
         state_.WriteProjectFile(result->path);
         return Outcome::Done;
@@ -139,9 +135,7 @@ TMainForm::Outcome TMainForm::BtnLoadProjectClick() {
         r.fileName = ReadDialogFileName(registry_, lLFNproj);
         const std::optional<FileDialogResult> result = FileDialog(r);
         if (!result) return Outcome::Cancelled;
-        StoreDialogFolder(registry_, result->path, lLOPproj);
-        StoreDialogFilterIndex(registry_, result->filterIndex, lFIproj);
-        StoreDialogFileName(registry_, result->path, lLFNproj);
+        StoreDialogChoice(registry_, kLoadProjectDialog, result->path, result->filterIndex);
         recent_.Add(result->path);
         BuildRecentMenu();
         return LoadProjectFile(result->path);
@@ -217,16 +211,16 @@ void TMainForm::DropFiles(const QStringList& paths) {
 }
 
 void TMainForm::GetSettingsfromVersion4Click() {
-    try {
-        ImportVersion4(state_, registry_, app_);
-    } catch (const BrevinError& e) {
-        ShowProject();
-        ApplyWindowPlacement();
-        ShowError(e);
-        return;
-    }
-    ShowProject();
-    ApplyWindowPlacement();
+    const Outcome imported = RunCommand(
+        [this] {
+            ImportVersion4(state_, registry_, app_);
+            return Outcome::Done;
+        },
+        [this] {
+            ShowProject();
+            ApplyWindowPlacement();
+        });
+    if (imported != Outcome::Done) return;
     // The window is shown already: a stored minimized state takes effect now.
     if (app_.windowState == AppSettings::Minimized) showMinimized();
     // The imported language, with its menu entry, at once.
@@ -244,16 +238,14 @@ void TMainForm::GetSettingsfromVersion4Click() {
 void TMainForm::LoadTextureClick(bool face) {
     TZandel& b = state_.Button();
     const QString& current = face ? b.ButtonTextureFile : b.TextTextureFile;
-    const char* folderName = face ? lLOPlbmp : lLOPllbmp;
-    const char* indexName = face ? lFIlbmp : lFIllbmp;
-    const char* fileName = face ? lLFNlbmp : lLFNllbmp;
-    try {
+    const DialogValues& dialog = face ? kFaceTextureDialog : kTextTextureDialog;
+    RunCommand([&] {
         FileDialogRequest r;
         r.filters = QtFilters(kPictureFilter);
         // The text slot sets its title and filter; the face slot keeps what the dialog had.
         if (!face) {
             pictureTitle_ = QStringLiteral("load texture bitmap");
-            pictureFilterIndex_ = ReadDialogFilterIndex(registry_, indexName);
+            pictureFilterIndex_ = ReadDialogFilterIndex(registry_, dialog.filterIndex);
         }
         r.title = pictureTitle_;
         r.filterIndex = pictureFilterIndex_;
@@ -261,29 +253,26 @@ void TMainForm::LoadTextureClick(bool face) {
             !current.isEmpty() && QFileInfo::exists(current) ? FolderPart(current) : QString();
         if (state_.UsePredefPaths()) {
             const std::optional<QString> chosen = PredefinedPath();
-            if (!chosen) return;
+            if (!chosen) return Outcome::Cancelled;
             r.folder = *chosen;
         } else if (!known.isEmpty()) {
             r.folder = known;
             r.fileName = NamePart(current);
         } else {
-            r.folder = ReadDialogFolder(registry_, folderName);
-            r.fileName = ReadDialogFileName(registry_, fileName);
+            r.folder = ReadDialogFolder(registry_, dialog.folder);
+            r.fileName = ReadDialogFileName(registry_, dialog.fileName);
         }
         const std::optional<FileDialogResult> result = FileDialog(r);
-        if (!result) return;
+        if (!result) return Outcome::Cancelled;
         pictureFilterIndex_ = result->filterIndex;
         (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
-        StoreDialogFolder(registry_, result->path, folderName);
-        StoreDialogFilterIndex(registry_, result->filterIndex, indexName);
-        StoreDialogFileName(registry_, result->path, fileName);
+        StoreDialogChoice(registry_, dialog, result->path, result->filterIndex);
         if (face)
             state_.LoadFaceTexture(result->path);
         else
             state_.LoadTextTexture(result->path);
-    } catch (const BrevinError& e) {
-        ShowError(e);
-    }
+        return Outcome::Done;
+    });
 }
 
 void TMainForm::RemoveTextureClick(bool face) {

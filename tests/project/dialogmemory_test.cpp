@@ -56,6 +56,20 @@ TEST_F(DialogMemoryTest, EmptyPathAndNoFilterStoreNothing) {
     EXPECT_EQ(ReadDialogFilterIndex(saved, DialogValue::sFIproj), 2);
 }
 
+TEST_F(DialogMemoryTest, AChoiceStoresItsThreeValuesInTheFile) {
+    StoreDialogChoice(registry_, kFaceTextureDialog, QStringLiteral("/t/face.png"), 2);
+    const Registry saved(FilePath());
+    EXPECT_EQ(ReadDialogFolder(saved, DialogValue::lLOPlbmp), QStringLiteral("/t/"));
+    EXPECT_EQ(ReadDialogFilterIndex(saved, DialogValue::lFIlbmp), 2);
+    EXPECT_EQ(ReadDialogFileName(saved, DialogValue::lLFNlbmp), QStringLiteral("face.png"));
+    // The other texture's dialog keeps its own values.
+    EXPECT_EQ(ReadDialogFolder(saved, DialogValue::lLOPllbmp), QString());
+
+    // An empty path and no filter store nothing.
+    StoreDialogChoice(registry_, kFaceTextureDialog, QString(), -1);
+    EXPECT_EQ(ReadDialogFolder(Registry(FilePath()), DialogValue::lLOPlbmp), QStringLiteral("/t/"));
+}
+
 TEST_F(DialogMemoryTest, FilterIndexText) {
     StoreDialogFilterIndex(registry_, 3, DialogValue::lFIproj);
     EXPECT_EQ(registry_.ReadString(QStringLiteral("Brevin\\Files"), DialogValue::lFIproj),
