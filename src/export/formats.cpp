@@ -21,16 +21,16 @@ QByteArray Jpeg(const QImage& image, EncodeOptions& o) {
 
 // clang-format off
 constexpr std::array<FormatInfo, 4> kFormats{{
-    {ImageFormat::Png, "png", ".png", "PNG", "PNG", "PNG file: ", "save button as PNG file",
+    {ImageFormat::Png, "png", ".png", "PNG", "PNG", "png", "PNG file: ", "save button as PNG file",
      "Portable Network Graphics (*.png)|*.png",
      /*keyColour=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, Png},
-    {ImageFormat::Bmp, "bmp", ".bmp", "BMP", "BMP", "BMP file: ", "save button as BMP file",
+    {ImageFormat::Bmp, "bmp", ".bmp", "BMP", "BMP", "bmp", "BMP file: ", "save button as BMP file",
      "Bitmap (*.bmp)|*.bmp",
      /*keyColour=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, Bmp},
-    {ImageFormat::Gif, "gif", ".gif", "GIF", "GIF", "GIF file: ", "save button as GIF file",
+    {ImageFormat::Gif, "gif", ".gif", "GIF", "GIF", "gif", "GIF file: ", "save button as GIF file",
      "Gif (non LZW) (*.gif)|*.gif",
      /*keyColour=*/true, /*level=*/false, /*quality=*/false, /*palette=*/true, Gif},
-    {ImageFormat::Jpeg, "jpg", ".jpg", "JPEG", "JPG", "JPG file: ", "save button as JPEG file",
+    {ImageFormat::Jpeg, "jpg", ".jpg", "JPEG", "JPG", "jpg / jpeg", "JPG file: ", "save button as JPEG file",
      "JPEG (*.jpg)|*.jpg",
      /*keyColour=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, Jpeg},
 }};

@@ -1,9 +1,9 @@
 #pragma once
 // The image formats the program writes, in one table: what the program needs to know of a
 // format (its names, extension, dialog texts, what it can hold) and its encoder. The
-// exporter's -f, the file names, the preview and the save-one dialog follow the table; the
-// window's menu entries and radio items are the only other places a new format is added
-// (docs/architecture.md lists them).
+// exporter's -f, the file names, the preview, the save-one dialog and the window's format
+// choice follow the table; the window's "save all buttons (...)" menu entries are the only
+// other place a new format is added (docs/architecture.md lists them).
 //
 // The order of the rows is the format's index: the "saveIas" key of a project and the
 // "save and load" tab's format choice.
@@ -43,6 +43,7 @@ struct FormatInfo {
     const char* extension;   // ".png"
     const char* label;       // "PNG": the preview page's total row
     const char* titleLabel;  // "PNG": the preview window's title ("JPG" for JPEG)
+    const char* choice;      // "png": the item of the window's format choice
     const char* probeLabel;  // "PNG file: ": the file-size probe's status text
     const char* saveTitle;   // the save-one dialog's title
     const char* saveFilter;  // the save-one dialog's filter, "text|pattern"

@@ -86,6 +86,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->_RGBMPoptions->hide();
     ui_->_RGBMPoptions->SetItemIndex(2);
     ui_->cbAntiAliasFont->addItems({"none", "good", "better", "best", "superb"});
+    // The format choice has an item per format, in index order.
+    QStringList formats;
+    for (const FormatInfo& f : Formats()) formats << QString::fromLatin1(f.choice);
+    ui_->_RGSaveAs->SetItems(formats);
     // Labels show texts of language files and messages with values put in: never markup.
     for (QLabel* label : findChildren<QLabel*>())
         if (label->textFormat() == Qt::AutoText) label->setTextFormat(Qt::PlainText);
