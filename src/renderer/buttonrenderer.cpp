@@ -54,12 +54,16 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     FProcessEvents = options.processEvents;
     FShadowSwitchedOff = false;
     RenderedButton out;
-    const int W = FWidth, H = FHeight, S = FSampling;
+    // At scale k every step draws at the working factor k S, and the reduction is by S.
+    const int W = FWidth, H = FHeight, k = options.scale;
+    const bool keyed = options.alphaKey.has_value();
     // Nothing to draw: the finished image has the button's (empty) size.
     if (W < 1 || H < 1) return out;
-    if (!RenderFits(PhysicalMemoryBytes())) ThrowTooBig();
+    if (!RenderFits(PhysicalMemoryBytes(), k, keyed)) ThrowTooBig(k);
+    const int S = FSampling * k;
 
     FS = S;
+    FReduce = FSampling;
     FWS = W * S;
     FHS = H * S;
 
@@ -104,12 +108,14 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     // here, once.
     FWorkPixels = raster::Pixels(FWorkImage);
     FLayerPixels = raster::Pixels(FTextLayer);
-    QImage final = Reduce([&](int y0, int y1) {
-        const TRect rows{0, y0, std::max(FWS, FTextLayer.width()), y1};
-        if (!faceFirst) PaintFace(&rows);
-        CompositeCaption(rows);
-        if (!FUseBitMapButton) DrawBevelAndFrame(rows);
-    });
+    QImage final = Reduce(
+        [&](int y0, int y1) {
+            const TRect rows{0, y0, std::max(FWS, FTextLayer.width()), y1};
+            if (!faceFirst) PaintFace(&rows);
+            CompositeCaption(rows);
+            if (!FUseBitMapButton) DrawBevelAndFrame(rows);
+        },
+        options.alphaKey, out.keyed);
     // Rows of the text layers below the working image.
     if (FTextLayer.height() > FHS)
         CompositeCaption({0, FHS, std::max(FWS, FTextLayer.width()), FTextLayer.height()});
@@ -477,12 +483,14 @@ void ButtonRenderer::CompositeCaption(const TRect& rows) {
     }
 }
 
-QImage ButtonRenderer::Reduce(const std::function<void(int, int)>& finish) {
+QImage ButtonRenderer::Reduce(const std::function<void(int, int)>& finish,
+                              std::optional<TColor> key, QImage& keyed) {
     // The transparency blend is applied to the working image on the way.
     const raster::Blend blend{FCanvasColor, FTransPercent};
-    QImage final =
-        raster::ReduceInBands(FWorkImage, FS, FUseTransparent ? &blend : nullptr, finish);
-    if (final.isNull()) ThrowTooBig();
+    const raster::KeyedReduction keying{key.value_or(0), &keyed};
+    QImage final = raster::ReduceInBands(FWorkImage, FReduce, FUseTransparent ? &blend : nullptr,
+                                         finish, key ? &keying : nullptr);
+    if (final.isNull() || (key && keyed.isNull())) ThrowTooBig(FS / FReduce);
     return final;
 }
 

@@ -21,14 +21,21 @@
 struct RenderOptions {
     // The anti-alias factor S; nullopt renders at the style's Sampling.
     std::optional<int> sampling;
+    // The output scale k: every step draws at the working factor k S and the reduction is
+    // by S, into a kW x kH image. 1 is the button's own size.
+    int scale = 1;
+    // The key colour (resolved) of an alpha channel: with it the render also gives the
+    // keyed image (raster::KeyedReduction).
+    std::optional<TColor> alphaKey;
     // Called where a render lets a user interface process pending messages (once at its
     // start, once per ring of the glossy border). Headless callers leave it empty.
     std::function<void()> processEvents;
 };
 
 struct RenderedButton {
-    QImage final;              // W x H, RGB32: what the button shows
+    QImage final;              // W x H (kW x kH at scale k), RGB32: what the button shows
     QImage result;             // the same pixels as 24-bit BGR, the image the writers encode
+    QImage keyed;              // with an alpha key: ARGB32, the key colour made transparent
     TRect textRect, faceRect;  // on the working image
     // The style draws a 3D extrusion, which switches its shadow off for good: the live
     // button clears its Shadowed property after such a render.
@@ -72,14 +79,17 @@ class ButtonRenderer : private ButtonStyle {
     TRect MaskedArea() const;
     void CompositeCaption(const TRect& rows);
     void DrawBevelAndFrame(const TRect& rows);
-    // The final pass over `finish`'s bands of rows and the reduction into the final image.
-    QImage Reduce(const std::function<void(int, int)>& finish);
+    // The final pass over `finish`'s bands of rows and the reduction into the final image,
+    // with the keyed image when there is a key.
+    QImage Reduce(const std::function<void(int, int)>& finish, std::optional<TColor> key,
+                  QImage& keyed);
     void SizeTextLayers();
 
     QString FCaption;
     bool FShadowSwitchedOff = false;
     TRect FTextRect, FFaceRect;
     int FS = 1, FWS = 0, FHS = 0;  // S, W*S and H*S of the render in progress
+    int FReduce = 1;               // the reduction factor: the style's Sampling
     QFont FWorkFont;
     QImage FWorkImage, FTextLayer, FTextMask;
     // Outside these rectangles the text layer and the text mask are white.

@@ -94,8 +94,10 @@ void ButtonStyle::RectsAt(int S, TRect& text, TRect& face) const {
     face.bottom -= b;
 }
 
-int64_t ButtonStyle::RenderBytes() const {
-    const int S = std::max(1, FSampling);
+int64_t ButtonStyle::RenderBytes(int scale, bool keyed) const {
+    // The working image of factor k S at scale k, reduced by S into kW x kH.
+    const int k = std::max(1, scale);
+    const int S = int(std::min<int64_t>(int64_t(std::max(1, FSampling)) * k, 1 << 30));
     const int64_t W = std::max(0, FWidth), H = std::max(0, FHeight);
     const int64_t ws = Times(W, S), hs = Times(H, S), work = Times(ws, hs);
     // Pixels of four bytes.
@@ -125,22 +127,22 @@ int64_t ButtonStyle::RenderBytes() const {
     if (FShadowed && !extrusion && radius > 0)
         add(Times(3, Times(std::min(2 * radius + 1, hs), ws)));
     // The finished image and its 24-bit copy, next to the previous ones until they replace
-    // them.
-    add(Times(W, H) * 2);
+    // them, and the keyed image.
+    add(Times(Times(W, H), Times(k, k)) * (keyed ? 3 : 2));
     return Times(pixels, 4);
 }
 
-bool ButtonStyle::RenderFits(int64_t physicalBytes) const {
-    const int S = FSampling;
-    if (S < 1) return false;
+bool ButtonStyle::RenderFits(int64_t physicalBytes, int scale, bool keyed) const {
+    if (FSampling < 1 || scale < 1) return false;
+    const int64_t S = int64_t(FSampling) * scale;
     // The face gradients are laid out over (W + 1)S x (H + 1)S.
     if ((int64_t(FWidth) + 1) * S > kMaxWorkSide || (int64_t(FHeight) + 1) * S > kMaxWorkSide)
         return false;
-    return RenderBytes() <= RenderMemoryBudget(physicalBytes);
+    return RenderBytes(scale, keyed) <= RenderMemoryBudget(physicalBytes);
 }
 
-void ButtonStyle::ThrowTooBig() const {
+void ButtonStyle::ThrowTooBig(int scale) const {
     throw BrevinError(
-        FillArgs(LangMessage(kMsgTooBig),
-                 {QString::number(FWidth), QString::number(FHeight), QString::number(FSampling)}));
+        FillArgs(LangMessage(kMsgTooBig), {QString::number(FWidth), QString::number(FHeight),
+                                           QString::number(int64_t(FSampling) * scale)}));
 }

@@ -93,14 +93,17 @@ struct ButtonStyle {
     unsigned BaseTextFlags() const;
     // The caption's and the face's rectangles on the working image of a render at sampling S.
     void RectsAt(int S, TRect& text, TRect& face) const;
-    // The bytes that the images of a render of this style take together: the working image,
-    // the layers and masks the style uses with the parts of textures it converts, the
-    // blur's rows and the finished images. Layers the style does not use are not held; the
+    // The bytes that the images of a render of this style at `scale` (a working image of
+    // factor scale * S) take together: the working image, the layers and masks the style
+    // uses with the parts of textures it converts, the blur's rows and the finished images,
+    // with the keyed image when `keyed`. Layers the style does not use are not held; the
     // textures themselves are held whether a render runs or not.
-    int64_t RenderBytes() const;
-    // Whether a render may run on a machine with `physicalBytes` of memory: S at least 1,
-    // every side within kMaxWorkSide and RenderBytes() within RenderMemoryBudget.
-    bool RenderFits(int64_t physicalBytes) const;
-    // Throws the BrevinError of a render that is too big for this machine.
-    [[noreturn]] void ThrowTooBig() const;
+    int64_t RenderBytes(int scale = 1, bool keyed = false) const;
+    // Whether such a render may run on a machine with `physicalBytes` of memory: S and the
+    // scale at least 1, every working side within kMaxWorkSide and RenderBytes within
+    // RenderMemoryBudget.
+    bool RenderFits(int64_t physicalBytes, int scale = 1, bool keyed = false) const;
+    // Throws the BrevinError of a render at `scale` that is too big for this machine; it
+    // names the working factor scale * S.
+    [[noreturn]] void ThrowTooBig(int scale = 1) const;
 };

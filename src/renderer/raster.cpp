@@ -422,9 +422,58 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict r
 // kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
 // without it the source is only read.
+struct KeyedOutput;
+void KeyedRow(const QRgb* const* rows, int s, int W, const uint32_t* rb, const uint32_t* g,
+              const KeyedOutput& keyed, uint8_t* keyCount, int y);
+
+// The keyed image of KeyedReduction: where `keyed` is not null, each of its pixels gets
+// alpha from the count of key pixels in its block and the mean colour of the others.
+struct KeyedOutput {
+    QRgb key = 0;  // the key as a working pixel, alpha ignored
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+};
+
+// Output row y of the keyed image from the block row at `rows` and its column sums: k of
+// the s * s pixels of a block are not the key; alpha = 255 k / s^2 rounded half up, each
+// channel the sum of the k others divided by k, truncated; a block of key pixels only is
+// transparent black.
+void KeyedRow(const QRgb* const* rows, int s, int W, const uint32_t* rb, const uint32_t* g,
+              const KeyedOutput& keyed, uint8_t* keyCount, int y) {
+    const int wide = W * s;
+    const QRgb key = keyed.key & 0x00FFFFFFu;
+    std::fill(keyCount, keyCount + wide, uint8_t(0));
+    for (int j = 0; j < s; ++j) {
+        const QRgb* in = rows[j];
+        for (int x = 0; x < wide; ++x) keyCount[x] += (in[x] & 0x00FFFFFFu) == key;
+    }
+    const int area = s * s;
+    const uint32_t kr = qRed(key), kg = qGreen(key), kb = qBlue(key);
+    QRgb* out = reinterpret_cast<QRgb*>(keyed.bits + y * keyed.stride);
+    for (int x = 0; x < W; ++x) {
+        uint32_t srb = 0, sg = 0, keys = 0;
+        for (int i = x * s; i < x * s + s; ++i) {
+            srb += rb[i];
+            sg += g[i];
+            keys += keyCount[i];
+        }
+        const uint32_t k = uint32_t(area) - keys;
+        if (k == 0) {
+            out[x] = 0;
+            continue;
+        }
+        const uint32_t r = ((srb >> 16) - keys * kr) / k;
+        const uint32_t b = ((srb & 0xFFFF) - keys * kb) / k;
+        const uint32_t gg = ((sg >> 8) - keys * kg) / k;
+        const uint32_t alpha = (510 * k + uint32_t(area)) / (2 * uint32_t(area));
+        out[x] = (alpha << 24) | (r << 16) | (gg << 8) | b;
+    }
+}
+
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
                 qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
-                uint32_t* rb, uint32_t* g, const QRgb** rows) {
+                uint32_t* rb, uint32_t* g, const QRgb** rows, const KeyedOutput* keyed,
+                uint8_t* keyCount) {
     const int wide = W * s;
     // The s rows of a block are summed column by column first, then the s columns of each
     // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
@@ -478,6 +527,7 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
             const uint32_t gg = uint32_t((uint64_t(sg >> 8) * recip) >> 32);
             out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
         }
+        if (keyed) KeyedRow(rows, s, W, rb, g, *keyed, keyCount, y);
     }
 }
 
@@ -515,11 +565,17 @@ QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
 }
 
 QImage ReduceInBands(QImage& image, int s, const Blend* blend,
-                     const std::function<void(int, int)>& finish) {
+                     const std::function<void(int, int)>& finish, const KeyedReduction* key) {
     if (image.isNull() || s < 1) return QImage();
     const int W = image.width() / s, H = image.height() / s;
     QImage final(W, H, QImage::Format_RGB32);
     if (final.isNull()) return final;
+    KeyedOutput keyedOut;
+    if (key) {
+        *key->keyed = QImage(W, H, QImage::Format_ARGB32);
+        if (key->keyed->isNull()) return QImage();
+        keyedOut = {PixelOf(key->key), key->keyed->bits(), key->keyed->bytesPerLine()};
+    }
     BlendTables tables;
     if (blend) tables = MakeBlendTables(blend->over, blend->percent);
     const BlendTables* const t = blend ? &tables : nullptr;
@@ -536,11 +592,13 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
     ShareRows(bands, 4, int64_t(width) * height, [&](int b0, int b1) {
         std::vector<uint32_t> rb(size_t(W) * s), g(size_t(W) * s);
         std::vector<const QRgb*> rows(s);
+        std::vector<uint8_t> keyCount(key ? size_t(W) * s : 0);
         for (int b = b0; b < b1; ++b) {
             const int y0 = b * band, y1 = std::min(height, y0 + band);
             if (finish) finish(y0, y1);
             ReduceRows(bits, stride, width, out, outStride, W, s, y0 / s, std::min(H, y1 / s), t,
-                       rb.data(), g.data(), rows.data());
+                       rb.data(), g.data(), rows.data(), key ? &keyedOut : nullptr,
+                       keyCount.data());
             // Rows below the last whole block are blended too.
             if (t) {
                 for (int y = std::max(y0, H * s); y < y1; ++y)

@@ -167,6 +167,16 @@ struct Blend {
     TColor over;
     int percent;
 };
+// An alpha channel made from a key colour while an image is reduced by s: `keyed` becomes
+// a W x H image in ARGB32 (not premultiplied). Of a block's s * s pixels (after the blend),
+// those of exactly the key's colour are left out: with k others, alpha = (510 k + s^2) div
+// (2 s^2), that is 255 k / s^2 rounded half up, and each colour channel is the sum of that
+// channel over the others div k; a block without others is (0, 0, 0, 0).
+struct KeyedReduction {
+    TColor key;
+    QImage* keyed;
+};
+
 // ReduceBySampling(image, s), or BlendAndReduce when `blend` is given, with the rows
 // finished just before they are read: finish(y0, y1) is called once for every band of
 // rows [y0, y1) of the image, the bands covering all rows, each a whole number of s-row
@@ -174,7 +184,9 @@ struct Blend {
 // still in the cache it is blended and reduced. Bands may be finished on two threads at
 // once; finish must only change its own rows, of any image, and must not touch QImage row
 // access (see Pixels).
+// With `key`, the keyed image is made in the same pass.
 QImage ReduceInBands(QImage& image, int s, const Blend* blend,
-                     const std::function<void(int, int)>& finish);
+                     const std::function<void(int, int)>& finish,
+                     const KeyedReduction* key = nullptr);
 
 }  // namespace raster

@@ -159,14 +159,19 @@ void TZandel::Render() {
         // Nothing to draw: the finished image has the button's (empty) size.
         FFinalImage = QImage();
         FResultBitmap = QImage();
+        FKeyedImage = QImage();
         return;
     }
     // Pending messages that arrive during the render may ask for paints; they are dropped
     // (Busy).
     BusyScope busy(FBusy, this);
-    RenderedButton r = FRenderer.Render(FStyle, FCaption, {std::nullopt, FProcessEvents});
+    RenderOptions options;
+    options.alphaKey = FAlphaKey;
+    options.processEvents = FProcessEvents;
+    RenderedButton r = FRenderer.Render(FStyle, FCaption, options);
     FFinalImage = std::move(r.final);
     FResultBitmap = std::move(r.result);
+    FKeyedImage = std::move(r.keyed);
     FTextRect = r.textRect;
     FFaceRect = r.faceRect;
     if (r.shadowSwitchedOff) FStyle.FShadowed = false;

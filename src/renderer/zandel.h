@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "renderer/buttonrenderer.h"
 #include "renderer/buttonstyle.h"
@@ -174,6 +175,12 @@ class TZandel : public QObject {
     bool Busy() const { return FBusy; }
     const QImage& ResultBitmap() const { return FResultBitmap; }  // W x H, 24-bit BGR
     const QImage& FinalImage() const { return FFinalImage; }      // W x H, what the control shows
+    // With an alpha key, renders also make KeyedImage: the final image with an alpha
+    // channel from the key (raster::KeyedReduction), for a host that shows the alpha. It
+    // changes neither ResultBitmap nor FinalImage.
+    std::optional<TColor> AlphaKey() const { return FAlphaKey; }
+    void SetAlphaKey(std::optional<TColor> key) { Assign(FAlphaKey, key); }
+    const QImage& KeyedImage() const { return FKeyedImage; }
     const TRect& TextRect() const { return FTextRect; }
     const TRect& FaceRect() const { return FFaceRect; }
     const QImage& ButtonTexture() const { return FStyle.FButtonTexture; }
@@ -217,7 +224,8 @@ class TZandel : public QObject {
 
     bool FBusy = false;
     TRect FTextRect, FFaceRect;
-    QImage FFinalImage, FResultBitmap;
+    QImage FFinalImage, FResultBitmap, FKeyedImage;
+    std::optional<TColor> FAlphaKey;
     ButtonRenderer FRenderer;
     std::function<void()> FProcessEvents;
 };
