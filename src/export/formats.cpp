@@ -18,21 +18,27 @@ QByteArray Gif(const QImage& image, EncodeOptions& o) {
 QByteArray Jpeg(const QImage& image, EncodeOptions& o) {
     return EncodeJpeg(image, o.jpegQuality, o.progress);
 }
+QByteArray Webp(const QImage& image, EncodeOptions& o) {
+    return EncodeWebp(image, o.webpLossless, o.webpQuality);
+}
 
 // clang-format off
-constexpr std::array<FormatInfo, 4> kFormats{{
+constexpr std::array<FormatInfo, 5> kFormats{{
     {ImageFormat::Png, "png", ".png", "PNG", "PNG", "png", "PNG file: ", "save button as PNG file",
      "Portable Network Graphics (*.png)|*.png",
-     /*keyColour=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, Png},
+     /*keyColour=*/true, /*alpha=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, Png},
     {ImageFormat::Bmp, "bmp", ".bmp", "BMP", "BMP", "bmp", "BMP file: ", "save button as BMP file",
      "Bitmap (*.bmp)|*.bmp",
-     /*keyColour=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, Bmp},
+     /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, Bmp},
     {ImageFormat::Gif, "gif", ".gif", "GIF", "GIF", "gif", "GIF file: ", "save button as GIF file",
      "Gif (non LZW) (*.gif)|*.gif",
-     /*keyColour=*/true, /*level=*/false, /*quality=*/false, /*palette=*/true, Gif},
+     /*keyColour=*/true, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/true, Gif},
     {ImageFormat::Jpeg, "jpg", ".jpg", "JPEG", "JPG", "jpg / jpeg", "JPG file: ", "save button as JPEG file",
      "JPEG (*.jpg)|*.jpg",
-     /*keyColour=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, Jpeg},
+     /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, Jpeg},
+    {ImageFormat::Webp, "webp", ".webp", "WEBP", "WEBP", "webp", "WEBP file: ",
+     "save button as WebP file", "WebP (*.webp)|*.webp",
+     /*keyColour=*/false, /*alpha=*/true, /*level=*/false, /*quality=*/true, /*palette=*/false, Webp},
 }};
 // clang-format on
 

@@ -18,7 +18,7 @@
 
 #include "renderer/colors.h"
 
-enum class ImageFormat { Png = 0, Bmp = 1, Gif = 2, Jpeg = 3 };
+enum class ImageFormat { Png = 0, Bmp = 1, Gif = 2, Jpeg = 3, Webp = 4 };
 
 // Encoder progress: percent 0..100 and a status text ("Converting...", "Saving..." from the
 // GIF encoder, an empty text from the JPEG encoder).
@@ -29,6 +29,8 @@ struct EncodeOptions {
     int pngLevel = 9;                   // 0..9; the PNG encoder writes back the clamped value
     int jpegQuality = 75;               // 0..100
     int gifReduction = 0;               // a GifReduction
+    bool webpLossless = true;           // WebP: lossless, else lossy at webpQuality
+    int webpQuality = 90;               // 0..100
     std::optional<TColor> transparent;  // PNG and GIF: the colour written as transparent
     ProgressFn progress;
 };
@@ -48,6 +50,7 @@ struct FormatInfo {
     const char* saveTitle;   // the save-one dialog's title
     const char* saveFilter;  // the save-one dialog's filter, "text|pattern"
     bool keyColour;          // can make one colour transparent
+    bool alpha;              // keeps an alpha channel (alpha edges)
     bool level;              // has a compression level
     bool quality;            // has a lossy quality
     bool palette;            // holds at most 256 colours
@@ -63,8 +66,8 @@ const FormatInfo& FormatOf(std::optional<ImageFormat> format);
 std::optional<ImageFormat> FormatAt(int index);
 // The index of a format in the table (its "saveIas" value).
 int IndexOf(ImageFormat format);
-// The format an exporter name gives ("png", "bmp", "gif", "jpg" or "jpeg", any case);
+// The format an exporter name gives ("png", "bmp", "gif", "jpg" or "jpeg", "webp", any case);
 // nullopt for another name.
 std::optional<ImageFormat> FormatNamed(QStringView name);
-// "png | bmp | gif | jpg": the names for usage texts.
+// "png | bmp | gif | jpg | webp": the names for usage texts.
 QString FormatNames();

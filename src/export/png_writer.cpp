@@ -16,7 +16,8 @@ namespace {
 struct PngJob {
     FILE* file;
     png_uint_32 width, height;
-    const png_byte* const* rows;  // RGB, 3 bytes per pixel
+    const png_byte* const* rows;  // RGB, 3 bytes per pixel, or RGBA, 4
+    bool alpha;
     int level;
     bool hasTransparent;
     png_color_16 transparent;
@@ -33,12 +34,13 @@ extern "C" void PngWarning(png_structp, png_const_charp) {}
 
 void WritePngBody(png_structp png, png_infop info, PngJob* job) {
     png_init_io(png, job->file);
-    png_set_IHDR(png, info, job->width, job->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, job->width, job->height, 8,
+                 job->alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_compression_level(png, job->level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_buffer_size(png, 65535);  // the largest IDAT chunk
-    if (job->hasTransparent) png_set_tRNS(png, info, nullptr, 0, &job->transparent);
+    if (job->hasTransparent && !job->alpha) png_set_tRNS(png, info, nullptr, 0, &job->transparent);
     png_write_info(png, info);
     for (png_uint_32 y = 0; y < job->height; ++y) png_write_row(png, job->rows[y]);
     png_write_end(png, nullptr);
@@ -70,7 +72,12 @@ bool EncodePng(PngJob* job) {
 
 QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> transparent) {
     level = std::clamp(level, 0, 9);
-    const QImage source = writers::Source24(image);
+    // An image with an alpha channel keeps it (colour type 6) and needs no transparent
+    // colour; every other image is written as 24-bit RGB.
+    const bool alpha = !image.isNull() && image.hasAlphaChannel();
+    const QImage source =
+        alpha ? image.convertToFormat(QImage::Format_RGBA8888) : writers::Source24(image);
+    if (source.isNull()) throw BrevinError(QStringLiteral("There is no image to write."));
     std::vector<const png_byte*> rows(size_t(source.height()));
     for (int y = 0; y < source.height(); ++y) rows[size_t(y)] = source.constScanLine(y);
 
@@ -79,6 +86,7 @@ QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> tran
     job.height = png_uint_32(source.height());
     job.rows = rows.data();
     job.level = level;
+    job.alpha = alpha;
     if (transparent) {
         job.hasTransparent = true;
         job.transparent.red = png_uint_16(RedOf(*transparent));

@@ -1,7 +1,7 @@
 #pragma once
 // The image encoders: PNG (libpng), BMP (24-bit, written here), GIF (giflib, colours
-// reduced here) and JPEG (libjpeg), each into bytes in memory, and the writers that put
-// those bytes into a file, picking the encoder by export format.
+// reduced here), JPEG (libjpeg) and WebP (libwebp), each into bytes in memory, and the writers that
+// put those bytes into a file, picking the encoder by export format.
 //
 // Every encoder takes the image explicitly, converts it to 24-bit RGB first and throws
 // BrevinError on failure: "There is no image to write." for a null image or the codec's
@@ -36,7 +36,8 @@ class ColorTableOverflow : public BrevinError {
 std::optional<TColor> TransparentColorOf(const ButtonStyle& style, int choice);
 
 // Truecolour PNG, 8 bits per sample, every row filtered with Sub, IDAT chunks of at most
-// 65535 bytes; chunks IHDR, tRNS (only with a transparent colour), IDAT..., IEND. `level`
+// 65535 bytes; chunks IHDR, tRNS (only with a transparent colour), IDAT..., IEND. An image
+// with an alpha channel is written with it (colour type 6) and without tRNS. `level`
 // is clamped to 0..9 and the corrected value written back.
 QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> transparent);
 
@@ -49,6 +50,10 @@ QByteArray EncodeBmp(const QImage& image);
 // pixel has exactly that colour and the table leaves room for it.
 QByteArray EncodeGif(const QImage& image, int reduction, std::optional<TColor> transparent,
                      const ProgressFn& progress = {});
+
+// WebP: lossless, whose decoded pixels are the image's exactly, or lossy at `quality`
+// (0..100). An image with an alpha channel keeps it.
+QByteArray EncodeWebp(const QImage& image, bool lossless, int quality);
 
 // Baseline JPEG with libjpeg's defaults and the given quality (0 behaves as 1).
 QByteArray EncodeJpeg(const QImage& image, int quality, const ProgressFn& progress = {});

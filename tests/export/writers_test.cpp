@@ -74,7 +74,8 @@ class Writers : public ::testing::Test {
 struct Decoded {
     QString format, mode;
     int width = 0, height = 0;
-    QByteArray rgb;  // all pixels, RGB
+    QByteArray rgb;   // all pixels, RGB
+    QByteArray rgba;  // all pixels, RGBA
 };
 
 // Decodes the file with Python's PIL.
@@ -84,7 +85,8 @@ Decoded DecodeWithPil(const QString& path) {
         "from PIL import Image\n"
         "im = Image.open(sys.argv[1]); im.load()\n"
         "print(im.format, im.size[0], im.size[1], im.mode)\n"
-        "sys.stdout.write(im.convert('RGB').tobytes().hex())\n";
+        "print(im.convert('RGB').tobytes().hex())\n"
+        "sys.stdout.write(im.convert('RGBA').tobytes().hex())\n";
     QProcess python;
     python.start("/usr/bin/python3", {"-c", script, path});
     Decoded d;
@@ -102,6 +104,7 @@ Decoded DecodeWithPil(const QString& path) {
         d.mode = QString::fromLatin1(head[3]);
     }
     d.rgb = QByteArray::fromHex(lines.value(1));
+    d.rgba = QByteArray::fromHex(lines.value(2));
     return d;
 }
 
@@ -548,6 +551,57 @@ TEST_F(Writers, EveryFormatDecodesInPil) {
     const int expected[3] = {40, 120, 200};
     for (qsizetype i = 0; i < jpeg.rgb.size(); ++i)
         ASSERT_NEAR(uint8_t(jpeg.rgb[i]), expected[i % 3], 4) << "byte " << i;
+}
+
+TEST_F(Writers, AlphaIsKeptByPngAndWebpExactly) {
+    // Every alpha level a keyed reduction gives, with colours under it, and fully
+    // transparent black.
+    QImage image(9, 4, QImage::Format_ARGB32);
+    QByteArray rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const int alpha = (x * 32 + y * 7) % 256;
+            const QRgb p = alpha == 0 ? 0u : qRgba(200 - 20 * x, 50 * y, 7 * x + y, alpha);
+            image.setPixel(x, y, p);
+            rgba.append(char(qRed(p))).append(char(qGreen(p))).append(char(qBlue(p)));
+            rgba.append(char(qAlpha(p)));
+        }
+    int level = 9;
+    SaveAsPNG(image, PathOf("a.png"), level, RGB(1, 2, 3));  // the key plays no part
+    const std::vector<PngChunk> chunks = PngChunks(ReadBytes(PathOf("a.png")));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks[0].type, "IHDR");
+    EXPECT_EQ(int(chunks[0].data[9]), 6);  // colour type: RGB with alpha
+    for (const PngChunk& c : chunks) EXPECT_NE(c.type, "tRNS");
+    WriteImageFile(PathOf("a.webp"), [&] { return EncodeWebp(image, true, 90); });
+    for (const char* name : {"a.png", "a.webp"}) {
+        SCOPED_TRACE(name);
+        const Decoded d = DecodeWithPil(PathOf(name));
+        EXPECT_EQ(d.mode, "RGBA");
+        EXPECT_EQ(d.rgba, rgba);
+    }
+}
+
+TEST_F(Writers, WebpIsLosslessOrFollowsItsQuality) {
+    const QImage image = Noise(60, 40);
+    WriteImageFile(PathOf("lossless.webp"), [&] { return EncodeWebp(image, true, 0); });
+    const Decoded lossless = DecodeWithPil(PathOf("lossless.webp"));
+    EXPECT_EQ(lossless.format, "WEBP");
+    EXPECT_EQ(lossless.mode, "RGB");
+    EXPECT_EQ(lossless.rgb, RgbBytes(image));
+
+    const QImage flat = MakeImage(32, 16, [](int, int) { return RGB(40, 120, 200); });
+    const QByteArray low = EncodeWebp(Noise(60, 40), false, 5);
+    const QByteArray high = EncodeWebp(Noise(60, 40), false, 95);
+    EXPECT_LT(low.size(), high.size());
+    WriteImageFile(PathOf("lossy.webp"), [&] { return EncodeWebp(flat, false, 90); });
+    const Decoded lossy = DecodeWithPil(PathOf("lossy.webp"));
+    ASSERT_EQ(lossy.rgb.size(), 32 * 16 * 3);
+    const int expected[3] = {40, 120, 200};
+    for (qsizetype i = 0; i < lossy.rgb.size(); ++i)
+        ASSERT_NEAR(uint8_t(lossy.rgb[i]), expected[i % 3], 4) << "byte " << i;
+    EXPECT_THROW(EncodeWebp(QImage(), true, 90), BrevinError);
+    EXPECT_THROW(EncodeWebp(QImage(17000, 1, QImage::Format_RGB32), true, 90), BrevinError);
 }
 
 // ---- failures ----

@@ -247,7 +247,7 @@ TEST_F(MainForm, HintsGoToStatusPanelTwo) {
 }
 
 TEST_F(MainForm, SaveAllMenuEntriesSelectTheirFormat) {
-    EXPECT_EQ(u->_RGSaveAs->Items(), (QStringList{"png", "bmp", "gif", "jpg / jpeg"}));
+    EXPECT_EQ(u->_RGSaveAs->Items(), (QStringList{"png", "bmp", "gif", "jpg / jpeg", "webp"}));
     u->_RGSaveAs->SetItemIndex(0);
     form->State().SetSaveAs(0);
     // The command itself reports that it is not there yet; the format stays selected.
