@@ -1,8 +1,12 @@
 #pragma once
 // The export settings: image format, transparent colour choice, PNG compression level,
-// JPEG quality and GIF colour reduction.
+// JPEG quality, GIF colour reduction, and the web options: alpha edges, output scales and
+// the WebP settings.
 
+#include <QString>
+#include <QStringView>
 #include <optional>
+#include <vector>
 
 #include "export/formats.h"
 
@@ -19,6 +23,29 @@ enum TransColorChoice {
 
 enum GifReduction { grNone = 0, grWindows20 = 1, grWindows256 = 2, grNetscape = 3, grQuantize = 4 };
 
+// A set of output scales from 1 to 3; never empty. Scale k writes the button k times as
+// wide and high, its file named with "@kx" before the extension (k > 1).
+class ScaleSet {
+  public:
+    ScaleSet() = default;
+    // The scales in a text such as "1,2,3": entries that are not 1, 2 or 3 are dropped, and
+    // a list left empty is {1}.
+    static ScaleSet Parse(QStringView text);
+    // A set of the given scales, those outside 1..3 dropped; {1} when none is left.
+    static ScaleSet Of(std::initializer_list<int> scales);
+    bool Has(int scale) const { return scale >= 1 && scale <= 3 && (bits_ >> (scale - 1)) & 1; }
+    std::vector<int> List() const;  // ascending
+    QString Text() const;           // "1,2"
+    bool operator==(const ScaleSet&) const = default;
+
+  private:
+    unsigned bits_ = 1;
+};
+
+// name with "@kx" put before its extension (the part from its last '.' that comes after
+// its last '/'), or at its end when it has none; scale 1 leaves it as it is.
+QString ScaledFileName(const QString& name, int scale);
+
 struct ExportOptions {
     // The format choice; nothing chosen writes PNG (see FormatOf).
     std::optional<ImageFormat> format = ImageFormat::Png;
@@ -26,4 +53,13 @@ struct ExportOptions {
     int pngLevel = 9;           // 0..9
     int jpegQuality = 75;       // 0..100
     int gifReduction = grNone;  // 0..4
+    // Alpha edges: PNG and WebP get an alpha channel from the transparent colour.
+    bool alphaEdges = false;
+    ScaleSet scales;
+    bool webpLossless = true;
+    int webpQuality = 90;  // 0..100, for lossy WebP
 };
+
+// Whether the export writes alpha edges: asked for, a transparent colour chosen, and a
+// format that keeps alpha.
+bool AlphaEdgesApply(const ExportOptions& options);

@@ -146,6 +146,8 @@ EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& opt
     encode.pngLevel = options.pngLevel;
     encode.jpegQuality = options.jpegQuality;
     encode.gifReduction = options.gifReduction;
+    encode.webpLossless = options.webpLossless;
+    encode.webpQuality = options.webpQuality;
     encode.transparent = TransparentColorOf(style, options.transColor);
     encode.progress = progress;
     return encode;

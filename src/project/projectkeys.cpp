@@ -22,6 +22,10 @@ QString ProjectKey::Fallback(bool settingsFile) const {
     return QString::fromUtf8(settingsFile && settingsFallback ? settingsFallback : fallback);
 }
 
+bool ProjectKey::Written(const QString& value, bool hasKey) const {
+    return !onlyWhenSet || hasKey || value != QString::fromUtf8(fallback);
+}
+
 const std::vector<ProjectKey>& ProjectKeys() {
     // clang-format off
     static const std::vector<ProjectKey> keys = {
@@ -98,6 +102,10 @@ const std::vector<ProjectKey>& ProjectKeys() {
         {"files", "LSIS", T, "", nullptr, [](P p) { return p.Button().LastSaveFolder; }},
         {"font", "cbAntiAliasFont", I, "0", nullptr, [](P p) { return Number(p.AntiAliasIndex()); }},
         {"paths", "use", F, "0", nullptr, [](P p) { return Flag(p.UsePredefPaths()); }},
+        {"web", "alpha", F, "0", nullptr, [](P p) { return Flag(p.Export().alphaEdges); }, true},
+        {"web", "scales", T, "1", nullptr, [](P p) { return p.Export().scales.Text(); }, true},
+        {"web", "webplossless", F, "1", nullptr, [](P p) { return Flag(p.Export().webpLossless); }, true},
+        {"web", "webpquality", I, "90", nullptr, [](P p) { return Number(p.Export().webpQuality); }, true},
     };
     // clang-format on
     return keys;

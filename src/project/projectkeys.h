@@ -29,6 +29,13 @@ struct ProjectKey {
     const char* settingsFallback;
     // The key's value in a file, from the project.
     QString (*value)(const ProjectState& project);
+    // A key of a newer capability: a file gets it only when its value is not the fallback
+    // or the file has it already, so a project that does not use the capability writes
+    // the same file as before it existed.
+    bool onlyWhenSet = false;
+
+    // Whether a file `hasKey` or not gets the key with this value.
+    bool Written(const QString& value, bool hasKey) const;
 
     QString Fallback(bool settingsFile) const;
 };

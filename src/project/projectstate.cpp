@@ -44,6 +44,7 @@ const QString kFiles = QStringLiteral("files");
 const QString kTrans = QStringLiteral("trans");
 const QString kTexture = QStringLiteral("texture");
 const QString kPaths = QStringLiteral("paths");
+const QString kWeb = QStringLiteral("web");
 
 }  // namespace
 
@@ -479,6 +480,18 @@ void ProjectState::SetTransColor(int index) {
 void ProjectState::SetJpegQuality(int v) {
     export_.jpegQuality = std::clamp(v, 0, 100);
 }
+void ProjectState::SetAlphaEdges(bool on) {
+    export_.alphaEdges = on;
+}
+void ProjectState::SetScales(ScaleSet scales) {
+    export_.scales = scales;
+}
+void ProjectState::SetWebpLossless(bool on) {
+    export_.webpLossless = on;
+}
+void ProjectState::SetWebpQuality(int v) {
+    export_.webpQuality = std::clamp(v, 0, 100);
+}
 void ProjectState::SetSaveAs(int index) {
     export_.format = FormatAt(ChoiceIndex(index, int(Formats().size())));
 }
@@ -558,7 +571,11 @@ std::vector<KeyValue> ProjectState::KeyValues() const {
 }
 
 void ProjectState::WriteKeys(IniFile& ini) const {
-    for (const KeyValue& kv : KeyValues()) ini.WriteString(kv.section, kv.key, kv.value);
+    for (const ProjectKey& k : ProjectKeys()) {
+        const QString section = QString::fromLatin1(k.section), name = QString::fromLatin1(k.name);
+        const QString value = k.value(*this);
+        if (k.Written(value, ini.ValueExists(section, name))) ini.WriteString(section, name, value);
+    }
 }
 
 void ProjectState::ReadKeys(const IniFile& ini, const ReadOptions& options) {
@@ -722,6 +739,12 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
         antiAlias_ = antiAlias >= 0 && antiAlias <= 4 ? antiAlias : -1;
     }
     usePredefPaths_ = boolean(kPaths, "use");
+
+    // 21. The web options.
+    SetAlphaEdges(boolean(kWeb, "alpha"));
+    SetScales(ScaleSet::Parse(text(kWeb, "scales")));
+    SetWebpLossless(boolean(kWeb, "webplossless"));
+    SetWebpQuality(integer(kWeb, "webpquality"));
     emit valuesChanged();
 }
 

@@ -190,6 +190,10 @@ class ProjectState : public QObject {
     void SetTransColor(int index);  // -1..5
     void SetJpegQuality(int v);     // 0..100
     void SetSaveAs(int index);      // a format index, -1 for none
+    void SetAlphaEdges(bool on);
+    void SetScales(ScaleSet scales);
+    void SetWebpLossless(bool on);
+    void SetWebpQuality(int v);  // 0..100
 
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }

@@ -112,7 +112,9 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
     auto write = [&](const char* section, std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
             const ProjectKey& k = ProjectKeyOf(QLatin1String(section), QLatin1String(key));
-            ini.WriteString(QLatin1String(k.section), QLatin1String(k.name), k.value(state));
+            const QString s = QLatin1String(k.section), name = QLatin1String(k.name);
+            const QString value = k.value(state);
+            if (k.Written(value, ini.ValueExists(s, name))) ini.WriteString(s, name, value);
         }
     };
     write("Window", {"split1"});
@@ -136,5 +138,6 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
     write("font", {"cbAntiAliasFont"});
     write("texture", {"usete", "filete", "inten"});
     write("paths", {"use"});
+    write("web", {"alpha", "scales", "webplossless", "webpquality"});
     ini.WriteString("options", "cTaal", app.language);
 }

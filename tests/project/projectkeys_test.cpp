@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "platform/inifile.h"
@@ -74,6 +75,11 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
         expected.insert(QLatin1String(own));
     EXPECT_EQ(Listed(settingsSource.asked), Listed(expected));
 
+    // Keys of newer capabilities are written once they are set.
+    project.SetAlphaEdges(true);
+    project.SetScales(ScaleSet::Of({1, 3}));
+    project.SetWebpLossless(false);
+    project.SetWebpQuality(40);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())
@@ -96,4 +102,44 @@ TEST(ProjectKeys, FallbacksOfTheSettingsFileDifferOnlyWhereTheTableSaysSo) {
                                    "gradient/use", "gradientt/use"}));
     EXPECT_EQ(project.Button().Color(), ParseColor(QStringLiteral("$00A40000")));
     EXPECT_EQ(settings.Button().Color(), ParseColor(QStringLiteral("$0052BAD3")));
+}
+
+TEST(ProjectKeys, TheWebKeysAreWrittenOnceSetAndReadForgivingly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.btn");
+    ProjectState p;
+    p.WriteProjectFile(path);
+    EXPECT_FALSE(IniFile(path).SectionExists("web"));  // as before the web options existed
+
+    p.SetAlphaEdges(true);
+    p.WriteProjectFile(path);
+    EXPECT_EQ(IniFile(path).ReadString("web", "alpha", {}), "1");
+    // Switched off again, the key the file has says so.
+    p.SetAlphaEdges(false);
+    p.WriteProjectFile(path);
+    EXPECT_EQ(IniFile(path).ReadString("web", "alpha", {}), "0");
+    ProjectState read;
+    read.ReadProjectFile(path);
+    EXPECT_FALSE(read.Export().alphaEdges);
+
+    const struct {
+        const char* scales;
+        const char* quality;
+        const char* expectedScales;
+        int expectedQuality;
+    } cases[] = {
+        {"1,2,3", "0", "1,2,3", 0}, {"3, 2", "100", "2,3", 100}, {"x,4,2", "abc", "2", 90},
+        {"", "150", "1", 100},      {"0,-1", "-5", "1", 0},      {"2,2", " 55 ", "2", 55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scales);
+        IniFile ini(path);
+        ini.WriteString("web", "scales", c.scales);
+        ini.WriteString("web", "webpquality", c.quality);
+        ini.UpdateFile();
+        ProjectState q;
+        q.ReadProjectFile(path);
+        EXPECT_EQ(q.Export().scales.Text(), c.expectedScales);
+        EXPECT_EQ(q.Export().webpQuality, c.expectedQuality);
+    }
 }
