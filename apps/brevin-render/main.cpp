@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "export/exportoptions.h"
@@ -95,10 +96,19 @@ int main(int argc, char** argv) {
     const QCommandLineOption gifOpt(
         "gif-reduction", "none | windows20 | windows256 | netscape | quantize (default none).",
         "R");
+    const QCommandLineOption alphaOpt(
+        "alpha", "PNG and WebP: an alpha channel from the transparent colour (alpha edges).");
+    const QCommandLineOption noAlphaOpt("no-alpha", "No alpha edges, whatever the project says.");
+    const QCommandLineOption scalesOpt(
+        "scales", "Output scales, a list of 1, 2 and 3 such as 1,2 (default: the project's).",
+        "LIST");
+    const QCommandLineOption webpQualityOpt("webp-quality", "Lossy WebP at quality 0-100.", "N");
+    const QCommandLineOption webpLosslessOpt("webp-lossless", "Lossless WebP.");
     const QCommandLineOption previewOpt("preview",
                                         "Also write the preview page and its images into DIR.");
     const QCommandLineOption quietOpt({"q", "quiet"}, "No progress output.");
-    parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, previewOpt, quietOpt});
+    parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, alphaOpt, noAlphaOpt,
+                       scalesOpt, webpQualityOpt, webpLosslessOpt, previewOpt, quietOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument("PROJECT", "The project file (.btn) to export.");
@@ -130,6 +140,22 @@ int main(int argc, char** argv) {
         return Usage("--png-level takes a number from 0 to 9", parser);
     if (parser.isSet(jpegOpt) && !ParseInt(parser.value(jpegOpt), 0, 100, jpegQuality))
         return Usage("--jpeg-quality takes a number from 0 to 100", parser);
+    int webpQuality = -1;
+    if (parser.isSet(webpQualityOpt) &&
+        !ParseInt(parser.value(webpQualityOpt), 0, 100, webpQuality))
+        return Usage("--webp-quality takes a number from 0 to 100", parser);
+    if (parser.isSet(webpQualityOpt) && parser.isSet(webpLosslessOpt))
+        return Usage("--webp-quality and --webp-lossless exclude each other", parser);
+    if (parser.isSet(alphaOpt) && parser.isSet(noAlphaOpt))
+        return Usage("--alpha and --no-alpha exclude each other", parser);
+    std::optional<ScaleSet> scales;
+    if (parser.isSet(scalesOpt)) {
+        // Here, unlike in a project file, a list with anything but 1, 2 and 3 is an error.
+        static const QRegularExpression list(QStringLiteral("^\\s*[123](\\s*,\\s*[123])*\\s*$"));
+        if (!list.match(parser.value(scalesOpt)).hasMatch())
+            return Usage("--scales takes a list of 1, 2 and 3 such as 1,2", parser);
+        scales = ScaleSet::Parse(parser.value(scalesOpt));
+    }
     if (parser.isSet(gifOpt)) {
         const QStringList names{"none", "windows20", "windows256", "netscape", "quantize"};
         gifReduction = names.indexOf(parser.value(gifOpt).toLower());
@@ -162,6 +188,14 @@ int main(int argc, char** argv) {
         if (jpegQuality >= 0) options.jpegQuality = jpegQuality;
         options.pngLevel = pngLevel;
         options.gifReduction = gifReduction;
+        if (parser.isSet(alphaOpt)) options.alphaEdges = true;
+        if (parser.isSet(noAlphaOpt)) options.alphaEdges = false;
+        if (scales) options.scales = *scales;
+        if (webpQuality >= 0) {
+            options.webpLossless = false;
+            options.webpQuality = webpQuality;
+        }
+        if (parser.isSet(webpLosslessOpt)) options.webpLossless = true;
         // A project that selects no format is written as PNG.
         options.format = FormatOf(options.format).id;
 
@@ -169,9 +203,10 @@ int main(int argc, char** argv) {
         const bool preview = parser.isSet(previewOpt);
         // Lines that give the same file name make one file.
         const OutputPlan plan =
-            PlanButtonFiles(state, captions, dir.absolutePath(), options.format);
-        Reporter reporter(parser.isSet(quietOpt),
-                          int(plan.size()) + (preview ? int(captions.size()) + 1 : 0));
+            PlanButtonFiles(state, captions, dir.absolutePath(), options.format, options.scales);
+        const int previewFiles =
+            preview ? int(captions.size() * options.scales.List().size()) + 1 : 0;
+        Reporter reporter(parser.isSet(quietOpt), int(plan.size()) + previewFiles);
         int done = 0;
         WritePlan(state.Button().Style(), plan, options, {},
                   [&](int, const QString& path) { reporter.Written(++done, path); });

@@ -81,7 +81,18 @@ QString ImageLine(const PreviewRecord& record, int number, const QString& tail) 
             .arg(record.height)
             .arg(number) +
         tail;
-    return QStringLiteral("<img src=\"") + ImageUrl(record.path) + rest.toLower();
+    QString srcset;
+    if (!record.scaled.empty()) {
+        // Candidates are separated by commas: one in a URL is encoded.
+        const auto candidate = [](const QString& path, int scale) {
+            return ImageUrl(path).replace(u',', QStringLiteral("%2C")) +
+                   QStringLiteral(" %1x").arg(scale);
+        };
+        srcset = QStringLiteral("\" srcset=\"") + candidate(record.path, 1);
+        for (const auto& [scale, path] : record.scaled)
+            srcset += QStringLiteral(", ") + candidate(path, scale);
+    }
+    return QStringLiteral("<img src=\"") + ImageUrl(record.path) + srcset + rest.toLower();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QVector>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "export/formats.h"
 #include "renderer/colors.h"
@@ -29,6 +31,9 @@ struct PreviewRecord {
     QString path;
     int width = 0;
     int height = 0;
+    // The same image at further scales, where the preview wrote them: (scale, path). The
+    // page offers them to the browser in the image's srcset.
+    std::vector<std::pair<int, QString>> scaled = {};
 };
 
 // "_trenn_0" + the 0-based caption line index in decimal without padding + the export

@@ -9,41 +9,51 @@
 #include "renderer/buttonrenderer.h"
 
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
-                           const QString& folder, std::optional<ImageFormat> format) {
+                           const QString& folder, std::optional<ImageFormat> format,
+                           ScaleSet scales) {
     const QDir dir(folder);
     const QString extension = QLatin1String(FormatOf(format).extension);
     const QString inside = QFileInfo(dir.absolutePath()).absoluteFilePath();
     OutputPlan plan;
     QHash<QString, size_t> byName;
+    const std::vector<int> scaleList = scales.List();
     for (int i = 0; i < captions.size(); ++i) {
-        const QString name = ButtonFileName(captions[i], i + 1, state.Naming()) + extension;
-        const auto known = byName.constFind(name);
-        if (known != byName.cend()) {
-            // Written later by this line instead.
-            plan[*known].line = -1;
-        } else {
-            const QString path = dir.filePath(name);
-            if (QFileInfo(path).absolutePath() != inside)
-                throw BrevinError(
-                    QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
+        const QString base = ButtonFileName(captions[i], i + 1, state.Naming()) + extension;
+        for (int k : scaleList) {
+            const QString name = ScaledFileName(base, k);
+            const auto known = byName.constFind(name);
+            if (known != byName.cend()) {
+                // Written later by this line instead.
+                plan[*known].line = -1;
+            } else {
+                const QString path = dir.filePath(name);
+                if (QFileInfo(path).absolutePath() != inside)
+                    throw BrevinError(
+                        QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
+            }
+            byName.insert(name, plan.size());
+            plan.push_back({i, captions[i], dir.filePath(name), k});
         }
-        byName.insert(name, plan.size());
-        plan.push_back({i, captions[i], dir.filePath(name)});
     }
     std::erase_if(plan, [](const OutputFile& f) { return f.line < 0; });
     return plan;
 }
 
 OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath,
-                            std::optional<ImageFormat> format) {
+                            std::optional<ImageFormat> format, ScaleSet scales) {
     OutputPlan plan;
     for (int i = 0; i < captions.size(); ++i)
-        plan.push_back({i, captions[i], tempPath + PreviewImageName(i, format)});
+        for (int k : scales.List())
+            plan.push_back(
+                {i, captions[i], ScaledFileName(tempPath + PreviewImageName(i, format), k), k});
     return plan;
 }
 
-OutputPlan PlanOneFile(const ProjectState& state, const QString& path) {
-    return {{0, state.Button().Caption(), path}};
+OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales) {
+    OutputPlan plan;
+    for (int k : scales.List())
+        plan.push_back({0, state.Button().Caption(), ScaledFileName(path, k), k});
+    return plan;
 }
 
 void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
@@ -51,10 +61,14 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
                const BeforeFile& beforeEach) {
     // One renderer for the plan: the texture layers are prepared once for all files.
     ButtonRenderer renderer;
+    RenderOptions render;
+    if (AlphaEdgesApply(options)) render.alphaKey = TransparentColorOf(style, options.transColor);
     for (const OutputFile& file : plan) {
         if (beforeEach) beforeEach(file);
-        const QImage image = renderer.Render(style, file.caption).result;
-        WriteButtonImage(image, style, options, file.path, progress);
+        render.scale = file.scale;
+        const RenderedButton image = renderer.Render(style, file.caption, render);
+        WriteButtonImage(render.alphaKey ? image.keyed : image.result, style, options, file.path,
+                         progress);
         if (written) written(file.line, file.path);
     }
 }
@@ -85,18 +99,22 @@ void WritePlanShowingLast(ProjectState& state, const OutputPlan& plan, ExportOpt
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress, const FileWritten& written,
                      const std::function<void()>& beforeEach) {
-    WritePlanShowingLast(state, PlanButtonFiles(state, captions, folder, options.format), options,
-                         progress, written, beforeEach);
+    WritePlanShowingLast(state,
+                         PlanButtonFiles(state, captions, folder, options.format, options.scales),
+                         options, progress, written, beforeEach);
 }
 
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
                                           const QString& tempPath, ExportOptions& options,
                                           QStringList& cleanup, const ProgressFn& progress,
                                           const std::function<void()>& beforeEach) {
-    const OutputPlan plan = PlanPreviewFiles(captions, tempPath, options.format);
+    const OutputPlan plan = PlanPreviewFiles(captions, tempPath, options.format, options.scales);
     QVector<PreviewRecord> records;
     for (const OutputFile& file : plan) {
-        records.append({file.path, state.Button().Width(), state.Button().Height()});
+        if (file.scale == 1)
+            records.append({file.path, state.Button().Width(), state.Button().Height()});
+        else
+            records.back().scaled.push_back({file.scale, file.path});
         cleanup.append(file.path);
     }
     WritePlanShowingLast(state, plan, options, progress, {}, beforeEach);

@@ -16,39 +16,45 @@
 #include "export/writers.h"
 #include "project/projectstate.h"
 
-// One file of an export: the caption line (from 0) whose image it holds, its caption and
-// its path.
+// One file of an export: the caption line (from 0) whose image it holds, its caption, its
+// path and the output scale of its image.
 struct OutputFile {
     int line;
     QString caption;
     QString path;
+    int scale = 1;
 };
 using OutputPlan = std::vector<OutputFile>;
 
 // Called after each written file with its line and path.
 using FileWritten = std::function<void(int line, const QString& path)>;
 
-// "Save all buttons" into `folder`: folder + ButtonFileName + the format's extension,
+// "Save all buttons" into `folder`: folder + ButtonFileName + the format's extension, and
+// for each further scale the same name with "@kx" before the extension (ScaledFileName),
 // each name once, in the order of the lines that write them. Lines that give the same
 // name would overwrite each other's file; the last of them writes it, so the result is
 // the same as writing every line and each file is rendered once. A name that would leave
 // the folder throws BrevinError before anything is written.
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
-                           const QString& folder, std::optional<ImageFormat> format);
+                           const QString& folder, std::optional<ImageFormat> format,
+                           ScaleSet scales = {});
 
-// The preview images: file i is tempPath + PreviewImageName(i, format), one per line.
+// The preview images: file i is tempPath + PreviewImageName(i, format), one per line, with
+// its further scales beside it.
 OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath,
-                            std::optional<ImageFormat> format);
+                            std::optional<ImageFormat> format, ScaleSet scales = {});
 
-// "Save one button": the button's own caption into `path` as it is.
-OutputPlan PlanOneFile(const ProjectState& state, const QString& path);
+// "Save one button": the button's own caption into `path` as it is, with its further
+// scales beside it.
+OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales = {});
 
 // Runs before each file of a plan is rendered.
 using BeforeFile = std::function<void(const OutputFile& file)>;
 
-// For each file in order: its caption is rendered in `style` and the image is written in
-// options.format. `beforeEach` runs first for every file (the window processes pending
-// events there). A failure throws BrevinError; the files written so far stay.
+// For each file in order: its caption is rendered in `style` at the file's scale and the
+// image is written in options.format, with alpha edges where AlphaEdgesApply. `beforeEach` runs
+// first for every file (the window processes pending events there). A failure throws BrevinError;
+// the files written so far stay.
 void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress = {}, const FileWritten& written = {},
                const BeforeFile& beforeEach = {});

@@ -98,3 +98,33 @@ TEST(SaveAll, TheButtonIsNotDrivenAndShowsTheLastCaptionBegun) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("up_z.bmp")));
     EXPECT_EQ(renders, 0);
 }
+
+TEST(SaveAll, FurtherScalesAreNamedBesideTheFile) {
+    const struct {
+        const char* path;
+        const char* at2;
+    } cases[] = {
+        {"/out/x.png", "/out/x@2x.png"},
+        {"/out.d/name", "/out.d/name@2x"},
+        {"/out/archive.tar.webp", "/out/archive.tar@2x.webp"},
+        {"rel.jpg", "rel@2x.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ScaledFileName(c.path, 1), c.path);
+        EXPECT_EQ(ScaledFileName(c.path, 2), c.at2);
+    }
+    ProjectState state;
+    state.Button().SetCaption("Home");
+    const OutputPlan one = PlanOneFile(state, "/out/x.png", ScaleSet::Of({1, 2, 3}));
+    ASSERT_EQ(one.size(), 3u);
+    EXPECT_EQ(one[2].path, "/out/x@3x.png");
+    EXPECT_EQ(one[2].scale, 3);
+    // Save all: each line's scales in order, the name rules applied once per scale.
+    const OutputPlan all =
+        PlanButtonFiles(state, {"A", "a"}, "/out", ImageFormat::Png, ScaleSet::Of({2, 1}));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].path, "/out/up_a.png");
+    EXPECT_EQ(all[1].path, "/out/up_a@2x.png");
+    EXPECT_EQ(all[1].line, 1);
+}

@@ -1,0 +1,125 @@
+// The exporter's web options: output scales, alpha edges and WebP, checked on the files as a
+// browser's decoder reads them (Python's PIL).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "cli_support.h"
+
+namespace {
+
+// A project whose face colour is the transparent colour, at S = 9.
+const QByteArray kKeyedProject =
+    "[dimensions]\r\nbutwidth=120\r\nbutheight=40\r\nbevelwidth=0\r\n"
+    "[colors]\r\nbackground=clWhite\r\ntranscolor=1\r\n"
+    "[font]\r\nname=DejaVu Sans\r\nsize=20\r\ncbAntiAliasFont=4\r\n"
+    "[text]\r\nmorecaptions=Home^Info\r\nprefix=\r\n";
+
+struct Pixels {
+    QString mode;
+    int width = 0, height = 0;
+    QByteArray rgba;
+};
+
+Pixels DecodeWithPil(const QString& path) {
+    static const char* script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1]); im.load()\n"
+        "print(im.mode, im.size[0], im.size[1])\n"
+        "sys.stdout.write(im.convert('RGBA').tobytes().hex())\n";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, path});
+    Pixels p;
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "PIL could not decode " << path.toStdString() << ": "
+                      << python.readAllStandardError().toStdString();
+        return p;
+    }
+    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+    const QList<QByteArray> head = lines.value(0).split(' ');
+    if (head.size() == 3) {
+        p.mode = QString::fromLatin1(head[0]);
+        p.width = head[1].toInt();
+        p.height = head[2].toInt();
+    }
+    p.rgba = QByteArray::fromHex(lines.value(1));
+    return p;
+}
+
+}  // namespace
+
+TEST(WebCli, ScalesWriteLargerImagesBesideTheName) {
+    QTemporaryDir dir;
+    const Result r = Render({"-q", "--scales", "1,3", "-o", dir.path(), kExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("menu_home.png")).size(), QSize(180, 44));
+    EXPECT_EQ(QImage(dir.filePath("menu_home@3x.png")).size(), QSize(540, 132));
+    EXPECT_FALSE(QFile::exists(dir.filePath("menu_home@2x.png")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 10);
+
+    for (const char* bad : {"4", "1,x", "", "1;2"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Render({"--scales", bad, "-o", dir.path(), kExample}).exitCode, 2);
+    }
+}
+
+TEST(WebCli, AlphaEdgesGiveCoverageInPngAndWebp) {
+    QTemporaryDir dir;
+    const QString project = dir.filePath("keyed.btn");
+    WriteFile(project, kKeyedProject);
+    for (const char* format : {"png", "webp"}) {
+        SCOPED_TRACE(format);
+        const QString out = dir.filePath(format);
+        QDir().mkpath(out);
+        const Result r = Render({"-q", "--alpha", "-f", format, "-o", out, project});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const Pixels p = DecodeWithPil(QDir(out).filePath(QStringLiteral("home.") + format));
+        EXPECT_EQ(p.mode, "RGBA");
+        ASSERT_EQ(p.rgba.size(), 120 * 40 * 4);
+        QSet<int> alphas;
+        for (qsizetype i = 3; i < p.rgba.size(); i += 4) alphas.insert(uint8_t(p.rgba[i]));
+        // The face is transparent, the glyphs opaque, and their edges in between.
+        EXPECT_TRUE(alphas.contains(0));
+        EXPECT_TRUE(alphas.contains(255));
+        EXPECT_GT(alphas.size(), 20);
+    }
+    // Without the option, or for a format without alpha, the files are as before.
+    const Result plain = Render({"-q", "-o", dir.path(), project});
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(DecodeWithPil(dir.filePath("home.png")).mode, "RGB");
+}
+
+TEST(WebCli, LosslessWebpDecodesToTheButtonsPixels) {
+    QTemporaryDir dir;
+    ASSERT_EQ(Render({"-q", "-f", "webp", "-o", dir.path(), kExample}).exitCode, 0);
+    ASSERT_EQ(Render({"-q", "-f", "bmp", "-o", dir.path(), kExample}).exitCode, 0);
+    const Pixels webp = DecodeWithPil(dir.filePath("menu_home.webp"));
+    EXPECT_EQ(webp.mode, "RGB");
+    EXPECT_EQ(webp.rgba, DecodeWithPil(dir.filePath("menu_home.bmp")).rgba);
+
+    ASSERT_EQ(
+        Render({"-q", "-f", "webp", "--webp-quality", "20", "-o", dir.path(), kExample}).exitCode,
+        0);
+    const Pixels lossy = DecodeWithPil(dir.filePath("menu_home.webp"));
+    EXPECT_EQ(lossy.width, 180);
+    EXPECT_NE(lossy.rgba, webp.rgba);
+    EXPECT_EQ(Render({"--webp-quality", "101", kExample}).exitCode, 2);
+    EXPECT_EQ(Render({"--webp-quality", "50", "--webp-lossless", kExample}).exitCode, 2);
+}
+
+TEST(WebCli, ThePreviewPageOffersTheLargerImages) {
+    QTemporaryDir dir;
+    const Result r = Render({"-q", "--preview", "--scales", "1,2", "-o", dir.path(), kExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile page(dir.filePath("_temp_buttons.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    EXPECT_TRUE(html.contains("_trenn_00.png 1x, file://")) << html.left(600).toStdString();
+    EXPECT_TRUE(html.contains("_trenn_00@2x.png 2x\"")) << html.left(600).toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("_trenn_04@2x.png")));
+}
