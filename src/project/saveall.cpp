@@ -73,6 +73,21 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
     }
 }
 
+std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& caption,
+                                    ExportOptions& options) {
+    ButtonRenderer renderer;
+    RenderOptions render;
+    if (AlphaEdgesApply(options)) render.alphaKey = TransparentColorOf(style, options.transColor);
+    std::vector<qsizetype> sizes;
+    for (int k : options.scales.List()) {
+        render.scale = k;
+        const RenderedButton image = renderer.Render(style, caption, render);
+        sizes.push_back(
+            EncodeButtonImage(render.alphaKey ? image.keyed : image.result, style, options).size());
+    }
+    return sizes;
+}
+
 namespace {
 
 // WritePlan for the project's button, which shows the caption of the last file begun once

@@ -59,6 +59,11 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
                const ProgressFn& progress = {}, const FileWritten& written = {},
                const BeforeFile& beforeEach = {});
 
+// The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
+// in memory as WritePlan would write them.
+std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& caption,
+                                    ExportOptions& options);
+
 // PlanButtonFiles, then WritePlan. Afterwards the button shows the caption of the last
 // file begun, also when writing it failed.
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,

@@ -142,8 +142,8 @@ void TMainForm::SaveOneButton() {
         }
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
-        WritePlan(b.Style(), PlanOneFile(state_, result->path), state_.Export(),
-                  [this](int p, const QString& t) { Progress(p, t); });
+        WritePlan(b.Style(), PlanOneFile(state_, result->path, state_.Export().scales),
+                  state_.Export(), [this](int p, const QString& t) { Progress(p, t); });
         RefreshControls();
         return Outcome::Done;
     });
@@ -217,11 +217,18 @@ void TMainForm::CopyToClipboard() {
 void TMainForm::ProbeFileSize() {
     RunCommand([this] {
         // The size the file would have, encoded in memory.
+        // The size of each file save one would write: the button's, then its larger
+        // scales.
         const TZandel& b = state_.Button();
-        const QImage image = RenderButton(b.Style(), b.Caption());
-        const qsizetype size = EncodeButtonImage(image, b.Style(), state_.Export()).size();
-        ui_->BtnInfo->setStatusTip(QLatin1String(FormatOf(state_.Export().format).probeLabel) +
-                                   QString::number(size));
+        const std::vector<qsizetype> sizes = EncodedSizes(b.Style(), b.Caption(), state_.Export());
+        const std::vector<int> scales = state_.Export().scales.List();
+        QStringList parts;
+        for (size_t i = 0; i < sizes.size(); ++i)
+            parts << (scales[i] == 1 ? QString::number(sizes[i])
+                                     : QStringLiteral("@%1x: %2").arg(scales[i]).arg(sizes[i]));
+        const QString text =
+            QLatin1String(FormatOf(state_.Export().format).probeLabel) + parts.join(u", ");
+        ui_->BtnInfo->setStatusTip(text);
         return Outcome::Done;
     });
 }
