@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
 
 #include "export/naming.h"
 #include "platform/error.h"
@@ -56,21 +62,92 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
     return plan;
 }
 
+namespace {
+
+// A file of a plan on its way: rendered, being encoded on a thread of its own.
+struct PendingFile {
+    const OutputFile* file;
+    std::future<QByteArray> bytes;
+    // The encoder's last progress report, taken by the plan's thread.
+    std::shared_ptr<std::pair<std::mutex, std::optional<std::pair<int, QString>>>> progress;
+};
+
+// How many files are encoded at once while the next one renders.
+constexpr size_t kFilesInFlight = 2;
+
+}  // namespace
+
 void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
-               const ProgressFn& progress, const FileWritten& written,
-               const BeforeFile& beforeEach) {
-    // One renderer for the plan: the texture layers are prepared once for all files.
+               const ProgressFn& progress, const FileWritten& written, const BeforeFile& beforeEach,
+               const std::function<void()>& whileWaiting) {
+    // One renderer for the plan: the texture layers are prepared once for all files. While
+    // file i is encoded on another thread, file i + 1 renders here; the files are written
+    // here, in the plan's order, so a failure leaves exactly the files before it.
     ButtonRenderer renderer;
     RenderOptions render;
     if (AlphaEdgesApply(options)) render.alphaKey = TransparentColorOf(style, options.transColor);
+    const EncodeOptions encode = EncodeOptionsOf(style, options);
+    const Encoder encoder = FormatOf(options.format).encode;
+    std::deque<PendingFile> pending;
+    bool levelTaken = false;
+
+    // Waits for the oldest file, passing its progress on, and writes it.
+    const auto writeOldest = [&] {
+        PendingFile& oldest = pending.front();
+        for (;;) {
+            const bool ready =
+                oldest.bytes.wait_for(std::chrono::milliseconds(5)) == std::future_status::ready;
+            std::optional<std::pair<int, QString>> report;
+            {
+                const std::lock_guard lock(oldest.progress->first);
+                report.swap(oldest.progress->second);
+            }
+            if (report && progress) progress(report->first, report->second);
+            if (ready) break;
+            if (whileWaiting) whileWaiting();
+        }
+        // It leaves the queue before anything can throw: a failed file is not tried again.
+        PendingFile taken = std::move(oldest);
+        pending.pop_front();
+        const QByteArray bytes = taken.bytes.get();  // an encoder's error is thrown here
+        WriteImageFile(taken.file->path, [&] { return bytes; });
+        if (!levelTaken) {
+            // The PNG encoder's corrected level, as a direct encoding gives it back.
+            if (encoder == FormatOf(ImageFormat::Png).encode)
+                options.pngLevel = std::clamp(options.pngLevel, 0, 9);
+            levelTaken = true;
+        }
+        if (written) written(taken.file->line, taken.file->path);
+    };
+
     for (const OutputFile& file : plan) {
         if (beforeEach) beforeEach(file);
         render.scale = file.scale;
-        const RenderedButton image = renderer.Render(style, file.caption, render);
-        WriteButtonImage(render.alphaKey ? image.keyed : image.result, style, options, file.path,
-                         progress);
-        if (written) written(file.line, file.path);
+        RenderedButton image;
+        try {
+            image = renderer.Render(style, file.caption, render);
+        } catch (...) {
+            // The files before this one are still written; an error among them is the one
+            // reported.
+            while (!pending.empty()) writeOldest();
+            throw;
+        }
+        PendingFile next{
+            &file, {}, std::make_shared<decltype(PendingFile::progress)::element_type>()};
+        EncodeOptions own = encode;
+        own.progress = [slot = next.progress](int percent, const QString& text) {
+            const std::lock_guard lock(slot->first);
+            slot->second = std::pair{percent, text};
+        };
+        QImage picture = render.alphaKey ? std::move(image.keyed) : std::move(image.result);
+        next.bytes = std::async(std::launch::async, [encoder, own, picture]() mutable {
+            return encoder(picture, own);
+        });
+        pending.push_back(std::move(next));
+        // A failure here ends the plan: the files after it are encoded but never written.
+        while (pending.size() > kFilesInFlight) writeOldest();
     }
+    while (!pending.empty()) writeOldest();
 }
 
 std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& caption,
@@ -95,18 +172,27 @@ namespace {
 void WritePlanShowingLast(ProjectState& state, const OutputPlan& plan, ExportOptions& options,
                           const ProgressFn& progress, const FileWritten& written,
                           const std::function<void()>& beforeEach) {
-    std::optional<QString> last;
+    // Files are written in the plan's order: the one that failed follows those written.
+    size_t done = 0;
+    const auto show = [&] {
+        if (!plan.empty()) state.Button().SetCaption(plan[std::min(done, plan.size() - 1)].caption);
+    };
     try {
-        WritePlan(state.Button().Style(), plan, options, progress, written,
-                  [&](const OutputFile& file) {
-                      if (beforeEach) beforeEach();
-                      last = file.caption;
-                  });
+        WritePlan(
+            state.Button().Style(), plan, options, progress,
+            [&](int line, const QString& path) {
+                ++done;
+                if (written) written(line, path);
+            },
+            [&](const OutputFile&) {
+                if (beforeEach) beforeEach();
+            },
+            beforeEach);
     } catch (...) {
-        if (last) state.Button().SetCaption(*last);
+        show();
         throw;
     }
-    if (last) state.Button().SetCaption(*last);
+    show();
 }
 
 }  // namespace

@@ -52,12 +52,15 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
 using BeforeFile = std::function<void(const OutputFile& file)>;
 
 // For each file in order: its caption is rendered in `style` at the file's scale and the
-// image is written in options.format, with alpha edges where AlphaEdgesApply. `beforeEach` runs
-// first for every file (the window processes pending events there). A failure throws BrevinError;
-// the files written so far stay.
+// image is written in options.format, with alpha edges where AlphaEdgesApply. A file is
+// encoded on another thread while the next one renders; files are written in order, on
+// this thread, and `progress` and `written` are called here. `beforeEach` runs before each
+// file renders, `whileWaiting` while this thread waits for an encoder (the window processes
+// pending events in both). A failure throws BrevinError: the files before the one that
+// failed are written, no file after it, and nothing of it.
 void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress = {}, const FileWritten& written = {},
-               const BeforeFile& beforeEach = {});
+               const BeforeFile& beforeEach = {}, const std::function<void()>& whileWaiting = {});
 
 // The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
 // in memory as WritePlan would write them.
