@@ -122,6 +122,57 @@ void BM_ShadowRender(benchmark::State& state) {
 void BM_AllLayers(benchmark::State& state) {
     RenderAt(state, kAllLayers);
 }
+// The web options against the plain export, alternating in one loop so that the ratio
+// holds on a noisy machine: arg 0 the keyed reduction against the plain reduction of the
+// shadowed default button's working image at S = 9 (x_plain: alpha edges / plain); arg 1 a
+// caption rendered and written as PNG at scale 2 against scale 1 (x_plain: scale 2 /
+// scale 1).
+void BM_WebCosts(benchmark::State& state) {
+    TZandel button;
+    ApplyMainWindowValues(button);
+    SetStyle(button, kShadow);
+    button.SetSampling(9);
+    button.Render();
+    const bool scales = state.range(0) == 1;
+    const QImage work = button.WorkImage();
+    ButtonRenderer renderer;
+    ExportOptions options;
+    std::vector<double> plain, web;
+    const auto timed = [](const std::function<void()>& f) {
+        const auto t0 = Clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    const auto caption = [&](int scale) {
+        RenderOptions render;
+        render.scale = scale;
+        const RenderedButton image = renderer.Render(button.Style(), button.Caption(), render);
+        benchmark::DoNotOptimize(EncodeButtonImage(image.result, button.Style(), options).size());
+    };
+    for (auto _ : state) {
+        if (scales) {
+            plain.push_back(timed([&] { caption(1); }));
+            web.push_back(timed([&] { caption(2); }));
+        } else {
+            QImage shared = work;
+            plain.push_back(timed([&] {
+                benchmark::DoNotOptimize(raster::ReduceBySampling(shared, 9).constBits());
+            }));
+            web.push_back(timed([&] {
+                QImage keyed;
+                const raster::KeyedReduction key{button.Color(), &keyed};
+                benchmark::DoNotOptimize(
+                    raster::ReduceInBands(shared, 9, nullptr, nullptr, &key).constBits());
+            }));
+        }
+    }
+    const double p = Median(plain), w = Median(web);
+    state.counters["plain_ms"] = p;
+    state.counters["web_ms"] = w;
+    state.counters["x_plain"] = p > 0 ? w / p : 0;
+}
+BENCHMARK(BM_WebCosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_DefaultRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayers)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,8 @@ usage: check-baseline.py RESULT.json... [--save]
 RESULT.json are Google Benchmark JSON outputs (--benchmark_out); with repetitions
 (--benchmark_repetitions=N) the median of each figure is taken. The figures compared are
 the ones that hold across machines and load: x_memcpy (a render over one copy of its
-working image, lower is better), files_per_s (higher is better) and, from
+working image, lower is better), x_plain (a web option's cost over the plain export's,
+lower is better), files_per_s (higher is better) and, from
 compare-imagemagick.sh, im_ratio (ImageMagick's time over brevin-render's, higher is
 better) and peak_mb (lower is better; also bench_render's peak memory of an 800 x 600
 render at S = 9). A figure more than 10 % worse than the baseline is marked "WORSE"; that
@@ -20,7 +21,8 @@ import sys
 
 BASELINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "baseline.json")
 # counter name -> True when a higher value is better
-FIGURES = {"x_memcpy": False, "files_per_s": True, "im_ratio": True, "peak_mb": False}
+FIGURES = {"x_memcpy": False, "files_per_s": True, "im_ratio": True, "peak_mb": False,
+           "x_plain": False}
 LIMIT = 0.10
 
 

@@ -418,13 +418,43 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict r
     }
 }
 
+// SumColumns, counting per column the pixels whose colour is `key` on the way.
+template <int kS>
+void SumColumnsKeyed(const QRgb* const* rows, int s, int wide, uint32_t* __restrict rb,
+                     uint32_t* __restrict g, uint32_t* __restrict count, QRgb key) {
+    if constexpr (kS > 0) {
+        const QRgb* r[kS];
+        for (int j = 0; j < kS; ++j) r[j] = rows[j];
+        for (int x = 0; x < wide; ++x) {
+            uint32_t srb = 0, sg = 0, c = 0;
+            for (int j = 0; j < kS; ++j) {
+                const QRgb p = r[j][x];
+                AddPixel(p, srb, sg);
+                c += ((p ^ key) & 0x00FFFFFFu) == 0;
+            }
+            rb[x] = srb;
+            g[x] = sg;
+            count[x] = c;
+        }
+    } else {
+        std::fill(rb, rb + wide, 0);
+        std::fill(g, g + wide, 0);
+        std::fill(count, count + wide, 0);
+        for (int j = 0; j < s; ++j)
+            for (int x = 0; x < wide; ++x) {
+                AddPixel(rows[j][x], rb[x], g[x]);
+                count[x] += ((rows[j][x] ^ key) & 0x00FFFFFFu) == 0;
+            }
+    }
+}
+
 // Output rows [y0, y1) of the reduction by s of the image at `bits`, with column sums
 // kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
 // without it the source is only read.
 struct KeyedOutput;
-void KeyedRow(const QRgb* const* rows, int s, int W, const uint32_t* rb, const uint32_t* g,
-              const KeyedOutput& keyed, uint8_t* keyCount, int y);
+void KeyedRow(int s, int W, const uint32_t* rb, const uint32_t* g, const KeyedOutput& keyed,
+              const uint32_t* keyCount, int y, const QRgb* plain);
 
 // The keyed image of KeyedReduction: where `keyed` is not null, each of its pixels gets
 // alpha from the count of key pixels in its block and the mean colour of the others.
@@ -438,34 +468,36 @@ struct KeyedOutput {
 // the s * s pixels of a block are not the key; alpha = 255 k / s^2 rounded half up, each
 // channel the sum of the k others divided by k, truncated; a block of key pixels only is
 // transparent black.
-void KeyedRow(const QRgb* const* rows, int s, int W, const uint32_t* rb, const uint32_t* g,
-              const KeyedOutput& keyed, uint8_t* keyCount, int y) {
-    const int wide = W * s;
+void KeyedRow(int s, int W, const uint32_t* rb, const uint32_t* g, const KeyedOutput& keyed,
+              const uint32_t* keyCount, int y, const QRgb* plain) {
     const QRgb key = keyed.key & 0x00FFFFFFu;
-    std::fill(keyCount, keyCount + wide, uint8_t(0));
-    for (int j = 0; j < s; ++j) {
-        const QRgb* in = rows[j];
-        for (int x = 0; x < wide; ++x) keyCount[x] += (in[x] & 0x00FFFFFFu) == key;
-    }
-    const int area = s * s;
+    const uint32_t area = uint32_t(s) * s;
     const uint32_t kr = qRed(key), kg = qGreen(key), kb = qBlue(key);
     QRgb* out = reinterpret_cast<QRgb*>(keyed.bits + y * keyed.stride);
     for (int x = 0; x < W; ++x) {
-        uint32_t srb = 0, sg = 0, keys = 0;
-        for (int i = x * s; i < x * s + s; ++i) {
-            srb += rb[i];
-            sg += g[i];
-            keys += keyCount[i];
+        uint32_t keys = 0;
+        for (int i = x * s; i < x * s + s; ++i) keys += keyCount[i];
+        // Blocks without the key are the plain pixel; blocks of the key alone are clear.
+        if (keys == 0) {
+            out[x] = plain[x];
+            continue;
         }
-        const uint32_t k = uint32_t(area) - keys;
-        if (k == 0) {
+        if (keys == area) {
             out[x] = 0;
             continue;
         }
-        const uint32_t r = ((srb >> 16) - keys * kr) / k;
-        const uint32_t b = ((srb & 0xFFFF) - keys * kb) / k;
-        const uint32_t gg = ((sg >> 8) - keys * kg) / k;
-        const uint32_t alpha = (510 * k + uint32_t(area)) / (2 * uint32_t(area));
+        uint32_t srb = 0, sg = 0;
+        for (int i = x * s; i < x * s + s; ++i) {
+            srb += rb[i];
+            sg += g[i];
+        }
+        const uint32_t k = area - keys;
+        // Sums below 65536 divided by k through a rounded-up reciprocal: exact.
+        const uint64_t recip = ((uint64_t(1) << 32) + k - 1) / k;
+        const uint32_t r = uint32_t((uint64_t((srb >> 16) - keys * kr) * recip) >> 32);
+        const uint32_t b = uint32_t((uint64_t((srb & 0xFFFF) - keys * kb) * recip) >> 32);
+        const uint32_t gg = uint32_t((uint64_t((sg >> 8) - keys * kg) * recip) >> 32);
+        const uint32_t alpha = (510 * k + area) / (2 * area);
         out[x] = (alpha << 24) | (r << 16) | (gg << 8) | b;
     }
 }
@@ -473,7 +505,7 @@ void KeyedRow(const QRgb* const* rows, int s, int W, const uint32_t* rb, const u
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
                 qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
                 uint32_t* rb, uint32_t* g, const QRgb** rows, const KeyedOutput* keyed,
-                uint8_t* keyCount) {
+                uint32_t* keyCount) {
     const int wide = W * s;
     // The s rows of a block are summed column by column first, then the s columns of each
     // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
@@ -481,37 +513,67 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
     // below 65536).
     const uint32_t area = uint32_t(s) * s;
     const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
+    const QRgb keyPixel = keyed ? keyed->key & 0x00FFFFFFu : 0;
     for (int y = y0; y < y1; ++y) {
         for (int j = 0; j < s; ++j) {
             QRgb* in = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * s + j) * stride);
             if (blend) BlendRow(in, sourceWidth, *blend);
             rows[j] = in;
         }
-        switch (s) {
-            case 1:
-                SumColumns<1>(rows, s, wide, rb, g);
-                break;
-            case 2:
-                SumColumns<2>(rows, s, wide, rb, g);
-                break;
-            case 3:
-                SumColumns<3>(rows, s, wide, rb, g);
-                break;
-            case 4:
-                SumColumns<4>(rows, s, wide, rb, g);
-                break;
-            case 5:
-                SumColumns<5>(rows, s, wide, rb, g);
-                break;
-            case 7:
-                SumColumns<7>(rows, s, wide, rb, g);
-                break;
-            case 9:
-                SumColumns<9>(rows, s, wide, rb, g);
-                break;
-            default:
-                SumColumns<0>(rows, s, wide, rb, g);
-                break;
+        if (keyed) {
+            switch (s) {
+                case 1:
+                    SumColumnsKeyed<1>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                case 2:
+                    SumColumnsKeyed<2>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                case 3:
+                    SumColumnsKeyed<3>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                case 4:
+                    SumColumnsKeyed<4>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                case 5:
+                    SumColumnsKeyed<5>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                case 7:
+                    SumColumnsKeyed<7>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                case 9:
+                    SumColumnsKeyed<9>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+                default:
+                    SumColumnsKeyed<0>(rows, s, wide, rb, g, keyCount, keyPixel);
+                    break;
+            }
+        } else {
+            switch (s) {
+                case 1:
+                    SumColumns<1>(rows, s, wide, rb, g);
+                    break;
+                case 2:
+                    SumColumns<2>(rows, s, wide, rb, g);
+                    break;
+                case 3:
+                    SumColumns<3>(rows, s, wide, rb, g);
+                    break;
+                case 4:
+                    SumColumns<4>(rows, s, wide, rb, g);
+                    break;
+                case 5:
+                    SumColumns<5>(rows, s, wide, rb, g);
+                    break;
+                case 7:
+                    SumColumns<7>(rows, s, wide, rb, g);
+                    break;
+                case 9:
+                    SumColumns<9>(rows, s, wide, rb, g);
+                    break;
+                default:
+                    SumColumns<0>(rows, s, wide, rb, g);
+                    break;
+            }
         }
         QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
         const uint32_t* prb = rb;
@@ -527,7 +589,7 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
             const uint32_t gg = uint32_t((uint64_t(sg >> 8) * recip) >> 32);
             out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
         }
-        if (keyed) KeyedRow(rows, s, W, rb, g, *keyed, keyCount, y);
+        if (keyed) KeyedRow(s, W, rb, g, *keyed, keyCount, y, out);
     }
 }
 
@@ -592,7 +654,7 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
     ShareRows(bands, 4, int64_t(width) * height, [&](int b0, int b1) {
         std::vector<uint32_t> rb(size_t(W) * s), g(size_t(W) * s);
         std::vector<const QRgb*> rows(s);
-        std::vector<uint8_t> keyCount(key ? size_t(W) * s : 0);
+        std::vector<uint32_t> keyCount(key ? size_t(W) * s : 0);
         for (int b = b0; b < b1; ++b) {
             const int y0 = b * band, y1 = std::min(height, y0 + band);
             if (finish) finish(y0, y1);
