@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -448,6 +449,30 @@ void SumColumnsKeyed(const QRgb* const* rows, int s, int wide, uint32_t* __restr
     }
 }
 
+// Calls f with std::integral_constant<int, s> for the sampling factors the editor offers (and
+// 2 and 4), so that their column sums are unrolled, and with 0 for any other s.
+template <typename F>
+void WithFixedS(int s, F&& f) {
+    switch (s) {
+        case 1:
+            return f(std::integral_constant<int, 1>());
+        case 2:
+            return f(std::integral_constant<int, 2>());
+        case 3:
+            return f(std::integral_constant<int, 3>());
+        case 4:
+            return f(std::integral_constant<int, 4>());
+        case 5:
+            return f(std::integral_constant<int, 5>());
+        case 7:
+            return f(std::integral_constant<int, 7>());
+        case 9:
+            return f(std::integral_constant<int, 9>());
+        default:
+            return f(std::integral_constant<int, 0>());
+    }
+}
+
 // Output rows [y0, y1) of the reduction by s of the image at `bits`, with column sums
 // kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
@@ -520,61 +545,13 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
             if (blend) BlendRow(in, sourceWidth, *blend);
             rows[j] = in;
         }
-        if (keyed) {
-            switch (s) {
-                case 1:
-                    SumColumnsKeyed<1>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                case 2:
-                    SumColumnsKeyed<2>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                case 3:
-                    SumColumnsKeyed<3>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                case 4:
-                    SumColumnsKeyed<4>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                case 5:
-                    SumColumnsKeyed<5>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                case 7:
-                    SumColumnsKeyed<7>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                case 9:
-                    SumColumnsKeyed<9>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-                default:
-                    SumColumnsKeyed<0>(rows, s, wide, rb, g, keyCount, keyPixel);
-                    break;
-            }
-        } else {
-            switch (s) {
-                case 1:
-                    SumColumns<1>(rows, s, wide, rb, g);
-                    break;
-                case 2:
-                    SumColumns<2>(rows, s, wide, rb, g);
-                    break;
-                case 3:
-                    SumColumns<3>(rows, s, wide, rb, g);
-                    break;
-                case 4:
-                    SumColumns<4>(rows, s, wide, rb, g);
-                    break;
-                case 5:
-                    SumColumns<5>(rows, s, wide, rb, g);
-                    break;
-                case 7:
-                    SumColumns<7>(rows, s, wide, rb, g);
-                    break;
-                case 9:
-                    SumColumns<9>(rows, s, wide, rb, g);
-                    break;
-                default:
-                    SumColumns<0>(rows, s, wide, rb, g);
-                    break;
-            }
-        }
+        WithFixedS(s, [&](auto fixed) {
+            constexpr int kS = decltype(fixed)::value;
+            if (keyed)
+                SumColumnsKeyed<kS>(rows, s, wide, rb, g, keyCount, keyPixel);
+            else
+                SumColumns<kS>(rows, s, wide, rb, g);
+        });
         QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
         const uint32_t* prb = rb;
         const uint32_t* pg = g;

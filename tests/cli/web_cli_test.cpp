@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "cli_support.h"
+#include "pil.h"
 
 namespace {
 
@@ -18,38 +19,6 @@ const QByteArray kKeyedProject =
     "[colors]\r\nbackground=clWhite\r\ntranscolor=1\r\n"
     "[font]\r\nname=DejaVu Sans\r\nsize=20\r\ncbAntiAliasFont=4\r\n"
     "[text]\r\nmorecaptions=Home^Info\r\nprefix=\r\n";
-
-struct Pixels {
-    QString mode;
-    int width = 0, height = 0;
-    QByteArray rgba;
-};
-
-Pixels DecodeWithPil(const QString& path) {
-    static const char* script =
-        "import sys\n"
-        "from PIL import Image\n"
-        "im = Image.open(sys.argv[1]); im.load()\n"
-        "print(im.mode, im.size[0], im.size[1])\n"
-        "sys.stdout.write(im.convert('RGBA').tobytes().hex())\n";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, path});
-    Pixels p;
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "PIL could not decode " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString();
-        return p;
-    }
-    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
-    const QList<QByteArray> head = lines.value(0).split(' ');
-    if (head.size() == 3) {
-        p.mode = QString::fromLatin1(head[0]);
-        p.width = head[1].toInt();
-        p.height = head[2].toInt();
-    }
-    p.rgba = QByteArray::fromHex(lines.value(1));
-    return p;
-}
 
 }  // namespace
 
@@ -78,7 +47,7 @@ TEST(WebCli, AlphaEdgesGiveCoverageInPngAndWebp) {
         QDir().mkpath(out);
         const Result r = Render({"-q", "--alpha", "-f", format, "-o", out, project});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const Pixels p = DecodeWithPil(QDir(out).filePath(QStringLiteral("home.") + format));
+        const Decoded p = DecodeWithPil(QDir(out).filePath(QStringLiteral("home.") + format));
         EXPECT_EQ(p.mode, "RGBA");
         ASSERT_EQ(p.rgba.size(), 120 * 40 * 4);
         QSet<int> alphas;
@@ -98,14 +67,14 @@ TEST(WebCli, LosslessWebpDecodesToTheButtonsPixels) {
     QTemporaryDir dir;
     ASSERT_EQ(Render({"-q", "-f", "webp", "-o", dir.path(), kExample}).exitCode, 0);
     ASSERT_EQ(Render({"-q", "-f", "bmp", "-o", dir.path(), kExample}).exitCode, 0);
-    const Pixels webp = DecodeWithPil(dir.filePath("menu_home.webp"));
+    const Decoded webp = DecodeWithPil(dir.filePath("menu_home.webp"));
     EXPECT_EQ(webp.mode, "RGB");
     EXPECT_EQ(webp.rgba, DecodeWithPil(dir.filePath("menu_home.bmp")).rgba);
 
     ASSERT_EQ(
         Render({"-q", "-f", "webp", "--webp-quality", "20", "-o", dir.path(), kExample}).exitCode,
         0);
-    const Pixels lossy = DecodeWithPil(dir.filePath("menu_home.webp"));
+    const Decoded lossy = DecodeWithPil(dir.filePath("menu_home.webp"));
     EXPECT_EQ(lossy.width, 180);
     EXPECT_NE(lossy.rgba, webp.rgba);
     EXPECT_EQ(Render({"--webp-quality", "101", kExample}).exitCode, 2);

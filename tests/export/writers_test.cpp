@@ -17,6 +17,7 @@
 
 #include "export/palettes.h"
 #include "files.h"
+#include "pil.h"
 #include "platform/error.h"
 #include "renderer/zandel.h"
 
@@ -69,44 +70,7 @@ class Writers : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-// ---- independent decoding ----
-
-struct Decoded {
-    QString format, mode;
-    int width = 0, height = 0;
-    QByteArray rgb;   // all pixels, RGB
-    QByteArray rgba;  // all pixels, RGBA
-};
-
-// Decodes the file with Python's PIL.
-Decoded DecodeWithPil(const QString& path) {
-    static const char* script =
-        "import sys\n"
-        "from PIL import Image\n"
-        "im = Image.open(sys.argv[1]); im.load()\n"
-        "print(im.format, im.size[0], im.size[1], im.mode)\n"
-        "print(im.convert('RGB').tobytes().hex())\n"
-        "sys.stdout.write(im.convert('RGBA').tobytes().hex())\n";
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, path});
-    Decoded d;
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "PIL could not decode " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString();
-        return d;
-    }
-    const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
-    const QList<QByteArray> head = lines.value(0).split(' ');
-    if (head.size() == 4) {
-        d.format = QString::fromLatin1(head[0]);
-        d.width = head[1].toInt();
-        d.height = head[2].toInt();
-        d.mode = QString::fromLatin1(head[3]);
-    }
-    d.rgb = QByteArray::fromHex(lines.value(1));
-    d.rgba = QByteArray::fromHex(lines.value(2));
-    return d;
-}
+// ---- independent decoding (pil.h) ----
 
 struct PngChunk {
     QByteArray type, data;
@@ -523,7 +487,7 @@ TEST_F(Writers, JpegProgressHandlerFailureEndsTheSave) {
     EXPECT_THROW(SaveAsJPG(Noise(16, 64), PathOf("x.jpg"), 80, throwing), BrevinError);
 }
 
-// ---- independent decoding ----
+// ---- independent decoding (pil.h) ----
 
 TEST_F(Writers, EveryFormatDecodesInPil) {
     const QImage image = MakeImage(
