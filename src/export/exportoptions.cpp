@@ -23,6 +23,17 @@ ScaleSet ScaleSet::Of(std::initializer_list<int> scales) {
     return set;
 }
 
+ScaleSet ScaleSet::With(int scale, bool on) const {
+    ScaleSet set = *this;
+    if (scale < 1 || scale > 3) return set;
+    if (on)
+        set.bits_ |= 1u << (scale - 1);
+    else
+        set.bits_ &= ~(1u << (scale - 1));
+    if (set.bits_ == 0) set.bits_ = 1;
+    return set;
+}
+
 std::vector<int> ScaleSet::List() const {
     std::vector<int> list;
     for (int k = 1; k <= 3; ++k)

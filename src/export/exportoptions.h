@@ -34,6 +34,8 @@ class ScaleSet {
     // A set of the given scales, those outside 1..3 dropped; {1} when none is left.
     static ScaleSet Of(std::initializer_list<int> scales);
     bool Has(int scale) const { return scale >= 1 && scale <= 3 && (bits_ >> (scale - 1)) & 1; }
+    // The set with `scale` added or taken out; taking the last one out leaves {1}.
+    ScaleSet With(int scale, bool on) const;
     std::vector<int> List() const;  // ascending
     QString Text() const;           // "1,2"
     bool operator==(const ScaleSet&) const = default;

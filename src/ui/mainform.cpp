@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "export/writers.h"
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
 #include "ui/aboutbox.h"
@@ -69,6 +70,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->Panel4Layout->setStretchFactor(ui_->_workAreaHost, 1);
     ui_->Splitter1->setStretchFactor(1, 1);
     ui_->Splitter1->setSizes({239, 260});
+    // With alpha edges on, the work area shows the alpha a page will see.
+    workArea_->View()->SetAlphaKeySource([this]() -> std::optional<TColor> {
+        const ExportOptions& e = state_.Export();
+        if (!AlphaEdgesApply(e)) return std::nullopt;
+        return TransparentColorOf(state_.Button().Style(), e.transColor);
+    });
     connect(workArea_->View(), &ZandelView::renderFailed, this,
             [this](const QString& text) { ShowError(text); });
 
@@ -331,6 +338,7 @@ void TMainForm::BuildMenus() {
         {u.saveallbuttonsgifnonLZW1, F::Gif}, {u.saveallbuttonsjpg2, F::Jpeg},
         {u.saveallbuttonsgif1, F::Png},       {u.saveallbuttonsbmp1, F::Bmp},
         {u.saveallbuttonsgifnonLZW2, F::Gif}, {u.saveallbuttonsjpg3, F::Jpeg},
+        {u.saveallbuttonswebp1, F::Webp},
     };
     for (const auto& [action, format] : saveAll)
         connect(action, &QAction::triggered, this,
@@ -426,7 +434,10 @@ void TMainForm::BindControls() {
     // colors
     Bind(
         u.rgTransColor, [&s] { return s.Export().transColor; },
-        [&s](int i) { s.SetTransColor(i); });
+        [this](int i) {
+            state_.SetTransColor(i);
+            FollowWebControls();
+        });
     Bind(
         u.CBUseTransparant, [&s] { return s.UseTransparentBox(); },
         [this](int on) {
@@ -587,7 +598,30 @@ void TMainForm::BindControls() {
             [&s](const QString& t) { s.Naming().userName = t; });
     Bind(
         u._RGSaveAs, [&s] { return s.Export().format ? IndexOf(*s.Export().format) : -1; },
-        [&s](int i) { s.SetSaveAs(i); });
+        [this](int i) {
+            state_.SetSaveAs(i);
+            FollowWebControls();
+        });
+    // web images
+    Bind(
+        u.CBAlphaEdges, [&s] { return s.Export().alphaEdges; },
+        [this](int on) {
+            state_.SetAlphaEdges(on);
+            FollowWebControls();
+        });
+    for (const auto& [box, scale] : {std::pair{u.CBScale2, 2}, {u.CBScale3, 3}})
+        Bind(
+            box, [&s, scale = scale] { return s.Export().scales.Has(scale); },
+            [&s, scale = scale](int on) { s.SetScales(s.Export().scales.With(scale, on)); });
+    Bind(
+        u.CBWebpLossless, [&s] { return s.Export().webpLossless; },
+        [this](int on) {
+            state_.SetWebpLossless(on);
+            FollowWebControls();
+        });
+    Bind(
+        u.iWebpQuality, [&s] { return s.Export().webpQuality; },
+        [&s](int v) { s.SetWebpQuality(v); });
     Bind(
         u._RGGIFColorRed, [&s] { return s.Export().gifReduction; },
         [&s](int i) { s.Export().gifReduction = i; });
@@ -751,6 +785,16 @@ void TMainForm::FollowToolButtons() {
     u.BtnSwapColorsText1->setEnabled(u.CBUseGradientT->isChecked());
 }
 
+void TMainForm::FollowWebControls() {
+    Ui::TMainForm& u = *ui_;
+    const ExportOptions& e = state_.Export();
+    // Alpha edges need a transparent colour and a format that keeps alpha.
+    u.CBAlphaEdges->setEnabled(e.transColor >= tcFont && e.transColor < tcNone &&
+                               FormatOf(e.format).alpha);
+    u.iWebpQuality->setEnabled(!e.webpLossless);
+    workArea_->View()->update();
+}
+
 void TMainForm::UpdateLabels() {
     Ui::TMainForm& u = *ui_;
     u._Label27->setText(WithNumber(kMsg17, u.GlossIntens->value()));
@@ -788,6 +832,7 @@ void TMainForm::RefreshControls() {
     FollowToolButtons();
     UpdateLabels();
     UpdateSizePanel();
+    FollowWebControls();
     refreshing_ = false;
 }
 

@@ -186,6 +186,8 @@ class TMainForm : public QMainWindow {
     void BuildSlots();
     void BuildStatusBar();
     void BuildMenus();
+    // Enables the web image controls where they apply and shows the button's alpha.
+    void FollowWebControls();
     void BindControls();
     // A spin box, slider, check box or radio group bound to a value of the project both
     // ways: the user's edits go to `set` (a check box gives 0 or 1), RefreshControls shows

@@ -25,6 +25,8 @@ void ZandelView::FollowGeometry() {
 }
 
 void ZandelView::paintEvent(QPaintEvent*) {
+    // Setting the same key again requests nothing; a changed one renders now.
+    button_->SetAlphaKey(alphaKey_ ? alphaKey_() : std::nullopt);
     try {
         if (button_->Paint()) lastError_.clear();
     } catch (const BrevinError& e) {
@@ -38,8 +40,19 @@ void ZandelView::paintEvent(QPaintEvent*) {
     }
     QPainter p(this);
     const QImage& image = button_->FinalImage();
-    if (image.isNull())
+    const QImage& keyed = button_->KeyedImage();
+    if (image.isNull()) {
         p.fillRect(rect(), palette().window());
-    else
+    } else if (button_->AlphaKey() && keyed.size() == image.size()) {
+        // What a page shows: the image's alpha over a light checkerboard.
+        constexpr int kSquare = 8;
+        for (int y = 0; y < height(); y += kSquare)
+            for (int x = 0; x < width(); x += kSquare)
+                p.fillRect(
+                    x, y, kSquare, kSquare,
+                    (x / kSquare + y / kSquare) % 2 ? QColor(0xCC, 0xCC, 0xCC) : QColor(Qt::white));
+        p.drawImage(0, 0, keyed);
+    } else {
         p.drawImage(0, 0, image);
+    }
 }

@@ -3,6 +3,10 @@
 // become update() calls, which Qt coalesces; the button renders in paintEvent.
 
 #include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "renderer/colors.h"
 
 class TZandel;
 
@@ -12,6 +16,12 @@ class ZandelView : public QWidget {
   public:
     explicit ZandelView(TZandel* button, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // Where it gives a colour, the button is shown with the alpha channel that colour makes
+    // (alpha edges), over a light checkerboard; asked before every paint.
+    void SetAlphaKeySource(std::function<std::optional<TColor>()> source) {
+        alphaKey_ = std::move(source);
+        update();
+    }
 
   signals:
     // A render failed; the text is the error message. Emitted queued, outside painting.
@@ -24,4 +34,5 @@ class ZandelView : public QWidget {
     void FollowGeometry();
     TZandel* button_;
     QString lastError_;  // the failure last reported, until a render succeeds
+    std::function<std::optional<TColor>()> alphaKey_;
 };

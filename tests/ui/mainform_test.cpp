@@ -299,3 +299,54 @@ TEST_F(MainForm, ARenderFailureIsReportedOnceUntilARenderSucceeds) {
     EXPECT_EQ(reported.size(), 2);  // a new failure after a success is reported again
     TMainForm::Dialogs() = saved;
 }
+
+TEST_F(MainForm, WebImageControlsFollowTheExportAndShowTheAlpha) {
+    const ExportOptions& e = form->State().Export();
+    // Alpha edges need a transparent colour and PNG or WebP.
+    Pick(u->rgTransColor, tcNone);
+    EXPECT_FALSE(u->CBAlphaEdges->isEnabled());
+    Pick(u->rgTransColor, tcBackground);
+    Pick(u->_RGSaveAs, IndexOf(ImageFormat::Jpeg));
+    EXPECT_FALSE(u->CBAlphaEdges->isEnabled());
+    Pick(u->_RGSaveAs, IndexOf(ImageFormat::Webp));
+    EXPECT_TRUE(u->CBAlphaEdges->isEnabled());
+
+    u->CBScale3->click();
+    EXPECT_EQ(e.scales.Text(), "1,3");
+    EXPECT_FALSE(u->iWebpQuality->isEnabled());
+    u->CBWebpLossless->click();
+    EXPECT_FALSE(e.webpLossless);
+    EXPECT_TRUE(u->iWebpQuality->isEnabled());
+    u->iWebpQuality->setValue(33);
+    EXPECT_EQ(e.webpQuality, 33);
+
+    // With alpha edges on, the face (the transparent colour) shows the checkerboard.
+    ZandelView* view = form->Work()->View();
+    QTest::qWait(1);
+    // A pixel of the face colour in the finished image.
+    QPoint at(-1, -1);
+    const QImage final = B().FinalImage();
+    const QRgb key = raster::PixelOf(ResolveColor(B().Color())) | 0xFF000000u;
+    for (int y = 0; y < final.height() && at.x() < 0; ++y)
+        for (int x = 0; x < final.width() && at.x() < 0; ++x)
+            if (final.pixel(x, y) == key) at = QPoint(x, y);
+    ASSERT_GE(at.x(), 0);
+    const auto corner = [&] {
+        QTest::qWait(1);
+        return view->grab().toImage().pixelColor(at);
+    };
+    const QColor face = corner();
+    u->CBAlphaEdges->click();
+    EXPECT_TRUE(e.alphaEdges);
+    const QColor shown = corner();
+    EXPECT_NE(shown, face);
+    EXPECT_TRUE(shown == QColor(Qt::white) || shown == QColor(0xCC, 0xCC, 0xCC))
+        << shown.name().toStdString();
+    // A project read again shows its own choices.
+    form->State().SetAlphaEdges(false);
+    form->State().SetScales(ScaleSet::Of({2}));
+    form->RefreshControls();
+    EXPECT_FALSE(u->CBAlphaEdges->isChecked());
+    EXPECT_TRUE(u->CBScale2->isChecked());
+    EXPECT_FALSE(u->CBScale3->isChecked());
+}
