@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         const OutputPlan plan =
             PlanButtonFiles(state, captions, dir.absolutePath(), options.format, options.scales);
         const int previewFiles =
-            preview ? int(captions.size() * options.scales.List().size()) + 1 : 0;
+            preview ? int(captions.size() * options.scales.With(1, true).List().size()) + 1 : 0;
         Reporter reporter(parser.isSet(quietOpt), int(plan.size()) + previewFiles);
         int done = 0;
         WritePlan(state.Button().Style(), plan, options, {},

@@ -209,7 +209,9 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
                                           const QString& tempPath, ExportOptions& options,
                                           QStringList& cleanup, const ProgressFn& progress,
                                           const std::function<void()>& beforeEach) {
-    const OutputPlan plan = PlanPreviewFiles(captions, tempPath, options.format, options.scales);
+    // The page shows every button at its own size: scale 1 is always among the images.
+    const OutputPlan plan =
+        PlanPreviewFiles(captions, tempPath, options.format, options.scales.With(1, true));
     QVector<PreviewRecord> records;
     for (const OutputFile& file : plan) {
         if (file.scale == 1)

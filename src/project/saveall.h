@@ -73,8 +73,9 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
                      ExportOptions& options, const ProgressFn& progress = {},
                      const FileWritten& written = {}, const std::function<void()>& beforeEach = {});
 
-// PlanPreviewFiles with a record per file at the button's current size, every path added to
-// `cleanup` before anything is written, then WritePlan. Afterwards the button shows the
+// PlanPreviewFiles with options.scales and scale 1, a record per line at the button's current
+// size (its larger files in `scaled`), every path added to `cleanup` before anything is
+// written, then WritePlan. Afterwards the button shows the
 // caption of the last file begun.
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
                                           const QString& tempPath, ExportOptions& options,

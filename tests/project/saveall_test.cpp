@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
@@ -127,4 +128,22 @@ TEST(SaveAll, FurtherScalesAreNamedBesideTheFile) {
     EXPECT_EQ(all[0].path, "/out/up_a.png");
     EXPECT_EQ(all[1].path, "/out/up_a@2x.png");
     EXPECT_EQ(all[1].line, 1);
+}
+
+TEST(SaveAll, ThePreviewAlwaysHasTheButtonsOwnSize) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(30);
+    state.Button().SetHeight(10);
+    ExportOptions options;
+    options.format = ImageFormat::Bmp;
+    options.scales = ScaleSet::Of({2});
+    QStringList cleanup;
+    const QVector<PreviewRecord> records =
+        WritePreviewImages(state, {"a", "b"}, dir.path() + "/", options, cleanup);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(QImage(records[1].path).size(), QSize(30, 10));
+    ASSERT_EQ(records[1].scaled.size(), 1u);
+    EXPECT_EQ(QImage(records[1].scaled[0].second).size(), QSize(60, 20));
+    EXPECT_EQ(cleanup.size(), 4);
 }
