@@ -55,7 +55,11 @@ QString ScaledFileName(const QString& name, int scale) {
     return name.left(dot) + tag + name.mid(dot);
 }
 
-bool AlphaEdgesApply(const ExportOptions& options) {
-    return options.alphaEdges && options.transColor >= tcFont && options.transColor < tcNone &&
+bool AlphaEdgesPossible(const ExportOptions& options) {
+    return options.transColor >= tcFont && options.transColor < tcNone &&
            FormatOf(options.format).alpha;
+}
+
+bool AlphaEdgesApply(const ExportOptions& options) {
+    return options.alphaEdges && AlphaEdgesPossible(options);
 }

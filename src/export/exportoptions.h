@@ -62,6 +62,7 @@ struct ExportOptions {
     int webpQuality = 90;  // 0..100, for lossy WebP
 };
 
-// Whether the export writes alpha edges: asked for, a transparent colour chosen, and a
-// format that keeps alpha.
+// Whether alpha edges can apply: a transparent colour chosen and a format that keeps alpha.
+bool AlphaEdgesPossible(const ExportOptions& options);
+// Whether the export writes alpha edges: asked for, and possible.
 bool AlphaEdgesApply(const ExportOptions& options);

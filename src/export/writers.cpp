@@ -140,6 +140,11 @@ void Delay(int ms) {
     }
 }
 
+std::optional<TColor> AlphaKeyOf(const ButtonStyle& style, const ExportOptions& options) {
+    if (!AlphaEdgesApply(options)) return std::nullopt;
+    return TransparentColorOf(style, options.transColor);
+}
+
 EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& options,
                               const ProgressFn& progress) {
     EncodeOptions encode;

@@ -35,6 +35,9 @@ class ColorTableOverflow : public BrevinError {
 // through ResolveColor; nullopt for tcNone or a value out of range.
 std::optional<TColor> TransparentColorOf(const ButtonStyle& style, int choice);
 
+// The key colour of an export's alpha edges in `style`; nullopt where they do not apply.
+std::optional<TColor> AlphaKeyOf(const ButtonStyle& style, const ExportOptions& options);
+
 // Truecolour PNG, 8 bits per sample, every row filtered with Sub, IDAT chunks of at most
 // 65535 bytes; chunks IHDR, tRNS (only with a transparent colour), IDAT..., IEND. An image
 // with an alpha channel is written with it (colour type 6) and without tRNS. `level`

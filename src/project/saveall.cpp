@@ -65,11 +65,22 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
 namespace {
 
 // A file of a plan on its way: rendered, being encoded on a thread of its own.
+// An encoder's last progress report, left by its thread for the plan's thread.
+struct ProgressSlot {
+    std::mutex lock;
+    std::optional<std::pair<int, QString>> last;
+};
+
+// What an encoder gives back: the file's bytes and the options as it corrected them.
+struct Encoded {
+    QByteArray bytes;
+    EncodeOptions options;
+};
+
 struct PendingFile {
     const OutputFile* file;
-    std::future<QByteArray> bytes;
-    // The encoder's last progress report, taken by the plan's thread.
-    std::shared_ptr<std::pair<std::mutex, std::optional<std::pair<int, QString>>>> progress;
+    std::future<Encoded> encoded;
+    std::shared_ptr<ProgressSlot> progress;
 };
 
 // How many files are encoded at once while the next one renders.
@@ -85,22 +96,21 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
     // here, in the plan's order, so a failure leaves exactly the files before it.
     ButtonRenderer renderer;
     RenderOptions render;
-    if (AlphaEdgesApply(options)) render.alphaKey = TransparentColorOf(style, options.transColor);
+    render.alphaKey = AlphaKeyOf(style, options);
     const EncodeOptions encode = EncodeOptionsOf(style, options);
     const Encoder encoder = FormatOf(options.format).encode;
     std::deque<PendingFile> pending;
-    bool levelTaken = false;
 
     // Waits for the oldest file, passing its progress on, and writes it.
     const auto writeOldest = [&] {
         PendingFile& oldest = pending.front();
         for (;;) {
             const bool ready =
-                oldest.bytes.wait_for(std::chrono::milliseconds(5)) == std::future_status::ready;
+                oldest.encoded.wait_for(std::chrono::milliseconds(5)) == std::future_status::ready;
             std::optional<std::pair<int, QString>> report;
             {
-                const std::lock_guard lock(oldest.progress->first);
-                report.swap(oldest.progress->second);
+                const std::lock_guard lock(oldest.progress->lock);
+                report.swap(oldest.progress->last);
             }
             if (report && progress) progress(report->first, report->second);
             if (ready) break;
@@ -109,14 +119,10 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
         // It leaves the queue before anything can throw: a failed file is not tried again.
         PendingFile taken = std::move(oldest);
         pending.pop_front();
-        const QByteArray bytes = taken.bytes.get();  // an encoder's error is thrown here
-        WriteImageFile(taken.file->path, [&] { return bytes; });
-        if (!levelTaken) {
-            // The PNG encoder's corrected level, as a direct encoding gives it back.
-            if (encoder == FormatOf(ImageFormat::Png).encode)
-                options.pngLevel = std::clamp(options.pngLevel, 0, 9);
-            levelTaken = true;
-        }
+        const Encoded encoded = taken.encoded.get();  // an encoder's error is thrown here
+        WriteImageFile(taken.file->path, [&] { return encoded.bytes; });
+        // The PNG encoder's corrected level, as a direct encoding gives it back.
+        options.pngLevel = encoded.options.pngLevel;
         if (written) written(taken.file->line, taken.file->path);
     };
 
@@ -132,16 +138,16 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
             while (!pending.empty()) writeOldest();
             throw;
         }
-        PendingFile next{
-            &file, {}, std::make_shared<decltype(PendingFile::progress)::element_type>()};
+        PendingFile next{&file, {}, std::make_shared<ProgressSlot>()};
         EncodeOptions own = encode;
         own.progress = [slot = next.progress](int percent, const QString& text) {
-            const std::lock_guard lock(slot->first);
-            slot->second = std::pair{percent, text};
+            const std::lock_guard lock(slot->lock);
+            slot->last = std::pair{percent, text};
         };
         QImage picture = render.alphaKey ? std::move(image.keyed) : std::move(image.result);
-        next.bytes = std::async(std::launch::async, [encoder, own, picture]() mutable {
-            return encoder(picture, own);
+        next.encoded = std::async(std::launch::async, [encoder, own, picture]() mutable {
+            QByteArray bytes = encoder(picture, own);
+            return Encoded{std::move(bytes), std::move(own)};
         });
         pending.push_back(std::move(next));
         // A failure here ends the plan: the files after it are encoded but never written.
@@ -154,7 +160,7 @@ std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& cap
                                     ExportOptions& options) {
     ButtonRenderer renderer;
     RenderOptions render;
-    if (AlphaEdgesApply(options)) render.alphaKey = TransparentColorOf(style, options.transColor);
+    render.alphaKey = AlphaKeyOf(style, options);
     std::vector<qsizetype> sizes;
     for (int k : options.scales.List()) {
         render.scale = k;

@@ -71,11 +71,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->Splitter1->setStretchFactor(1, 1);
     ui_->Splitter1->setSizes({239, 260});
     // With alpha edges on, the work area shows the alpha a page will see.
-    workArea_->View()->SetAlphaKeySource([this]() -> std::optional<TColor> {
-        const ExportOptions& e = state_.Export();
-        if (!AlphaEdgesApply(e)) return std::nullopt;
-        return TransparentColorOf(state_.Button().Style(), e.transColor);
-    });
+    workArea_->View()->SetAlphaKeySource(
+        [this] { return AlphaKeyOf(state_.Button().Style(), state_.Export()); });
     connect(workArea_->View(), &ZandelView::renderFailed, this,
             [this](const QString& text) { ShowError(text); });
 
@@ -788,9 +785,7 @@ void TMainForm::FollowToolButtons() {
 void TMainForm::FollowWebControls() {
     Ui::TMainForm& u = *ui_;
     const ExportOptions& e = state_.Export();
-    // Alpha edges need a transparent colour and a format that keeps alpha.
-    u.CBAlphaEdges->setEnabled(e.transColor >= tcFont && e.transColor < tcNone &&
-                               FormatOf(e.format).alpha);
+    u.CBAlphaEdges->setEnabled(AlphaEdgesPossible(e));
     u.iWebpQuality->setEnabled(!e.webpLossless);
     workArea_->View()->update();
 }
