@@ -2,36 +2,39 @@
 
 #include <QStringList>
 
-ScaleSet ScaleSet::Parse(QStringView text) {
+namespace {
+
+// The bit of a scale in a set; none for a scale outside 1..3.
+unsigned BitOf(int scale) {
+    return scale >= 1 && scale <= 3 ? 1u << (scale - 1) : 0u;
+}
+
+}  // namespace
+
+ScaleSet ScaleSet::FromBits(unsigned bits) {
     ScaleSet set;
-    set.bits_ = 0;
+    set.bits_ = bits != 0 ? bits : 1u;
+    return set;
+}
+
+ScaleSet ScaleSet::Parse(QStringView text) {
+    unsigned bits = 0;
     for (QStringView part : text.split(u',')) {
         bool ok = false;
         const int k = part.trimmed().toInt(&ok);
-        if (ok && k >= 1 && k <= 3) set.bits_ |= 1u << (k - 1);
+        if (ok) bits |= BitOf(k);
     }
-    if (set.bits_ == 0) set.bits_ = 1;
-    return set;
+    return FromBits(bits);
 }
 
 ScaleSet ScaleSet::Of(std::initializer_list<int> scales) {
-    ScaleSet set;
-    set.bits_ = 0;
-    for (int k : scales)
-        if (k >= 1 && k <= 3) set.bits_ |= 1u << (k - 1);
-    if (set.bits_ == 0) set.bits_ = 1;
-    return set;
+    unsigned bits = 0;
+    for (int k : scales) bits |= BitOf(k);
+    return FromBits(bits);
 }
 
 ScaleSet ScaleSet::With(int scale, bool on) const {
-    ScaleSet set = *this;
-    if (scale < 1 || scale > 3) return set;
-    if (on)
-        set.bits_ |= 1u << (scale - 1);
-    else
-        set.bits_ &= ~(1u << (scale - 1));
-    if (set.bits_ == 0) set.bits_ = 1;
-    return set;
+    return FromBits(on ? bits_ | BitOf(scale) : bits_ & ~BitOf(scale));
 }
 
 std::vector<int> ScaleSet::List() const {

@@ -41,6 +41,8 @@ class ScaleSet {
     bool operator==(const ScaleSet&) const = default;
 
   private:
+    // The set of these bits (1 << (k - 1) for scale k); {1} for none.
+    static ScaleSet FromBits(unsigned bits);
     unsigned bits_ = 1;
 };
 
