@@ -473,23 +473,15 @@ void WithFixedS(int s, F&& f) {
     }
 }
 
-// Output rows [y0, y1) of the reduction by s of the image at `bits`, with column sums
-// kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
-// `blend`, when given, is applied to every pixel of the source rows first and written back;
-// without it the source is only read.
-struct KeyedOutput;
-void KeyedRow(int s, int W, const uint32_t* rb, const uint32_t* g, const KeyedOutput& keyed,
-              const uint32_t* keyCount, int y, const QRgb* plain);
-
-// The keyed image of KeyedReduction: where `keyed` is not null, each of its pixels gets
-// alpha from the count of key pixels in its block and the mean colour of the others.
+// The keyed image of a KeyedReduction: each of its pixels gets alpha from the count of key
+// pixels in its block and the mean colour of the others.
 struct KeyedOutput {
     QRgb key = 0;  // the key as a working pixel, alpha ignored
     uchar* bits = nullptr;
     qsizetype stride = 0;
 };
 
-// Output row y of the keyed image from the block row at `rows` and its column sums: k of
+// Output row y of the keyed image from a block row's column sums and key counts: k of
 // the s * s pixels of a block are not the key; alpha = 255 k / s^2 rounded half up, each
 // channel the sum of the k others divided by k, truncated; a block of key pixels only is
 // transparent black.
@@ -527,6 +519,11 @@ void KeyedRow(int s, int W, const uint32_t* rb, const uint32_t* g, const KeyedOu
     }
 }
 
+// Output rows [y0, y1) of the reduction by s of the image at `bits`, with column sums
+// kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
+// `blend`, when given, is applied to every pixel of the source rows first and written back;
+// without it the source is only read. With `keyed`, the row of the keyed image too, the key
+// pixels counted per column in keyCount (W * s).
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
                 qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
                 uint32_t* rb, uint32_t* g, const QRgb** rows, const KeyedOutput* keyed,
