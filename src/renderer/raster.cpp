@@ -1,7 +1,10 @@
 #include "renderer/raster.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,9 +31,34 @@ TRect TRect::United(const TRect& o) const {
 
 namespace raster {
 
+namespace {
+
+// Working images are large and are filled at once: their memory comes in huge pages where
+// the system offers them, so that the first fill takes a few page faults instead of one
+// per 4 KB.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+QImage HugePageImage(int w, int h) {
+    const size_t stride = size_t(w) * 4;
+    if (stride / 4 != size_t(w) || size_t(h) > SIZE_MAX / stride) return QImage();
+    const size_t bytes = stride * size_t(h);
+    if (bytes < 2 * kHugePage || bytes > SIZE_MAX - kHugePage) return QImage();
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory) return QImage();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: failing changes nothing
+#endif
+    return QImage(static_cast<uchar*>(memory), w, h, qsizetype(stride), QImage::Format_RGB32,
+                  std::free, memory);
+}
+
+}  // namespace
+
 QImage NewImage(int w, int h) {
     if (w < 1 || h < 1) return QImage();
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image = HugePageImage(w, h);
+    if (image.isNull()) image = QImage(w, h, QImage::Format_RGB32);
     image.fill(0xFFFFFFFFu);
     return image;
 }
