@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "renderer/parallel.h"
@@ -35,47 +36,89 @@ constexpr uint64_t kMaxReciprocalCount = 11'000'000;
 static_assert(255 * kMaxReciprocalCount * (kMaxReciprocalCount - 1) < (uint64_t(1) << kShift));
 static_assert(255 * kMaxReciprocalCount < (uint64_t(1) << 32));  // column sums fit uint32
 
-// Blurs the image (RGB32) in place with radius r, 1 <= r <= max(width, height).
-// ColumnSum holds one channel of a column over the window's rows. With kReciprocal the
-// window sums are divided by multiplying with the reciprocal of the count (exact for
-// counts up to kMaxReciprocalCount), otherwise by plain division.
 // The originals of rows [first, first + count) of an image, kept while the rows are blurred.
 struct RowCopy {
     int first = 0, count = 0, width = 0;
-    std::vector<QRgb> pixels;
+    const QRgb* pixels = nullptr;
     const QRgb* Row(int y) const {
-        return y >= first && y < first + count ? pixels.data() + ptrdiff_t(y - first) * width
-                                               : nullptr;
+        return y >= first && y < first + count ? pixels + ptrdiff_t(y - first) * width : nullptr;
     }
 };
+
+// Memory of the blur that stays with the thread between blurs: a fresh allocation of this
+// size would be new pages, each of them a page fault on its first use. What an unusually
+// large blur needed is let go again.
+struct BlurScratch {
+    std::vector<QRgb> kept;
+    std::vector<QRgb> ring[2];  // one per range of rows
+
+    void LetGoOfLarge() {
+        constexpr size_t kKeptPixels = size_t(4) << 20;  // 16 MB for each buffer
+        for (std::vector<QRgb>* buffer : {&kept, &ring[0], &ring[1]})
+            if (buffer->size() > kKeptPixels) std::vector<QRgb>().swap(*buffer);
+    }
+};
+
+BlurScratch& ThreadScratch() {
+    thread_local BlurScratch scratch;
+    return scratch;
+}
+
+// Makes the buffer hold at least n elements and gives its start; it only grows.
+template <typename T>
+T* AtLeast(std::vector<T>& buffer, size_t n) {
+    if (buffer.size() < n) buffer.resize(n);
+    return buffer.data();
+}
+
+// Window counts up to kMaxFloatCount are divided in single precision where the window has
+// all its columns: q = trunc((sum + 0.5) * fl(1 / count)). With n the count and sum <= 255 n
+// < 2^22, sum + 0.5 is exact in a float; the two roundings (of 1 / n and of the product)
+// move the product by less than 255.04 * (2^-23 + 2^-48) < 3.05e-5, while (sum + 0.5) / n
+// lies at least 0.5 / n >= 3.1e-5 inside (q, q + 1) for q = sum div n. So the truncation
+// gives exactly sum div n.
+constexpr uint64_t kMaxFloatCount = 16'000;
+static_assert(255 * kMaxFloatCount < (uint64_t(1) << 22));
 
 // Blurs rows [y0, y1) of the image (RGB32) in place with radius r, 1 <= r <= max(width,
 // height), reading every row outside [y0, y1) that `kept` holds from there: another range
 // may be blurring those at the same time. ColumnSum holds one channel of a column over the
 // window's rows. With kReciprocal the window sums are divided by multiplying with the
-// reciprocal of the count (exact for counts up to kMaxReciprocalCount), otherwise by plain
-// division.
+// reciprocal of the count (exact for counts up to kMaxReciprocalCount) or, where the
+// window has all its columns and its count allows, in single precision (kMaxFloatCount);
+// otherwise by plain division.
 template <typename ColumnSum, bool kReciprocal>
 void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1,
-              const RowCopy& kept) {
+              const RowCopy& kept, std::vector<QRgb>& ringBuffer) {
     // Blue, green and red sums of each column over the rows of the current window, one
     // array per channel so that adding and removing a row vectorises.
     std::vector<ColumnSum> sums(3 * size_t(w), 0);
     ColumnSum* const sumB = sums.data();
     ColumnSum* const sumG = sumB + w;
     ColumnSum* const sumR = sumG + w;
+    // The sums of each window of the current row, gathered before they are divided, so that
+    // the division of the full windows vectorises.
+    using WindowSum = std::conditional_t<kReciprocal, uint32_t, uint64_t>;
+    std::vector<WindowSum> windows(3 * size_t(w));
+    WindowSum* const winB = windows.data();
+    WindowSum* const winG = winB + w;
+    WindowSum* const winR = winG + w;
     // Number of columns in the window of each x.
     std::vector<uint32_t> columnsOf(w);
     for (int x = 0; x < w; ++x)
         columnsOf[x] = uint32_t(std::min(x + r, w - 1) - std::max(x - r, 0) + 1);
     const int maxColumns = std::min(2 * r + 1, w);
+    // The windows with all 2r + 1 columns: x in [fullBegin, fullEnd).
+    const int fullBegin = std::min(r, w), fullEnd = std::max(fullBegin, w - r);
+    const bool floatFull =
+        kReciprocal && uint64_t(2 * r + 1) * uint64_t(std::min(2 * r + 1, h)) <= kMaxFloatCount;
     // Per number of columns: the reciprocal of the window's count for the current row.
     std::vector<uint64_t> reciprocal(kReciprocal ? maxColumns + 1 : 0);
     int reciprocalRows = 0;  // the row count the reciprocals were made for
     // The rows above y are already blurred; the original of the last ringRows rows stays
     // here until it leaves the window (row y - r, kept in slot (y - r) % ringRows).
     const int ringRows = std::min(r + 1, h);
-    std::vector<QRgb> ring(size_t(ringRows) * w);
+    QRgb* const ring = AtLeast(ringBuffer, size_t(ringRows) * w);
 
     const auto addRow = [&](const QRgb* in) {
         for (int x = 0; x < w; ++x) {
@@ -91,6 +134,15 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
             sumB[x] -= Blue(p);
             sumG[x] -= Green(p);
             sumR[x] -= Red(p);
+        }
+    };
+    // One pass for a row entering and one leaving the window.
+    const auto replaceRow = [&](const QRgb* in, const QRgb* leaving) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = in[x], q = leaving[x];
+            sumB[x] += Blue(p) - Blue(q);
+            sumG[x] += Green(p) - Green(q);
+            sumR[x] += Red(p) - Red(q);
         }
     };
     const auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
@@ -115,28 +167,16 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
             }
         }
         // The window over the column sums, starting with columns 0..r of x = 0.
-        uint64_t b = 0, g = 0, rd = 0;
+        WindowSum b = 0, g = 0, rd = 0;
         for (int x = 0; x <= std::min(r, w - 1); ++x) {
             b += sumB[x];
             g += sumG[x];
             rd += sumR[x];
         }
-        QRgb* out = rowOf(y);
-        std::copy(out, out + w, ring.begin() + ptrdiff_t(y % ringRows) * w);
-        const auto put = [&](int x) {
-            uint64_t qb, qg, qr;
-            if constexpr (kReciprocal) {
-                const uint64_t m = reciprocal[columnsOf[x]];
-                qb = (b * m) >> kShift;
-                qg = (g * m) >> kShift;
-                qr = (rd * m) >> kShift;
-            } else {
-                const uint64_t count = uint64_t(columnsOf[x]) * rows;
-                qb = b / count;
-                qg = g / count;
-                qr = rd / count;
-            }
-            out[x] = QRgb(0xFF000000u | (qr << 16) | (qg << 8) | qb);
+        const auto keep = [&](int x) {
+            winB[x] = b;
+            winG[x] = g;
+            winR[x] = rd;
         };
         const auto enter = [&](int c) {
             b += sumB[c];
@@ -152,49 +192,97 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
         const int enterEnd = std::max(0, w - r - 1);  // x < enterEnd: a column enters
         int x = 0;
         for (const int end = std::min(r, enterEnd); x < end; ++x) {
-            put(x);
+            keep(x);
             enter(x + r + 1);
         }
         for (; x < enterEnd; ++x) {  // from here on x >= r
-            put(x);
+            keep(x);
             enter(x + r + 1);
             leave(x - r);
         }
         for (; x < w; ++x) {
-            put(x);
+            keep(x);
             if (x - r >= 0) leave(x - r);
         }
+
+        QRgb* out = rowOf(y);
+        std::copy(out, out + w, ring + ptrdiff_t(y % ringRows) * w);
+        const auto put = [&](int x) {
+            uint64_t qb, qg, qr;
+            if constexpr (kReciprocal) {
+                const uint64_t m = reciprocal[columnsOf[x]];
+                qb = (winB[x] * m) >> kShift;
+                qg = (winG[x] * m) >> kShift;
+                qr = (winR[x] * m) >> kShift;
+            } else {
+                const uint64_t count = uint64_t(columnsOf[x]) * rows;
+                qb = winB[x] / count;
+                qg = winG[x] / count;
+                qr = winR[x] / count;
+            }
+            out[x] = QRgb(0xFF000000u | (qr << 16) | (qg << 8) | qb);
+        };
+        if (floatFull) {
+            for (x = 0; x < fullBegin; ++x) put(x);
+            const float inverse = 1.0f / float(uint32_t(2 * r + 1) * rows);
+            // Through int32: a float converts to it in one vector instruction.
+            const auto quotient = [inverse](WindowSum sum) {
+                return uint32_t(int32_t((float(int32_t(sum)) + 0.5f) * inverse));
+            };
+            for (x = fullBegin; x < fullEnd; ++x)
+                out[x] = 0xFF000000u | (quotient(winR[x]) << 16) | (quotient(winG[x]) << 8) |
+                         quotient(winB[x]);
+            for (x = fullEnd; x < w; ++x) put(x);
+        } else {
+            for (x = 0; x < w; ++x) put(x);
+        }
+
         // Move the window of rows down by one.
-        if (y + r + 1 < h) addRow(originalOf(y + r + 1));
+        const QRgb* entering = y + r + 1 < h ? originalOf(y + r + 1) : nullptr;
+        const QRgb* leaving = nullptr;
         if (y - r >= 0)
-            subtractRow(y - r >= y0 ? ring.data() + ptrdiff_t((y - r) % ringRows) * w
-                                    : originalOf(y - r));
+            leaving = y - r >= y0 ? ring + ptrdiff_t((y - r) % ringRows) * w : originalOf(y - r);
+        if (entering && leaving)
+            replaceRow(entering, leaving);
+        else if (entering)
+            addRow(entering);
+        else if (leaving)
+            subtractRow(leaving);
     }
 }
 
-// Blurs the whole image, the upper and lower half at the same time when it is large: the
-// rows that the two halves read across their border are copied first.
+// Blurs the whole image, the upper and lower half at the same time when it is large and
+// the helper thread is free: the rows that the two halves read across their border are
+// copied first, as either half may run before the other.
 template <typename ColumnSum, bool kReciprocal>
 void BlurInPlace(QImage& image, int r) {
     const int w = image.width(), h = image.height();
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const int64_t work = int64_t(w) * h;
-    const int mid = raster::SplitPoint(h, work);
+    constexpr int64_t kSplitWork = 400'000;  // fewer pixels are blurred in one go
+    const int half = work >= kSplitWork ? std::max(1, (h + 1) / 2) : h;
+    BlurScratch& scratch = ThreadScratch();
     RowCopy kept;
-    if (mid < h) {
-        kept.first = std::max(0, mid - r);
-        kept.count = std::min(h, mid + r + 1) - kept.first;
+    if (half < h) {
+        kept.first = std::max(0, half - r);
+        kept.count = std::min(h, half + r + 1) - kept.first;
         kept.width = w;
-        kept.pixels.resize(size_t(kept.count) * w);
+        QRgb* copy = AtLeast(scratch.kept, size_t(kept.count) * w);
+        kept.pixels = copy;
         for (int i = 0; i < kept.count; ++i) {
             const QRgb* row = reinterpret_cast<const QRgb*>(bits + (kept.first + i) * stride);
-            std::copy(row, row + w, kept.pixels.begin() + ptrdiff_t(i) * w);
+            std::copy(row, row + w, copy + ptrdiff_t(i) * w);
         }
     }
-    raster::SplitRows(h, work, [&](int y0, int y1) {
-        BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept);
-    });
+    raster::ShareRows(
+        h, half, work,
+        [&](int y0, int y1) {
+            BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept,
+                                             scratch.ring[y0 == 0 ? 0 : 1]);
+        },
+        kSplitWork);
+    scratch.LetGoOfLarge();
 }
 
 // ---- Bevel ----

@@ -129,6 +129,26 @@ TEST(Blur, LargeImagesSharedBetweenThreadsEqualTheWindowMeans) {
     }
 }
 
+TEST(Blur, WindowSumsAtTheEdgeOfAQuotientDivideExactly) {
+    // A window whose sum is an exact multiple of its count, or one less, is where a division
+    // that is off by the least amount gives the wrong quotient. Full windows of the largest
+    // radii up to 62 (counts up to 125 x 125) and a few below: in each image the red
+    // channel is v everywhere (sum v n), green is v with one pixel v - 1 (sum v n - 1) and
+    // blue is v with one pixel v + 1 (sum v n + 1).
+    for (int r : {1, 7, 45, 61, 62, 63}) {
+        SCOPED_TRACE("r=" + std::to_string(r));
+        const int side = 2 * r + 1;
+        for (int v : {1, 2, 100, 127, 128, 200, 254}) {
+            QImage original = Filled(side + 2, side, qRgb(v, v, v));
+            original.setPixel(r + 1, r, qRgb(v, v - 1, v + 1));
+            QImage image = original;
+            BoxBlur(image, r);
+            ASSERT_TRUE(SamePixels(image, TableBlur(original, r))) << "v=" << v;
+            EXPECT_EQ(image.pixel(r + 1, r), qRgb(v, v - 1, v)) << "v=" << v;
+        }
+    }
+}
+
 TEST(Blur, UniformImageStaysUniform) {
     const QRgb pixel = qRgb(37, 200, 251);
     for (int r : {1, 3, 50}) {
