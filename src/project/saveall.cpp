@@ -5,10 +5,12 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "export/naming.h"
 #include "platform/error.h"
@@ -64,41 +66,134 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
 
 namespace {
 
-// A file of a plan on its way: rendered, being encoded on a thread of its own.
 // An encoder's last progress report, left by its thread for the plan's thread.
 struct ProgressSlot {
     std::mutex lock;
     std::optional<std::pair<int, QString>> last;
 };
 
-// What an encoder gives back: the file's bytes and the options as it corrected them.
+// What a file's job gives back: the file's bytes and the options as the encoder corrected
+// them.
 struct Encoded {
     QByteArray bytes;
     EncodeOptions options;
 };
 
+// A file of a plan on its way: queued, or being rendered and encoded.
 struct PendingFile {
     const OutputFile* file;
     std::future<Encoded> encoded;
     std::shared_ptr<ProgressSlot> progress;
 };
 
-// How many files are encoded at once while the next one renders.
-constexpr size_t kFilesInFlight = 2;
+// Threads that render and encode the files of one plan, each with a renderer of its own:
+// every render draws its caption on its own working images, so two files render at once.
+// The jobs are taken in the order they were added. Jobs not begun when the workers go are
+// dropped; running ones are finished first.
+class PlanWorkers {
+  public:
+    PlanWorkers(const ButtonStyle& style, const RenderOptions& render, const EncodeOptions& encode,
+                Encoder encoder, size_t files)
+        : style_(style), render_(render), encode_(encode), encoder_(encoder) {
+        const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t count = std::min({kMaxThreads, cores, std::max<size_t>(files, 1)});
+        for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+    }
+
+    ~PlanWorkers() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+            jobs_.clear();
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    PlanWorkers(const PlanWorkers&) = delete;
+    PlanWorkers& operator=(const PlanWorkers&) = delete;
+
+    size_t Threads() const { return threads_.size(); }
+
+    // Queues the file; its progress reports go to the slot.
+    std::future<Encoded> Add(const OutputFile& file, std::shared_ptr<ProgressSlot> progress) {
+        Job job{&file, {}, std::move(progress)};
+        std::future<Encoded> result = job.result.get_future();
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+  private:
+    static constexpr size_t kMaxThreads = 2;
+
+    struct Job {
+        const OutputFile* file;
+        std::promise<Encoded> result;
+        std::shared_ptr<ProgressSlot> progress;
+    };
+
+    void Run() {
+        // The thread's own copy of the style: its textures are shared, only read.
+        const ButtonStyle style = style_;
+        ButtonRenderer renderer;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            try {
+                job.result.set_value(RenderAndEncode(style, renderer, job));
+            } catch (...) {
+                job.result.set_exception(std::current_exception());
+            }
+        }
+    }
+
+    Encoded RenderAndEncode(const ButtonStyle& style, ButtonRenderer& renderer, const Job& job) {
+        RenderOptions render = render_;
+        render.scale = job.file->scale;
+        RenderedButton image = renderer.Render(style, job.file->caption, render);
+        EncodeOptions own = encode_;
+        own.progress = [slot = job.progress](int percent, const QString& text) {
+            const std::lock_guard lock(slot->lock);
+            slot->last = std::pair{percent, text};
+        };
+        QByteArray bytes = encoder_(render.alphaKey ? image.keyed : image.result, own);
+        return Encoded{std::move(bytes), std::move(own)};
+    }
+
+    const ButtonStyle& style_;
+    const RenderOptions render_;
+    const EncodeOptions encode_;
+    const Encoder encoder_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
 void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress, const FileWritten& written, const BeforeFile& beforeEach,
                const std::function<void()>& whileWaiting) {
-    // One renderer for the plan: the texture layers are prepared once for all files. While
-    // file i is encoded on another thread, file i + 1 renders here; the files are written
-    // here, in the plan's order, so a failure leaves exactly the files before it.
-    ButtonRenderer renderer;
-    RenderOptions render;
+    // The files render and encode on the workers' threads, a few of them ahead; they are
+    // written here, in the plan's order, so a failure leaves exactly the files before it.
+    RenderOptions render;  // no user interface is served from the workers' threads
     render.alphaKey = AlphaKeyOf(style, options);
-    const EncodeOptions encode = EncodeOptionsOf(style, options);
-    const Encoder encoder = FormatOf(options.format).encode;
+    PlanWorkers workers(style, render, EncodeOptionsOf(style, options),
+                        FormatOf(options.format).encode, plan.size());
+    // Enough files queued that no worker waits for this thread to write one.
+    const size_t filesAhead = 2 * workers.Threads();
     std::deque<PendingFile> pending;
 
     // Waits for the oldest file, passing its progress on, and writes it.
@@ -119,7 +214,9 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
         // It leaves the queue before anything can throw: a failed file is not tried again.
         PendingFile taken = std::move(oldest);
         pending.pop_front();
-        const Encoded encoded = taken.encoded.get();  // an encoder's error is thrown here
+        // A render's or an encoder's error is thrown here, after the files before it are
+        // written; the files after it are never written.
+        const Encoded encoded = taken.encoded.get();
         WriteImageFile(taken.file->path, [&] { return encoded.bytes; });
         // The PNG encoder's corrected level, as a direct encoding gives it back.
         options.pngLevel = encoded.options.pngLevel;
@@ -128,30 +225,9 @@ void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& 
 
     for (const OutputFile& file : plan) {
         if (beforeEach) beforeEach(file);
-        render.scale = file.scale;
-        RenderedButton image;
-        try {
-            image = renderer.Render(style, file.caption, render);
-        } catch (...) {
-            // The files before this one are still written; an error among them is the one
-            // reported.
-            while (!pending.empty()) writeOldest();
-            throw;
-        }
-        PendingFile next{&file, {}, std::make_shared<ProgressSlot>()};
-        EncodeOptions own = encode;
-        own.progress = [slot = next.progress](int percent, const QString& text) {
-            const std::lock_guard lock(slot->lock);
-            slot->last = std::pair{percent, text};
-        };
-        QImage picture = render.alphaKey ? std::move(image.keyed) : std::move(image.result);
-        next.encoded = std::async(std::launch::async, [encoder, own, picture]() mutable {
-            QByteArray bytes = encoder(picture, own);
-            return Encoded{std::move(bytes), std::move(own)};
-        });
-        pending.push_back(std::move(next));
-        // A failure here ends the plan: the files after it are encoded but never written.
-        while (pending.size() > kFilesInFlight) writeOldest();
+        auto slot = std::make_shared<ProgressSlot>();
+        pending.push_back({&file, workers.Add(file, slot), slot});
+        while (pending.size() > filesAhead) writeOldest();
     }
     while (!pending.empty()) writeOldest();
 }

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
-#include <QMutex>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -174,24 +173,21 @@ class RecordingDevice : public QPaintDevice {
 };
 
 // The control-point rectangle of a glyph's outline at the origin, remembered per font: the
-// outline is loaded once, not for every draw. The fonts are let go before the application
-// object goes, as font engines must.
+// outline is loaded once, not for every draw. Font engines belong to the thread that made
+// them, so every thread remembers its own fonts and lets go of them when it ends; the main
+// thread's go before the application object, as font engines must.
 QRectF OutlineBounds(const QRawFont& font, quint32 glyph) {
     struct Entry {
         QRawFont font;
         QHash<quint32, QRectF> bounds;
     };
-    static QMutex mutex;
-    static std::vector<Entry> cache;
+    thread_local std::vector<Entry> cache;
+    // The application object goes on the main thread: the routine clears that thread's.
     static bool cleared = [] {
-        qAddPostRoutine([] {
-            const QMutexLocker lock(&mutex);
-            cache.clear();
-        });
+        qAddPostRoutine([] { cache.clear(); });
         return true;
     }();
     Q_UNUSED(cleared);
-    const QMutexLocker lock(&mutex);
     auto entry =
         std::find_if(cache.begin(), cache.end(), [&](const Entry& e) { return e.font == font; });
     if (entry == cache.end()) {

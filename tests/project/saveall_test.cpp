@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "platform/error.h"
+#include "renderer/buttonrenderer.h"
+
 TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
     QTemporaryDir dir;
     ProjectState state;
@@ -146,4 +149,52 @@ TEST(SaveAll, ThePreviewAlwaysHasTheButtonsOwnSize) {
     ASSERT_EQ(records[1].scaled.size(), 1u);
     EXPECT_EQ(QImage(records[1].scaled[0].second).size(), QSize(60, 20));
     EXPECT_EQ(cleanup.size(), 4);
+}
+
+// Files render and encode on several threads; each is the image a render on this thread
+// gives, and they are written in the plan's order.
+TEST(SaveAll, FilesRenderedBesideEachOtherAreTheImagesOfALoneRender) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(70);
+    state.Button().SetHeight(24);
+    state.Button().SetSampling(3);
+    state.Button().SetShadowed(true);  // text drawn on the working image, then blurred
+    ExportOptions options;
+    options.format = ImageFormat::Png;
+    const QStringList captions = {"One", "Two", "Three", "Four", "Five", "Six", "Seven"};
+    QStringList order;
+    WriteAllButtons(state, captions, dir.path(), options, {},
+                    [&](int line, const QString&) { order << captions[line]; });
+    EXPECT_EQ(order, captions);
+    for (const QString& caption : captions) {
+        SCOPED_TRACE(caption.toStdString());
+        QImage alone = RenderButton(state.Button().Style(), caption);
+        const QImage written(dir.filePath("up_" + caption.toLower() + ".png"));
+        ASSERT_FALSE(written.isNull());
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+                  alone.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST(SaveAll, AFileThatCannotRenderLeavesTheFilesBeforeItAndNoneAfter) {
+    QTemporaryDir dir;
+    ProjectState state;
+    // Renders at scale 1; at scale 3 the working image would be wider than allowed.
+    state.Button().SetWidth(12000);
+    state.Button().SetHeight(4);
+    state.Button().SetSampling(1);
+    ExportOptions options;
+    options.format = ImageFormat::Bmp;
+    OutputPlan plan;
+    for (int i = 0; i < 6; ++i)
+        plan.push_back(
+            {i, QString::number(i), dir.filePath(QString::number(i) + ".bmp"), i == 3 ? 3 : 1});
+    QStringList written;
+    EXPECT_THROW(
+        WritePlan(state.Button().Style(), plan, options, {},
+                  [&](int, const QString& path) { written << QFileInfo(path).fileName(); }),
+        BrevinError);
+    EXPECT_EQ(written, (QStringList{"0.bmp", "1.bmp", "2.bmp"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"0.bmp", "1.bmp", "2.bmp"}));
 }
