@@ -48,16 +48,17 @@ OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath
 // scales beside it.
 OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales = {});
 
-// Runs before each file of a plan is rendered.
+// Runs as each file of a plan is handed to the threads that render it.
 using BeforeFile = std::function<void(const OutputFile& file)>;
 
 // For each file in order: its caption is rendered in `style` at the file's scale and the
-// image is written in options.format, with alpha edges where AlphaEdgesApply. A file is
-// encoded on another thread while the next one renders; files are written in order, on
-// this thread, and `progress` and `written` are called here. `beforeEach` runs before each
-// file renders, `whileWaiting` while this thread waits for an encoder (the window processes
-// pending events in both). A failure throws BrevinError: the files before the one that
-// failed are written, no file after it, and nothing of it.
+// image is written in options.format, with alpha edges where AlphaEdgesApply. Files render
+// and encode on worker threads, two at once where there are two cores, a few files ahead;
+// they are written in order, on this thread, and `progress` and `written` are called here.
+// `beforeEach` runs here as each file is handed to the workers, `whileWaiting` while this
+// thread waits for a file (the window processes pending events in both). A failure throws
+// BrevinError: the files before the one that failed are written, no file after it, and
+// nothing of it.
 void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress = {}, const FileWritten& written = {},
                const BeforeFile& beforeEach = {}, const std::function<void()>& whileWaiting = {});
