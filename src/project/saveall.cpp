@@ -15,6 +15,7 @@
 #include "export/naming.h"
 #include "platform/error.h"
 #include "renderer/buttonrenderer.h"
+#include "renderer/parallel.h"
 
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
                            const QString& folder, std::optional<ImageFormat> format,
@@ -97,7 +98,7 @@ class PlanWorkers {
         : style_(style), render_(render), encode_(encode), encoder_(encoder) {
         const size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t count = std::min({kMaxThreads, cores, std::max<size_t>(files, 1)});
-        for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+        for (size_t i = 0; i < count; ++i) threads_.emplace_back([this, count] { Run(count); });
     }
 
     ~PlanWorkers() {
@@ -136,10 +137,13 @@ class PlanWorkers {
         std::shared_ptr<ProgressSlot> progress;
     };
 
-    void Run() {
+    void Run(size_t workers) {
         // The thread's own copy of the style: its textures are shared, only read.
         const ButtonStyle style = style_;
         ButtonRenderer renderer;
+        // Beside another worker a render keeps to its own thread: both cores are busy.
+        std::optional<raster::NoSharing> alone;
+        if (workers > 1) alone.emplace();
         for (;;) {
             Job job;
             {

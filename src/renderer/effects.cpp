@@ -261,7 +261,7 @@ void BlurInPlace(QImage& image, int r) {
     const qsizetype stride = image.bytesPerLine();
     const int64_t work = int64_t(w) * h;
     constexpr int64_t kSplitWork = 400'000;  // fewer pixels are blurred in one go
-    const int half = work >= kSplitWork ? std::max(1, (h + 1) / 2) : h;
+    const int half = work >= kSplitWork && raster::SharingAllowed() ? std::max(1, (h + 1) / 2) : h;
     BlurScratch& scratch = ThreadScratch();
     RowCopy kept;
     if (half < h) {

@@ -16,37 +16,8 @@ bool TwoCores() {
     return twoCores;
 }
 
-}  // namespace
-
-int SplitPoint(int n, int64_t work, int64_t minWork) {
-    return n < 2 || work < minWork || !TwoCores() ? n : n / 2;
-}
-
-void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn, int64_t minWork) {
-    const int half = SplitPoint(n, work, minWork);
-    if (half >= n) {
-        if (n > 0) fn(0, n);
-        return;
-    }
-    std::exception_ptr failure;
-    std::thread upper([&] {
-        try {
-            fn(half, n);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    try {
-        fn(0, half);
-    } catch (...) {
-        upper.join();
-        throw;
-    }
-    upper.join();
-    if (failure) std::rethrow_exception(failure);
-}
-
-namespace {
+// How many NoSharing live on this thread.
+thread_local int sharingHeldBack = 0;
 
 // One thread that runs posted jobs, one at a time, for the life of the program.
 class Helper {
@@ -115,7 +86,7 @@ void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int
     if (n <= 0) return;
     chunk = std::max(chunk, 1);
     const int ranges = (n - 1) / chunk + 1;
-    if (ranges < 2 || work < minWork || !TwoCores()) {
+    if (ranges < 2 || work < minWork || !SharingAllowed()) {
         for (int begin = 0; begin < n; begin += chunk) fn(begin, std::min(n, begin + chunk));
         return;
     }
@@ -140,6 +111,18 @@ void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int
     take();
     if (shared) helper.Finish();
     if (failure) std::rethrow_exception(failure);
+}
+
+NoSharing::NoSharing() {
+    ++sharingHeldBack;
+}
+
+NoSharing::~NoSharing() {
+    --sharingHeldBack;
+}
+
+bool SharingAllowed() {
+    return TwoCores() && sharingHeldBack == 0;
 }
 
 }  // namespace raster

@@ -6,16 +6,6 @@
 
 namespace raster {
 
-// Calls fn(begin, end) for ranges that together cover [0, n) once each and returns when all
-// calls have returned. With at least `minWork` units of work (`work` in all) and a second
-// core, the upper half runs on one extra thread while the calling thread does the lower
-// half; otherwise fn(0, n) runs alone. fn must not depend on the order of the ranges.
-void SplitRows(int n, int64_t work, const std::function<void(int, int)>& fn,
-               int64_t minWork = 400'000);
-// Where SplitRows(n, work, fn, minWork) starts its upper half: the second range is
-// [SplitPoint, n), and SplitPoint is n when it does not split.
-int SplitPoint(int n, int64_t work, int64_t minWork = 400'000);
-
 // Calls fn(begin, end) for ranges of at most `chunk` units that together cover [0, n) once
 // each, in no set order, and returns when all calls have returned. With at least `minWork`
 // units of work (`work` in all) and a second core, a helper thread that stays for later
@@ -26,5 +16,20 @@ int SplitPoint(int n, int64_t work, int64_t minWork = 400'000);
 // ranges; ShareRows may be called from several threads (one of them gets the helper).
 void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int)>& fn,
                int64_t minWork = 400'000);
+
+// While one lives on a thread, ShareRows there works through all its ranges alone and
+// SharingAllowed() is false: for threads that already keep the cores busy between them,
+// where a helper would only compete with them.
+class NoSharing {
+  public:
+    NoSharing();
+    ~NoSharing();
+    NoSharing(const NoSharing&) = delete;
+    NoSharing& operator=(const NoSharing&) = delete;
+};
+
+// Whether work on this thread may be shared with the helper: there is a second core and no
+// NoSharing lives here.
+bool SharingAllowed();
 
 }  // namespace raster

@@ -4,49 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-TEST(SplitRows, EveryRowOnceWhetherSplitOrNot) {
-    struct Case {
-        int n;
-        int64_t work;
-    };
-    const Case cases[] = {{0, 0},          {1, 10'000'000}, {2, 10'000'000}, {7, 10},
-                          {7, 10'000'000}, {1001, 400'000}, {1001, 399'999}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
-        std::vector<std::atomic<int>> seen(size_t(c.n));
-        std::atomic<int> calls{0};
-        raster::SplitRows(c.n, c.work, [&](int begin, int end) {
-            ASSERT_LE(0, begin);
-            ASSERT_LT(begin, end);
-            ASSERT_LE(end, c.n);
-            ++calls;
-            for (int i = begin; i < end; ++i) ++seen[size_t(i)];
-        });
-        for (int i = 0; i < c.n; ++i) ASSERT_EQ(seen[size_t(i)].load(), 1) << "n " << c.n;
-        EXPECT_LE(calls.load(), 2) << "n " << c.n;
-        if (c.n == 0) {
-            EXPECT_EQ(calls.load(), 0);
-        }
-    }
-}
-
-TEST(SplitRows, AFailureInEitherHalfReachesTheCaller) {
-    for (bool upper : {false, true}) {
-        std::atomic<int> finished{0};
-        EXPECT_THROW(raster::SplitRows(100, 10'000'000,
-                                       [&](int begin, int) {
-                                           if ((begin > 0) == upper)
-                                               throw std::runtime_error("row failed");
-                                           ++finished;
-                                       }),
-                     std::runtime_error);
-        EXPECT_LE(finished.load(), 1);
-    }
-}
 
 TEST(ShareRows, EveryRowOnceInRangesOfTheChunkSize) {
     struct Case {
@@ -113,4 +75,29 @@ TEST(ShareRows, CallersOnSeveralThreadsAndNestedCallsEachCoverTheirRows) {
     share(0);
     other.join();
     for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 2) << i;
+}
+
+TEST(ShareRows, NoSharingKeepsEveryRangeOnTheCallingThread) {
+    const auto threadsUsed = [] {
+        std::mutex lock;
+        std::vector<std::thread::id> ids;
+        raster::ShareRows(400, 1, 10'000'000, [&](int, int) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            const std::lock_guard hold(lock);
+            if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) == ids.end())
+                ids.push_back(std::this_thread::get_id());
+        });
+        return ids;
+    };
+    {
+        const raster::NoSharing outer;
+        { const raster::NoSharing inner; }
+        // Still held back by the outer one.
+        EXPECT_FALSE(raster::SharingAllowed());
+        EXPECT_EQ(threadsUsed(), std::vector{std::this_thread::get_id()});
+    }
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_TRUE(raster::SharingAllowed());
+        EXPECT_EQ(threadsUsed().size(), 2u);
+    }
 }
