@@ -4,6 +4,7 @@
 // program's own loader, renders every caption line in order and writes each image with
 // the save-all file name and the chosen writer.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -72,6 +73,11 @@ class Reporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An export allocates and frees the same large buffers for every file (the encoders'
+    // tables, the renderers' rows) on several threads: kept by the allocator for the next
+    // file, they are not new pages each time, each page a fault on its first use.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes about the headless platform are not the user's business; set
     // BREVIN_DEBUG to see them.
