@@ -71,22 +71,43 @@ T* AtLeast(std::vector<T>& buffer, size_t n) {
     return buffer.data();
 }
 
-// Window counts up to kMaxFloatCount are divided in single precision where the window has
-// all its columns: q = trunc((sum + 0.5) * fl(1 / count)). With n the count and sum <= 255 n
-// < 2^22, sum + 0.5 is exact in a float; the two roundings (of 1 / n and of the product)
-// move the product by less than 255.04 * (2^-23 + 2^-48) < 3.05e-5, while (sum + 0.5) / n
-// lies at least 0.5 / n >= 3.1e-5 inside (q, q + 1) for q = sum div n. So the truncation
-// gives exactly sum div n.
+// Where the window has all its columns, its sum is divided in floating point:
+// q = trunc((sum + 0.5) * fl(1 / n)) for the count n. As sum div n = q, (sum + 0.5) / n lies
+// at least 0.5 / n inside (q, q + 1), and the two roundings (of 1 / n and of the product)
+// move the product by less than 255.5 (2 eps + eps^2), eps the precision's unit roundoff;
+// sum + 0.5 <= 255 n + 0.5 must be exact as well.
+// - float (eps = 2^-24), counts up to kMaxFloatCount: 255 n < 2^22, and the error stays
+//   below 255.5 * 2^-23 < 3.05e-5 <= 0.5 / 16000;
+// - double (eps = 2^-53), counts up to kMaxDoubleCount: sums fit an int32, and the error
+//   stays below 2^-44, far inside 0.5 / n.
+// Either way the truncation gives exactly sum div n.
 constexpr uint64_t kMaxFloatCount = 16'000;
 static_assert(255 * kMaxFloatCount < (uint64_t(1) << 22));
+constexpr uint64_t kMaxDoubleCount = 8'000'000;
+static_assert(255 * kMaxDoubleCount < (uint64_t(1) << 31));
+
+// Writes the pixels [x0, x1) of a row from the window sums of count n each, divided in the
+// floating-point type Real (see above).
+template <typename Real>
+void DivideFullWindows(QRgb* out, const uint32_t* sumB, const uint32_t* sumG, const uint32_t* sumR,
+                       int x0, int x1, uint64_t n) {
+    const Real inverse = Real(1) / Real(n);
+    // Through int32: a float converts to it in one vector instruction.
+    const auto quotient = [inverse](uint32_t sum) {
+        return uint32_t(int32_t((Real(int32_t(sum)) + Real(0.5)) * inverse));
+    };
+    for (int x = x0; x < x1; ++x)
+        out[x] =
+            0xFF000000u | (quotient(sumR[x]) << 16) | (quotient(sumG[x]) << 8) | quotient(sumB[x]);
+}
 
 // Blurs rows [y0, y1) of the image (RGB32) in place with radius r, 1 <= r <= max(width,
 // height), reading every row outside [y0, y1) that `kept` holds from there: another range
 // may be blurring those at the same time. ColumnSum holds one channel of a column over the
 // window's rows. With kReciprocal the window sums are divided by multiplying with the
 // reciprocal of the count (exact for counts up to kMaxReciprocalCount) or, where the
-// window has all its columns and its count allows, in single precision (kMaxFloatCount);
-// otherwise by plain division.
+// window has all its columns, in floating point (DivideFullWindows); otherwise by plain
+// division.
 template <typename ColumnSum, bool kReciprocal>
 void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1,
               const RowCopy& kept, std::vector<QRgb>& ringBuffer) {
@@ -110,8 +131,9 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
     const int maxColumns = std::min(2 * r + 1, w);
     // The windows with all 2r + 1 columns: x in [fullBegin, fullEnd).
     const int fullBegin = std::min(r, w), fullEnd = std::max(fullBegin, w - r);
-    const bool floatFull =
-        kReciprocal && uint64_t(2 * r + 1) * uint64_t(std::min(2 * r + 1, h)) <= kMaxFloatCount;
+    // The largest count of a window with all its columns.
+    const uint64_t fullCount = uint64_t(2 * r + 1) * uint64_t(std::min(2 * r + 1, h));
+    const bool realFull = kReciprocal && fullCount <= kMaxDoubleCount;
     // Per number of columns: the reciprocal of the window's count for the current row.
     std::vector<uint64_t> reciprocal(kReciprocal ? maxColumns + 1 : 0);
     int reciprocalRows = 0;  // the row count the reciprocals were made for
@@ -222,17 +244,18 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
             }
             out[x] = QRgb(0xFF000000u | (qr << 16) | (qg << 8) | qb);
         };
-        if (floatFull) {
-            for (x = 0; x < fullBegin; ++x) put(x);
-            const float inverse = 1.0f / float(uint32_t(2 * r + 1) * rows);
-            // Through int32: a float converts to it in one vector instruction.
-            const auto quotient = [inverse](WindowSum sum) {
-                return uint32_t(int32_t((float(int32_t(sum)) + 0.5f) * inverse));
-            };
-            for (x = fullBegin; x < fullEnd; ++x)
-                out[x] = 0xFF000000u | (quotient(winR[x]) << 16) | (quotient(winG[x]) << 8) |
-                         quotient(winB[x]);
-            for (x = fullEnd; x < w; ++x) put(x);
+        if constexpr (kReciprocal) {
+            if (realFull) {
+                for (x = 0; x < fullBegin; ++x) put(x);
+                const uint64_t n = uint64_t(2 * r + 1) * rows;
+                if (fullCount <= kMaxFloatCount)
+                    DivideFullWindows<float>(out, winB, winG, winR, fullBegin, fullEnd, n);
+                else
+                    DivideFullWindows<double>(out, winB, winG, winR, fullBegin, fullEnd, n);
+                for (x = fullEnd; x < w; ++x) put(x);
+            } else {
+                for (x = 0; x < w; ++x) put(x);
+            }
         } else {
             for (x = 0; x < w; ++x) put(x);
         }

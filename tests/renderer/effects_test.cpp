@@ -131,11 +131,11 @@ TEST(Blur, LargeImagesSharedBetweenThreadsEqualTheWindowMeans) {
 
 TEST(Blur, WindowSumsAtTheEdgeOfAQuotientDivideExactly) {
     // A window whose sum is an exact multiple of its count, or one less, is where a division
-    // that is off by the least amount gives the wrong quotient. Full windows of the largest
-    // radii up to 62 (counts up to 125 x 125) and a few below: in each image the red
-    // channel is v everywhere (sum v n), green is v with one pixel v - 1 (sum v n - 1) and
-    // blue is v with one pixel v + 1 (sum v n + 1).
-    for (int r : {1, 7, 45, 61, 62, 63}) {
+    // that is off by the least amount gives the wrong quotient. Full windows of radii on
+    // both sides of 62 (counts up to and above 125 x 125, where single precision ends):
+    // in each image the red channel is v everywhere (sum v n), green is v with one pixel
+    // v - 1 (sum v n - 1) and blue is v with one pixel v + 1 (sum v n + 1).
+    for (int r : {1, 7, 45, 61, 62, 63, 200}) {
         SCOPED_TRACE("r=" + std::to_string(r));
         const int side = 2 * r + 1;
         for (int v : {1, 2, 100, 127, 128, 200, 254}) {
