@@ -419,63 +419,71 @@ namespace raster {
 
 namespace {
 
-// Red and blue of a pixel summed in one word (16 bits each), green in another.
+// Red and blue of a pixel summed in one word (16 bits each), green in another (bits 8 to
+// 23, for s up to 16).
 inline void AddPixel(QRgb p, uint32_t& rb, uint32_t& g) {
     rb += p & 0x00FF00FFu;
     g += p & 0x0000FF00u;
 }
 
-// The column sums of the s rows at `rows` over `wide` columns. kS > 0 fixes s at compile
-// time, so that the rows are summed in registers and the columns vectorise.
-template <int kS>
-void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* __restrict rb,
-                uint32_t* __restrict g) {
+// The column sums of the s rows at `rows` over `wide` columns. With a key, the pixels of
+// its colour (`key` with its unused byte 0) are counted on the way: in `count` for
+// kS = 0, and otherwise in the free low byte of the green sums (at most 81 of them for
+// the largest fixed s, 9). kS > 0 fixes s at compile time, so that the rows are summed in
+// registers and the columns vectorise.
+template <int kS, bool kKeyed>
+__attribute__((always_inline)) inline void SumColumnsBody(const QRgb* const* rows, int s, int wide,
+                                                          uint32_t* __restrict rb,
+                                                          uint32_t* __restrict g,
+                                                          uint32_t* __restrict count, QRgb key) {
     if constexpr (kS > 0) {
         const QRgb* r[kS];
         for (int j = 0; j < kS; ++j) r[j] = rows[j];
         for (int x = 0; x < wide; ++x) {
             uint32_t srb = 0, sg = 0;
-            for (int j = 0; j < kS; ++j) AddPixel(r[j][x], srb, sg);
-            rb[x] = srb;
-            g[x] = sg;
-        }
-    } else {
-        std::fill(rb, rb + wide, 0);
-        std::fill(g, g + wide, 0);
-        for (int j = 0; j < s; ++j)
-            for (int x = 0; x < wide; ++x) AddPixel(rows[j][x], rb[x], g[x]);
-    }
-}
-
-// SumColumns, counting per column the pixels whose colour is `key` on the way.
-template <int kS>
-void SumColumnsKeyed(const QRgb* const* rows, int s, int wide, uint32_t* __restrict rb,
-                     uint32_t* __restrict g, uint32_t* __restrict count, QRgb key) {
-    if constexpr (kS > 0) {
-        const QRgb* r[kS];
-        for (int j = 0; j < kS; ++j) r[j] = rows[j];
-        for (int x = 0; x < wide; ++x) {
-            uint32_t srb = 0, sg = 0, c = 0;
             for (int j = 0; j < kS; ++j) {
                 const QRgb p = r[j][x];
-                AddPixel(p, srb, sg);
-                c += ((p ^ key) & 0x00FFFFFFu) == 0;
+                const uint32_t redBlue = p & 0x00FF00FFu, green = p & 0x0000FF00u;
+                srb += redBlue;
+                sg += green;
+                // The sums' masks give the colour without the unused byte for the test.
+                if constexpr (kKeyed) sg += (redBlue | green) == key;
             }
             rb[x] = srb;
             g[x] = sg;
-            count[x] = c;
         }
     } else {
         std::fill(rb, rb + wide, 0);
         std::fill(g, g + wide, 0);
-        std::fill(count, count + wide, 0);
+        if constexpr (kKeyed) std::fill(count, count + wide, 0);
         for (int j = 0; j < s; ++j)
             for (int x = 0; x < wide; ++x) {
                 AddPixel(rows[j][x], rb[x], g[x]);
-                count[x] += ((rows[j][x] ^ key) & 0x00FFFFFFu) == 0;
+                if constexpr (kKeyed) count[x] += (rows[j][x] & 0x00FFFFFFu) == key;
             }
     }
 }
+
+template <int kS, bool kKeyed>
+void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint32_t* g,
+                uint32_t* count, QRgb key) {
+    SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+}
+
+#if defined(__x86_64__)
+// Where the processor has them, the sums run on wider vectors.
+template <int kS, bool kKeyed>
+__attribute__((target("avx2"))) void SumColumnsAvx2(const QRgb* const* rows, int s, int wide,
+                                                    uint32_t* rb, uint32_t* g, uint32_t* count,
+                                                    QRgb key) {
+    SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+}
+
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
 
 // Calls f with std::integral_constant<int, s> for the sampling factors the editor offers (and
 // 2 and 4), so that their column sums are unrolled, and with 0 for any other s.
@@ -504,46 +512,61 @@ void WithFixedS(int s, F&& f) {
 // The keyed image of a KeyedReduction: each of its pixels gets alpha from the count of key
 // pixels in its block and the mean colour of the others.
 struct KeyedOutput {
-    QRgb key = 0;  // the key as a working pixel, alpha ignored
+    QRgb key = 0;  // the key as a working pixel, its unused byte 0
     uchar* bits = nullptr;
     qsizetype stride = 0;
+    std::vector<uint64_t> reciprocals;  // index k up to s * s: the rounded-up 2^32 / k
 };
 
-// Output row y of the keyed image from a block row's column sums and key counts: k of
-// the s * s pixels of a block are not the key; alpha = 255 k / s^2 rounded half up, each
-// channel the sum of the k others divided by k, truncated; a block of key pixels only is
-// transparent black.
-void KeyedRow(int s, int W, const uint32_t* rb, const uint32_t* g, const KeyedOutput& keyed,
-              const uint32_t* keyCount, int y, const QRgb* plain) {
-    const QRgb key = keyed.key & 0x00FFFFFFu;
-    const uint32_t area = uint32_t(s) * s;
-    const uint32_t kr = qRed(key), kg = qGreen(key), kb = qBlue(key);
-    QRgb* out = reinterpret_cast<QRgb*>(keyed.bits + y * keyed.stride);
-    for (int x = 0; x < W; ++x) {
-        uint32_t keys = 0;
-        for (int i = x * s; i < x * s + s; ++i) keys += keyCount[i];
-        // Blocks without the key are the plain pixel; blocks of the key alone are clear.
-        if (keys == 0) {
-            out[x] = plain[x];
-            continue;
-        }
-        if (keys == area) {
-            out[x] = 0;
-            continue;
-        }
+// The keyed pixel of a block whose channel sums (below 65536 each) include `keys` key
+// pixels: k of the s * s pixels are not the key; alpha = 255 k / s^2 rounded half up, each
+// channel the sum of the k others divided by k, truncated (exactly, through the rounded-up
+// reciprocal); a block of key pixels only is transparent black, one without them the
+// plain pixel.
+inline QRgb KeyedPixel(uint32_t red, uint32_t green, uint32_t blue, uint32_t keys, uint32_t area,
+                       const KeyedOutput& keyed, QRgb plain) {
+    if (keys == 0) return plain;
+    if (keys == area) return 0;
+    const uint32_t k = area - keys;
+    const uint64_t recip = keyed.reciprocals[k];
+    const QRgb key = keyed.key;
+    const uint32_t r = uint32_t((uint64_t(red - keys * qRed(key)) * recip) >> 32);
+    const uint32_t g = uint32_t((uint64_t(green - keys * qGreen(key)) * recip) >> 32);
+    const uint32_t b = uint32_t((uint64_t(blue - keys * qBlue(key)) * recip) >> 32);
+    const uint32_t alpha = (510 * k + area) / (2 * area);
+    return (alpha << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Output row y (and with `keyed` the keyed image's row y) from the column sums of its block
+// row: the s columns of each block are summed, and the mean divides by s * s exactly
+// through a rounded-up 32-bit reciprocal (exact for sums below 65536).
+template <int kS, bool kKeyed>
+void OutputRow(int s, int W, const uint32_t* rb, const uint32_t* g, const uint32_t* count,
+               QRgb* out, const KeyedOutput* keyed, int y) {
+    const int step = kS > 0 ? kS : s;
+    const uint32_t area = uint32_t(step) * step;
+    const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
+    QRgb* keyedOut = kKeyed ? reinterpret_cast<QRgb*>(keyed->bits + y * keyed->stride) : nullptr;
+    for (int x = 0; x < W; ++x, rb += step, g += step) {
         uint32_t srb = 0, sg = 0;
-        for (int i = x * s; i < x * s + s; ++i) {
-            srb += rb[i];
-            sg += g[i];
+        for (int k = 0; k < step; ++k) {
+            srb += rb[k];
+            sg += g[k];
         }
-        const uint32_t k = area - keys;
-        // Sums below 65536 divided by k through a rounded-up reciprocal: exact.
-        const uint64_t recip = ((uint64_t(1) << 32) + k - 1) / k;
-        const uint32_t r = uint32_t((uint64_t((srb >> 16) - keys * kr) * recip) >> 32);
-        const uint32_t b = uint32_t((uint64_t((srb & 0xFFFF) - keys * kb) * recip) >> 32);
-        const uint32_t gg = uint32_t((uint64_t((sg >> 8) - keys * kg) * recip) >> 32);
-        const uint32_t alpha = (510 * k + area) / (2 * area);
-        out[x] = (alpha << 24) | (r << 16) | (gg << 8) | b;
+        const uint32_t red = srb >> 16, blue = srb & 0xFFFF, green = sg >> 8;
+        const uint32_t r = uint32_t((uint64_t(red) * recip) >> 32);
+        const uint32_t b = uint32_t((uint64_t(blue) * recip) >> 32);
+        const uint32_t gg = uint32_t((uint64_t(green) * recip) >> 32);
+        out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
+        if constexpr (kKeyed) {
+            uint32_t keys = sg & 0xFF;
+            if constexpr (kS == 0) {
+                keys = 0;
+                for (int k = 0; k < step; ++k) keys += count[k];
+                count += step;
+            }
+            keyedOut[x] = KeyedPixel(red, green, blue, keys, area, *keyed, out[x]);
+        }
     }
 }
 
@@ -551,47 +574,37 @@ void KeyedRow(int s, int W, const uint32_t* rb, const uint32_t* g, const KeyedOu
 // kept in rb and g (at least W * s each) and the row pointers in rows (s of them).
 // `blend`, when given, is applied to every pixel of the source rows first and written back;
 // without it the source is only read. With `keyed`, the row of the keyed image too, the key
-// pixels counted per column in keyCount (W * s).
+// pixels counted per column in keyCount (W * s) where s has no fixed form.
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
                 qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
                 uint32_t* rb, uint32_t* g, const QRgb** rows, const KeyedOutput* keyed,
                 uint32_t* keyCount) {
     const int wide = W * s;
-    // The s rows of a block are summed column by column first, then the s columns of each
-    // block: red and blue stay within 16 bits each as s*s*255 < 65536 for s <= 16. The
-    // mean divides by s*s exactly through a rounded-up 32-bit reciprocal (exact for sums
-    // below 65536).
-    const uint32_t area = uint32_t(s) * s;
-    const uint64_t recip = ((uint64_t(1) << 32) + area - 1) / area;
-    const QRgb keyPixel = keyed ? keyed->key & 0x00FFFFFFu : 0;
     for (int y = y0; y < y1; ++y) {
         for (int j = 0; j < s; ++j) {
             QRgb* in = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * s + j) * stride);
             if (blend) BlendRow(in, sourceWidth, *blend);
             rows[j] = in;
         }
+        QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
         WithFixedS(s, [&](auto fixed) {
             constexpr int kS = decltype(fixed)::value;
+            const auto run = [&](auto keyedConstant) {
+                constexpr bool kKeyed = decltype(keyedConstant)::value;
+                const QRgb key = kKeyed ? keyed->key : 0;
+#if defined(__x86_64__)
+                if (HasAvx2())
+                    SumColumnsAvx2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
+                else
+#endif
+                    SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
+                OutputRow<kS, kKeyed>(s, W, rb, g, keyCount, out, keyed, y);
+            };
             if (keyed)
-                SumColumnsKeyed<kS>(rows, s, wide, rb, g, keyCount, keyPixel);
+                run(std::true_type());
             else
-                SumColumns<kS>(rows, s, wide, rb, g);
+                run(std::false_type());
         });
-        QRgb* out = reinterpret_cast<QRgb*>(finalBits + y * finalStride);
-        const uint32_t* prb = rb;
-        const uint32_t* pg = g;
-        for (int x = 0; x < W; ++x, prb += s, pg += s) {
-            uint32_t srb = 0, sg = 0;
-            for (int k = 0; k < s; ++k) {
-                srb += prb[k];
-                sg += pg[k];
-            }
-            const uint32_t r = uint32_t((uint64_t(srb >> 16) * recip) >> 32);
-            const uint32_t b = uint32_t((uint64_t(srb & 0xFFFF) * recip) >> 32);
-            const uint32_t gg = uint32_t((uint64_t(sg >> 8) * recip) >> 32);
-            out[x] = 0xFF000000u | (r << 16) | (gg << 8) | b;
-        }
-        if (keyed) KeyedRow(s, W, rb, g, *keyed, keyCount, y, out);
     }
 }
 
@@ -638,7 +651,12 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
     if (key) {
         *key->keyed = QImage(W, H, QImage::Format_ARGB32);
         if (key->keyed->isNull()) return QImage();
-        keyedOut = {PixelOf(key->key), key->keyed->bits(), key->keyed->bytesPerLine()};
+        keyedOut = {
+            PixelOf(key->key) & 0x00FFFFFFu, key->keyed->bits(), key->keyed->bytesPerLine(), {}};
+        const uint64_t area = uint64_t(s) * s;
+        keyedOut.reciprocals.resize(area + 1);
+        for (uint64_t k = 1; k <= area; ++k)
+            keyedOut.reciprocals[k] = ((uint64_t(1) << 32) + k - 1) / k;
     }
     BlendTables tables;
     if (blend) tables = MakeBlendTables(blend->over, blend->percent);

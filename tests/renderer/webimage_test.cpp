@@ -46,7 +46,8 @@ TEST(AlphaEdges, TheKeyedReductionFollowsTheRuleExactly) {
     // coverage: blocks of only key pixels (k = 0), none, and key pixels on block borders.
     const TColor key = RGB(10, 200, 30);
     std::mt19937 rng(7);
-    for (const int s : {1, 3, 9}) {
+    // The editor's factors, and factors without a form of their own up to the largest.
+    for (const int s : {1, 2, 3, 6, 9, 16}) {
         SCOPED_TRACE(testing::Message() << "S=" << s);
         const int w = 13 * s, h = 7 * s;
         QImage work(w, h, QImage::Format_RGB32);
