@@ -1,5 +1,6 @@
 // "save all buttons" of 100 captions in the first-run style at anti-alias factor 9, in each
-// image format, into a temporary folder.
+// image format, into a temporary folder. Files per second of wall time: the files render
+// and encode on worker threads.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ BENCHMARK(BM_SaveAll100)
     ->Arg(IndexOf(ImageFormat::Gif))
     ->Arg(IndexOf(ImageFormat::Jpeg))
     ->Unit(benchmark::kSecond)
+    ->UseRealTime()
     ->Iterations(1);
 
 }  // namespace

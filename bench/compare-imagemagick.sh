@@ -70,7 +70,7 @@ for round in $(seq 1 "$rounds"); do
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
-printf 'median: brevin-render %.3f s (%.1f ms per caption), ImageMagick %.3f s, ratio %.1f (target >= 30)\n' \
+printf 'median: brevin-render %.3f s (%.1f ms per caption), ImageMagick %.3f s, ratio %.1f (target >= 80)\n' \
     "$(median "${brevin_times[@]}")" "$(echo "$(median "${brevin_times[@]}") * 50" | bc -l)" \
     "$(median "${im_times[@]}")" "$(median "${ratios[@]}")"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,24 +33,39 @@ namespace raster {
 
 namespace {
 
-// Working images are large and are filled at once: their memory comes in huge pages where
-// the system offers them, so that the first fill takes a few page faults instead of one
-// per 4 KB.
+// Working images are large and are filled at once: their memory is a mapping of its own in
+// huge pages where the system offers them, so that the first fill takes a few page faults
+// instead of one per 4 KB. A mapping of its own, because memory advised so and then
+// returned to the heap would make every later small allocation there a huge page.
 constexpr size_t kHugePage = size_t(2) << 20;
+
+void Unmap(void* info) {
+    const auto* mapping = static_cast<const std::pair<void*, size_t>*>(info);
+    munmap(mapping->first, mapping->second);
+    delete mapping;
+}
 
 QImage HugePageImage(int w, int h) {
     const size_t stride = size_t(w) * 4;
     if (stride / 4 != size_t(w) || size_t(h) > SIZE_MAX / stride) return QImage();
     const size_t bytes = stride * size_t(h);
-    if (bytes < 2 * kHugePage || bytes > SIZE_MAX - kHugePage) return QImage();
+    if (bytes < 2 * kHugePage || bytes > SIZE_MAX / 2) return QImage();
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, rounded);
-    if (!memory) return QImage();
+    // Mapped one huge page larger, then cut to the aligned part.
+    void* mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return QImage();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (aligned - start < kHugePage)
+        munmap(reinterpret_cast<void*>(aligned + rounded), kHugePage - (aligned - start));
+    void* memory = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
     madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: failing changes nothing
 #endif
-    return QImage(static_cast<uchar*>(memory), w, h, qsizetype(stride), QImage::Format_RGB32,
-                  std::free, memory);
+    return QImage(static_cast<uchar*>(memory), w, h, qsizetype(stride), QImage::Format_RGB32, Unmap,
+                  new std::pair<void*, size_t>(memory, rounded));
 }
 
 }  // namespace
