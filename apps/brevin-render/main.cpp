@@ -4,7 +4,6 @@
 // program's own loader, renders every caption line in order and writes each image with
 // the save-all file name and the chosen writer.
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -18,6 +17,7 @@
 #include "export/naming.h"
 #include "export/writers.h"
 #include "platform/error.h"
+#include "platform/memory.h"
 #include "platform/version.h"
 #include "project/projectstate.h"
 #include "project/saveall.h"
@@ -73,11 +73,7 @@ class Reporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An export allocates and frees the same large buffers for every file (the encoders'
-    // tables, the renderers' rows) on several threads: kept by the allocator for the next
-    // file, they are not new pages each time, each page a fault on its first use.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's own notes about the headless platform are not the user's business; set
     // BREVIN_DEBUG to see them.

@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "coloredit/editcolorsform.h"
+#include "platform/memory.h"
 #include "ui/mainform.h"
 #include "ui/webbrowser.h"
 
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevin"));
