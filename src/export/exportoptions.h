@@ -62,6 +62,10 @@ struct ExportOptions {
     ScaleSet scales;
     bool webpLossless = true;
     int webpQuality = 90;  // 0..100, for lossy WebP
+    // The button's states stacked in one image per caption instead of a file per state.
+    bool sprite = false;
+    // Save all also writes buttons.css and buttons.html into the folder.
+    bool css = false;
 };
 
 // Whether alpha edges can apply: a transparent colour chosen and a format that keeps alpha.

@@ -106,6 +106,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         {"web", "scales", T, "1", nullptr, [](P p) { return p.Export().scales.Text(); }, true},
         {"web", "webplossless", F, "1", nullptr, [](P p) { return Flag(p.Export().webpLossless); }, true},
         {"web", "webpquality", I, "90", nullptr, [](P p) { return Number(p.Export().webpQuality); }, true},
+        {"web", "sprite", F, "0", nullptr, [](P p) { return Flag(p.Export().sprite); }, true},
+        {"web", "css", F, "0", nullptr, [](P p) { return Flag(p.Export().css); }, true},
     };
     // clang-format on
     return keys;

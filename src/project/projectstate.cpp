@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "platform/safefile.h"
 #include "platform/strtoint.h"
+#include "project/buttonstates.h"
 #include "project/projectkeys.h"
 
 namespace {
@@ -492,6 +493,52 @@ void ProjectState::SetWebpLossless(bool on) {
 void ProjectState::SetWebpQuality(int v) {
     export_.webpQuality = std::clamp(v, 0, 100);
 }
+void ProjectState::SetSprite(bool on) {
+    export_.sprite = on;
+}
+void ProjectState::SetCss(bool on) {
+    export_.css = on;
+}
+
+const StateOverrides& ProjectState::State(ButtonState state) const {
+    static const StateOverrides kNone;
+    return state == ButtonState::Normal ? kNone : states_[size_t(state) - 1];
+}
+
+void ProjectState::SetStateUsed(ButtonState state, bool on) {
+    if (state == ButtonState::Normal) return;
+    StateOverrides& s = states_[size_t(state) - 1];
+    if (on && !s.use && s.values.empty()) s.values = FirstStateOverrides(*this, state);
+    s.use = on;
+    Mark();
+}
+
+void ProjectState::SetStateOverride(ButtonState state, const QString& key,
+                                    const std::optional<QString>& value) {
+    if (state == ButtonState::Normal) return;
+    const ProjectKey* named = StateKeyNamed(key);
+    if (!named) return;
+    std::map<QString, QString>& values = states_[size_t(state) - 1].values;
+    if (value)
+        values[StateKeyName(*named)] = *value;
+    else
+        values.erase(StateKeyName(*named));
+    Mark();
+}
+
+void ProjectState::SetStateOverrides(ButtonState state, const StateOverrides& overrides) {
+    if (state == ButtonState::Normal) return;
+    states_[size_t(state) - 1] = overrides;
+    Mark();
+}
+
+std::vector<ButtonState> ProjectState::StatesOn() const {
+    std::vector<ButtonState> on{ButtonState::Normal};
+    for (ButtonState s : kExtraStates)
+        if (State(s).use) on.push_back(s);
+    return on;
+}
+
 void ProjectState::SetSaveAs(int index) {
     export_.format = FormatAt(ChoiceIndex(index, int(Formats().size())));
 }
@@ -745,6 +792,8 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
     SetScales(ScaleSet::Parse(text(kWeb, "scales")));
     SetWebpLossless(boolean(kWeb, "webplossless"));
     SetWebpQuality(integer(kWeb, "webpquality"));
+    SetSprite(boolean(kWeb, "sprite"));
+    SetCss(boolean(kWeb, "css"));
     emit valuesChanged();
 }
 
@@ -779,7 +828,10 @@ void ProjectState::ReadProjectFile(const QString& path) {
         // Every project is read over the same button, the one the editor starts with, so a
         // file gives the same style whatever was open before and however it is opened.
         ResetToStartingButton();
+        for (ButtonState state : kExtraStates) states_[size_t(state) - 1] = {};
         ReadKeys(ini, ReadOptions{});
+        for (ButtonState state : kExtraStates)
+            states_[size_t(state) - 1] = ReadStateSection(ini, state);
     } catch (...) {
         ShowProjectTitle(path);
         SetModified(false);
@@ -795,6 +847,7 @@ void ProjectState::WriteProjectFile(const QString& path) {
     // still counts as unsaved.
     IniFile ini(path);
     WriteKeys(ini);
+    for (ButtonState state : kExtraStates) WriteStateSection(ini, state, State(state));
     ini.UpdateFile();
     ShowProjectTitle(path);
     SetModified(false);

@@ -8,11 +8,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "export/buttonpage.h"
 #include "export/exportoptions.h"
 #include "export/naming.h"
 #include "renderer/zandel.h"
@@ -48,6 +51,17 @@ struct ReadOptions {
 // One key of a project with its value as text.
 struct KeyValue {
     QString section, key, value;
+};
+
+// The overrides of a button state besides the normal one (buttonstates.h).
+struct StateOverrides {
+    bool use = false;
+    // By key name "section.key", spelled as the key table spells it; the value as a project
+    // file writes it. A value that does not read as its key's type is kept (and written
+    // back) but ignored: the key follows the normal style.
+    std::map<QString, QString> values;
+
+    bool operator==(const StateOverrides&) const = default;
 };
 
 class ProjectState : public QObject {
@@ -195,6 +209,21 @@ class ProjectState : public QObject {
     void SetWebpLossless(bool on);
     void SetWebpQuality(int v);  // 0..100
 
+    void SetSprite(bool on);
+    void SetCss(bool on);
+
+    // The hover and pressed states (ButtonState::Normal has none).
+    const StateOverrides& State(ButtonState state) const;
+    // Switches a state on or off; switched on for the first time without overrides, it
+    // gets its first ones (FirstStateOverrides).
+    void SetStateUsed(ButtonState state, bool on);
+    // Sets or (with nullopt) removes one override, by its name "section.key".
+    void SetStateOverride(ButtonState state, const QString& key,
+                          const std::optional<QString>& value);
+    void SetStateOverrides(ButtonState state, const StateOverrides& overrides);
+    // The states that are on, normal first, in the order of a sprite sheet.
+    std::vector<ButtonState> StatesOn() const;
+
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }
     void SetAntiAliasIndex(int index);
@@ -293,6 +322,7 @@ class ProjectState : public QObject {
     bool textureButton_ = false, imageTransparent_ = true, textureText_ = false;
     int displayIndex_ = 2, xPos_ = 0, yPos_ = 0, bevelIntensity_ = 50;
     ExportOptions export_;
+    std::array<StateOverrides, 2> states_;  // hover, pressed
     int antiAlias_ = 0;
     bool usePredefPaths_ = false;
     std::optional<QString> projectFile_;

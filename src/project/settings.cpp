@@ -138,6 +138,6 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
     write("font", {"cbAntiAliasFont"});
     write("texture", {"usete", "filete", "inten"});
     write("paths", {"use"});
-    write("web", {"alpha", "scales", "webplossless", "webpquality"});
+    write("web", {"alpha", "scales", "webplossless", "webpquality", "sprite", "css"});
     ini.WriteString("options", "cTaal", app.language);
 }

@@ -80,6 +80,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetScales(ScaleSet::Of({1, 3}));
     project.SetWebpLossless(false);
     project.SetWebpQuality(40);
+    project.SetSprite(true);
+    project.SetCss(true);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())

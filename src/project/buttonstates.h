@@ -1,0 +1,57 @@
+#pragma once
+// The hover and pressed states of a button: each is the normal style with some of its
+// style keys overridden. A key without an override follows the normal style, also when
+// that changes later. In a project file a state is a section of its own ("hover",
+// "pressed") with "use" and the overrides as "section.key=value" in the value encoding
+// of the normal sections.
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "export/buttonpage.h"
+#include "project/projectstate.h"
+
+class IniFile;
+struct ProjectKey;
+
+// The states besides the normal one, in the order of a sprite sheet.
+inline constexpr ButtonState kExtraStates[] = {ButtonState::Hover, ButtonState::Pressed};
+
+// The section of a state in a project file: "hover" or "pressed" ("normal" for the other).
+QString StateSectionName(ButtonState state);
+
+// Whether a state may override the key: the keys of the sections dimensions (but left and
+// top), colors, font, gradient, gradientT, 3d, shadow, trans and texture.
+bool IsStateKey(const ProjectKey& key);
+// "section.key" of a key of the table.
+QString StateKeyName(const ProjectKey& key);
+// The key of the table that a name "section.key" names (compared ignoring case), if it is
+// one a state may override.
+const ProjectKey* StateKeyNamed(const QString& name);
+// Whether the value reads as a value of the key's type (a number, a flag, a colour).
+bool StateValueReads(const ProjectKey& key, const QString& value);
+
+// Reads a state's section of the file: "use" and every override of a key a state may
+// override; other lines are left alone. A file without the section gives no overrides.
+StateOverrides ReadStateSection(const IniFile& ini, ButtonState state);
+// Writes a state's section: "use" and the overrides, and removes the lines of keys a state
+// may override that no longer have one; other lines of the section stay. A state that is
+// off and has no overrides writes nothing and removes its section's known lines, so a
+// project without states writes the same file as before they existed.
+void WriteStateSection(IniFile& ini, ButtonState state, const StateOverrides& overrides);
+
+// The keys of the project with the state's overrides in place of their values: the project
+// file that gives the state's style.
+std::vector<KeyValue> StateKeyValues(const ProjectState& project, const StateOverrides& overrides);
+
+// The style of a state: the normal style for ButtonState::Normal, otherwise the style a
+// project gives with the state's overrides in its normal sections. Textures the state
+// does not name another file for are the normal style's images, not read again.
+ButtonStyle StateStyle(const ProjectState& project, ButtonState state);
+
+// The first overrides of a state the user switches on: hover lightens the face colour (and
+// the gradient's colours while the gradient is on) by a visible step; pressed shows the
+// button down and moves the caption one pixel right and down through the margins.
+std::map<QString, QString> FirstStateOverrides(const ProjectState& project, ButtonState state);

@@ -1,0 +1,155 @@
+#include "project/buttonstates.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/inifile.h"
+#include "renderer/buttonrenderer.h"
+
+namespace {
+
+QString WriteText(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(text);
+    return path;
+}
+
+const QByteArray kNormal =
+    "[dimensions]\r\nbutwidth=90\r\nbutheight=28\r\ntopmar=0\r\n"
+    "[colors]\r\nbackground=$00A40000\r\n"
+    "[text]\r\nmorecaptions=Home\r\n";
+
+}  // namespace
+
+TEST(ButtonStates, TheSectionsReadWhatAStateMayOverrideAndKeepEveryOtherLine) {
+    QTemporaryDir dir;
+    const QString path =
+        WriteText(dir, "p.btn",
+                  kNormal +
+                      "[hover]\r\nuse=1\r\nColors.Background=$00FF8000\r\ndimensions.topmar=2\r\n"
+                      "colors.font=not a colour\r\nfoo.bar=1\r\ntext.prefix=x\r\n"
+                      "dimensions.left=5\r\n");
+    ProjectState project;
+    project.ReadProjectFile(path);
+    const StateOverrides& hover = project.State(ButtonState::Hover);
+    EXPECT_TRUE(hover.use);
+    // Spelled as the key table spells them; keys outside the style sections and unknown
+    // keys are not overrides.
+    const std::map<QString, QString> expected = {{"colors.background", "$00FF8000"},
+                                                 {"colors.font", "not a colour"},
+                                                 {"dimensions.topmar", "2"}};
+    EXPECT_EQ(hover.values, expected);
+    EXPECT_FALSE(project.State(ButtonState::Pressed).use);
+
+    // The unreadable colour follows the normal style.
+    const ButtonStyle style = StateStyle(project, ButtonState::Hover);
+    EXPECT_EQ(style.FColor, TColor(0x00FF8000));
+    EXPECT_EQ(style.FTopMargin, 2);
+    EXPECT_EQ(style.FFont.color, project.Button().Style().FFont.color);
+    EXPECT_EQ(style.FWidth, 90);
+
+    // Writing back: an override taken away loses its line; the unreadable one, the unknown
+    // lines and the other keys of the section stay.
+    project.SetStateOverride(ButtonState::Hover, "dimensions.topmar", std::nullopt);
+    project.WriteProjectFile(path);
+    const IniFile written(path);
+    EXPECT_FALSE(written.ValueExists("hover", "dimensions.topmar"));
+    EXPECT_EQ(written.ReadString("hover", "colors.background", ""), "$00FF8000");
+    EXPECT_EQ(written.ReadString("hover", "colors.font", ""), "not a colour");
+    EXPECT_EQ(written.ReadString("hover", "foo.bar", ""), "1");
+    EXPECT_EQ(written.ReadString("hover", "text.prefix", ""), "x");
+    EXPECT_FALSE(written.SectionExists("pressed"));
+}
+
+TEST(ButtonStates, AProjectWithoutStatesWritesTheSameFileAsBefore) {
+    QTemporaryDir dir;
+    const QString path = WriteText(dir, "p.btn", kNormal);
+    ProjectState project;
+    project.ReadProjectFile(path);
+    project.WriteProjectFile(dir.filePath("again.btn"));
+    const IniFile written(dir.filePath("again.btn"));
+    EXPECT_FALSE(written.SectionExists("hover"));
+    EXPECT_FALSE(written.SectionExists("pressed"));
+    EXPECT_FALSE(written.ValueExists("web", "sprite"));
+    EXPECT_FALSE(written.ValueExists("web", "css"));
+    // A state switched on and off again without overrides leaves a section that says so.
+    project.SetStateOverrides(ButtonState::Pressed, {});
+    project.WriteProjectFile(dir.filePath("again.btn"));
+    EXPECT_FALSE(IniFile(dir.filePath("again.btn")).SectionExists("pressed"));
+}
+
+TEST(ButtonStates, AStateFollowsTheNormalStyleWhereItHasNoOverride) {
+    ProjectState project;
+    project.SetStateOverride(ButtonState::Hover, "dimensions.topmar", QString("3"));
+    project.SetFaceColor(RGB(1, 2, 3));
+    project.SetTopMargin(7);
+    const ButtonStyle hover = StateStyle(project, ButtonState::Hover);
+    EXPECT_EQ(hover.FColor, RGB(1, 2, 3));
+    EXPECT_EQ(hover.FTopMargin, 3);
+    EXPECT_EQ(hover.FSampling, project.Button().Style().FSampling);
+    // A name that is not a style key is no override.
+    project.SetStateOverride(ButtonState::Hover, "text.prefix", QString("x"));
+    project.SetStateOverride(ButtonState::Hover, "dimensions.left", QString("9"));
+    EXPECT_EQ(project.State(ButtonState::Hover).values.size(), 1u);
+}
+
+TEST(ButtonStates, AStateRendersAsAProjectWithItsOverridesInTheNormalSections) {
+    QTemporaryDir dir;
+    const QByteArray overrides =
+        "colors.background=$00308000\r\ndimensions.butup=1\r\nshadow.use=1\r\n"
+        "dimensions.leftmar=3\r\ngradient.use=0\r\n";
+    const QString path = WriteText(dir, "p.btn", kNormal + "[pressed]\r\nuse=1\r\n" + overrides);
+    ProjectState project;
+    project.ReadProjectFile(path);
+
+    // The same project with the overrides written as normal keys.
+    IniFile merged(path);
+    for (const QByteArray& line : overrides.split('\n')) {
+        const QString text = QString::fromLatin1(line.trimmed());
+        if (text.isEmpty()) continue;
+        const QString key = text.section('=', 0, 0), value = text.section('=', 1);
+        merged.WriteString(key.section('.', 0, 0), key.section('.', 1), value);
+    }
+    merged.EraseSection("pressed");
+    const QString mergedPath = WriteText(dir, "merged.btn", merged.ToBytes());
+    ProjectState plain;
+    plain.ReadProjectFile(mergedPath);
+
+    const QImage state = RenderButton(StateStyle(project, ButtonState::Pressed), "Home");
+    const QImage expected = RenderButton(plain.Button().Style(), "Home");
+    ASSERT_FALSE(state.isNull());
+    EXPECT_EQ(state, expected);
+    EXPECT_NE(state, RenderButton(project.Button().Style(), "Home"));
+}
+
+TEST(ButtonStates, SwitchedOnTheFirstTimeAStateGetsItsFirstOverrides) {
+    ProjectState project;
+    project.SetUseGradient(true);
+    project.SetStateUsed(ButtonState::Hover, true);
+    const auto& hover = project.State(ButtonState::Hover).values;
+    for (const char* key : {"colors.background", "gradient.begincolor", "gradient.endcolor"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(hover.count(key));
+    }
+    const TColor lighter = ParseColor(hover.at("colors.background"));
+    const TColor face = ResolveColor(project.Button().Color());
+    const auto sum = [](TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF); };
+    EXPECT_GT(sum(lighter), sum(face));
+
+    project.SetStateUsed(ButtonState::Pressed, true);
+    const auto& pressed = project.State(ButtonState::Pressed).values;
+    EXPECT_EQ(pressed.at("dimensions.butup"), "1");
+    EXPECT_EQ(pressed.at("dimensions.leftmar"), QString::number(project.LeftMargin() + 1));
+    EXPECT_EQ(project.StatesOn(),
+              (std::vector{ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed}));
+
+    // Off and on again: the user's overrides stay as they are.
+    project.SetStateOverride(ButtonState::Pressed, "dimensions.butup", std::nullopt);
+    project.SetStateUsed(ButtonState::Pressed, false);
+    project.SetStateUsed(ButtonState::Pressed, true);
+    EXPECT_FALSE(project.State(ButtonState::Pressed).values.count("dimensions.butup"));
+}
