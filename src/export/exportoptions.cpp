@@ -50,12 +50,32 @@ QString ScaleSet::Text() const {
     return parts.join(u',');
 }
 
-QString ScaledFileName(const QString& name, int scale) {
-    if (scale == 1) return name;
-    const QString tag = QStringLiteral("@%1x").arg(scale);
+namespace {
+
+// The name with `tag` before its extension (the last dot of its last part).
+QString Tagged(const QString& name, const QString& tag) {
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0 || dot < name.lastIndexOf(u'/')) return name + tag;
     return name.left(dot) + tag + name.mid(dot);
+}
+
+}  // namespace
+
+QString ScaledFileName(const QString& name, int scale) {
+    if (scale == 1) return name;
+    return Tagged(name, QStringLiteral("@%1x").arg(scale));
+}
+
+QString StateFileName(const QString& name, ButtonState state) {
+    switch (state) {
+        case ButtonState::Hover:
+            return Tagged(name, QStringLiteral("_hover"));
+        case ButtonState::Pressed:
+            return Tagged(name, QStringLiteral("_pressed"));
+        case ButtonState::Normal:
+            break;
+    }
+    return name;
 }
 
 bool AlphaEdgesPossible(const ExportOptions& options) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "export/buttonpage.h"
 #include "export/formats.h"
 
 // "transparent color" choice: which of the button's colours the PNG and GIF files make
@@ -49,6 +50,9 @@ class ScaleSet {
 // name with "@kx" put before its extension (the part from its last '.' that comes after
 // its last '/'), or at its end when it has none; scale 1 leaves it as it is.
 QString ScaledFileName(const QString& name, int scale);
+// The name of a state's file: "_hover" or "_pressed" before the extension, the normal
+// state's name as it is. A state's file at scale k is ScaledFileName(StateFileName(...)).
+QString StateFileName(const QString& name, ButtonState state);
 
 struct ExportOptions {
     // The format choice; nothing chosen writes PNG (see FormatOf).

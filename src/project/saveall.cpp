@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
@@ -14,54 +15,89 @@
 
 #include "export/naming.h"
 #include "platform/error.h"
+#include "project/buttonstates.h"
 #include "renderer/buttonrenderer.h"
 #include "renderer/parallel.h"
+#include "renderer/raster.h"
+
+StateLayout LayoutOf(const ProjectState& state, const ExportOptions& options) {
+    return {state.StatesOn(), options.sprite};
+}
+
+StateStyles StateStyles::Of(const ProjectState& project) {
+    StateStyles styles(project.Button().Style());
+    for (ButtonState s : kExtraStates)
+        if (project.State(s).use) styles.styles_[size_t(s)] = StateStyle(project, s);
+    return styles;
+}
+
+namespace {
+
+// The files of one caption: per scale its sheet, or per state and scale a file.
+void PlanCaption(OutputPlan& plan, int line, const QString& caption, const QString& path,
+                 ScaleSet scales, const StateLayout& layout) {
+    const std::vector<int> scaleList = scales.List();
+    if (layout.sprite && layout.states.size() > 1) {
+        for (int k : scaleList)
+            plan.push_back(
+                {line, caption, ScaledFileName(path, k), k, ButtonState::Normal, layout.states});
+        return;
+    }
+    for (ButtonState state : layout.states)
+        for (int k : scaleList)
+            plan.push_back(
+                {line, caption, ScaledFileName(StateFileName(path, state), k), k, state});
+}
+
+}  // namespace
 
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
                            const QString& folder, std::optional<ImageFormat> format,
-                           ScaleSet scales) {
+                           ScaleSet scales, const StateLayout& layout) {
     const QDir dir(folder);
     const QString extension = QLatin1String(FormatOf(format).extension);
     const QString inside = QFileInfo(dir.absolutePath()).absoluteFilePath();
-    OutputPlan plan;
-    QHash<QString, size_t> byName;
-    const std::vector<int> scaleList = scales.List();
+    OutputPlan all;
     for (int i = 0; i < captions.size(); ++i) {
         const QString base = ButtonFileName(captions[i], i + 1, state.Naming()) + extension;
-        for (int k : scaleList) {
-            const QString name = ScaledFileName(base, k);
-            const auto known = byName.constFind(name);
-            if (known != byName.cend()) {
-                // Written later by this line instead.
-                plan[*known].line = -1;
-            } else {
-                const QString path = dir.filePath(name);
-                if (QFileInfo(path).absolutePath() != inside)
-                    throw BrevinError(
-                        QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
-            }
-            byName.insert(name, plan.size());
-            plan.push_back({i, captions[i], dir.filePath(name), k});
+        PlanCaption(all, i, captions[i], base, scales, layout);
+    }
+    // Lines that give the same name would overwrite each other's file; the last of them
+    // writes it, so each file is rendered once.
+    OutputPlan plan;
+    QHash<QString, size_t> byName;
+    for (OutputFile& file : all) {
+        const QString name = file.path;
+        const auto known = byName.constFind(name);
+        if (known != byName.cend()) {
+            plan[*known].line = -1;
+        } else {
+            const QString path = dir.filePath(name);
+            if (QFileInfo(path).absolutePath() != inside)
+                throw BrevinError(
+                    QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
         }
+        byName.insert(name, plan.size());
+        file.path = dir.filePath(name);
+        plan.push_back(std::move(file));
     }
     std::erase_if(plan, [](const OutputFile& f) { return f.line < 0; });
     return plan;
 }
 
 OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath,
-                            std::optional<ImageFormat> format, ScaleSet scales) {
+                            std::optional<ImageFormat> format, ScaleSet scales,
+                            const StateLayout& layout) {
     OutputPlan plan;
     for (int i = 0; i < captions.size(); ++i)
-        for (int k : scales.List())
-            plan.push_back(
-                {i, captions[i], ScaledFileName(tempPath + PreviewImageName(i, format), k), k});
+        PlanCaption(plan, i, captions[i], tempPath + PreviewImageName(i, format), scales, layout);
     return plan;
 }
 
-OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales) {
+OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales,
+                       const StateLayout& layout) {
     OutputPlan plan;
-    for (int k : scales.List())
-        plan.push_back({0, state.Button().Caption(), ScaledFileName(path, k), k});
+    PlanCaption(plan, 0, state.Button().Caption(), path, scales, layout);
     return plan;
 }
 
@@ -93,9 +129,14 @@ struct PendingFile {
 // dropped; running ones are finished first.
 class PlanWorkers {
   public:
-    PlanWorkers(const ButtonStyle& style, const RenderOptions& render, const EncodeOptions& encode,
-                Encoder encoder, size_t files)
-        : style_(style), render_(render), encode_(encode), encoder_(encoder) {
+    PlanWorkers(const StateStyles& styles, const ExportOptions& options, size_t files)
+        : styles_(styles), encoder_(FormatOf(options.format).encode) {
+        for (int i = 0; i < kButtonStates; ++i) {
+            const ButtonStyle& style = styles[ButtonState(i)];
+            // No user interface is served from the workers' threads.
+            render_[size_t(i)].alphaKey = AlphaKeyOf(style, options);
+            encode_[size_t(i)] = EncodeOptionsOf(style, options);
+        }
         const size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t count = std::min({kMaxThreads, cores, std::max<size_t>(files, 1)});
         for (size_t i = 0; i < count; ++i) threads_.emplace_back([this, count] { Run(count); });
@@ -138,8 +179,8 @@ class PlanWorkers {
     };
 
     void Run(size_t workers) {
-        // The thread's own copy of the style: its textures are shared, only read.
-        const ButtonStyle style = style_;
+        // The thread's own copy of the styles: their textures are shared, only read.
+        const StateStyles styles = styles_;
         ButtonRenderer renderer;
         // Beside another worker a render keeps to its own thread: both cores are busy.
         std::optional<raster::NoSharing> alone;
@@ -154,29 +195,66 @@ class PlanWorkers {
                 jobs_.pop_front();
             }
             try {
-                job.result.set_value(RenderAndEncode(style, renderer, job));
+                job.result.set_value(RenderAndEncode(styles, renderer, job));
             } catch (...) {
                 job.result.set_exception(std::current_exception());
             }
         }
     }
 
-    Encoded RenderAndEncode(const ButtonStyle& style, ButtonRenderer& renderer, const Job& job) {
-        RenderOptions render = render_;
-        render.scale = job.file->scale;
-        RenderedButton image = renderer.Render(style, job.file->caption, render);
-        EncodeOptions own = encode_;
+    // The image of one state of the file's caption at the file's scale, as it is encoded.
+    QImage Picture(const StateStyles& styles, ButtonRenderer& renderer, const OutputFile& file,
+                   ButtonState state) const {
+        RenderOptions render = render_[size_t(state)];
+        render.scale = file.scale;
+        RenderedButton image = renderer.Render(styles[state], file.caption, render);
+        return render.alphaKey ? std::move(image.keyed) : std::move(image.result);
+    }
+
+    // The states' images stacked top to bottom, each at its own width, left-aligned. What
+    // a narrower image leaves free is transparent, or the transparent colour, or else white.
+    QImage Sheet(const StateStyles& styles, ButtonRenderer& renderer,
+                 const OutputFile& file) const {
+        std::vector<QImage> parts;
+        int width = 0, height = 0;
+        for (ButtonState state : file.sheet) {
+            parts.push_back(Picture(styles, renderer, file, state));
+            width = std::max(width, parts.back().width());
+            height += parts.back().height();
+        }
+        QImage sheet(width, height, parts.front().format());
+        if (sheet.isNull()) styles[ButtonState::Normal].ThrowTooBig(file.scale);
+        const EncodeOptions& normal = encode_[0];
+        const TColor free = normal.transparent ? *normal.transparent : clWhite;
+        sheet.fill(sheet.hasAlphaChannel() ? QColor(Qt::transparent)
+                                           : QColor::fromRgb(raster::PixelOf(free)));
+        // Every part has the sheet's format: rows are copied as they are.
+        int top = 0;
+        for (const QImage& part : parts) {
+            const size_t bytes = size_t(part.width()) * size_t(part.depth() / 8);
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(sheet.scanLine(top + y), part.constScanLine(y), bytes);
+            top += part.height();
+        }
+        return sheet;
+    }
+
+    Encoded RenderAndEncode(const StateStyles& styles, ButtonRenderer& renderer, const Job& job) {
+        const OutputFile& file = *job.file;
+        const QImage picture = file.sheet.empty() ? Picture(styles, renderer, file, file.state)
+                                                  : Sheet(styles, renderer, file);
+        EncodeOptions own = encode_[size_t(file.sheet.empty() ? file.state : ButtonState::Normal)];
         own.progress = [slot = job.progress](int percent, const QString& text) {
             const std::lock_guard lock(slot->lock);
             slot->last = std::pair{percent, text};
         };
-        QByteArray bytes = encoder_(render.alphaKey ? image.keyed : image.result, own);
+        QByteArray bytes = encoder_(picture, own);
         return Encoded{std::move(bytes), std::move(own)};
     }
 
-    const ButtonStyle& style_;
-    const RenderOptions render_;
-    const EncodeOptions encode_;
+    const StateStyles& styles_;
+    std::array<RenderOptions, kButtonStates> render_;
+    std::array<EncodeOptions, kButtonStates> encode_;
     const Encoder encoder_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -187,15 +265,12 @@ class PlanWorkers {
 
 }  // namespace
 
-void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
+void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress, const FileWritten& written, const BeforeFile& beforeEach,
                const std::function<void()>& whileWaiting) {
     // The files render and encode on the workers' threads, a few of them ahead; they are
     // written here, in the plan's order, so a failure leaves exactly the files before it.
-    RenderOptions render;  // no user interface is served from the workers' threads
-    render.alphaKey = AlphaKeyOf(style, options);
-    PlanWorkers workers(style, render, EncodeOptionsOf(style, options),
-                        FormatOf(options.format).encode, plan.size());
+    PlanWorkers workers(styles, options, plan.size());
     // Enough files queued that no worker waits for this thread to write one.
     const size_t filesAhead = 2 * workers.Threads();
     std::deque<PendingFile> pending;
@@ -255,9 +330,9 @@ namespace {
 
 // WritePlan for the project's button, which shows the caption of the last file begun once
 // the plan ends, however it ends.
-void WritePlanShowingLast(ProjectState& state, const OutputPlan& plan, ExportOptions& options,
-                          const ProgressFn& progress, const FileWritten& written,
-                          const std::function<void()>& beforeEach) {
+void WritePlanShowingLast(ProjectState& state, const StateStyles& styles, const OutputPlan& plan,
+                          ExportOptions& options, const ProgressFn& progress,
+                          const FileWritten& written, const std::function<void()>& beforeEach) {
     // Files are written in the plan's order: the one that failed follows those written.
     size_t done = 0;
     const auto show = [&] {
@@ -265,7 +340,7 @@ void WritePlanShowingLast(ProjectState& state, const OutputPlan& plan, ExportOpt
     };
     try {
         WritePlan(
-            state.Button().Style(), plan, options, progress,
+            styles, plan, options, progress,
             [&](int line, const QString& path) {
                 ++done;
                 if (written) written(line, path);
@@ -286,9 +361,54 @@ void WritePlanShowingLast(ProjectState& state, const OutputPlan& plan, ExportOpt
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress, const FileWritten& written,
                      const std::function<void()>& beforeEach) {
-    WritePlanShowingLast(state,
-                         PlanButtonFiles(state, captions, folder, options.format, options.scales),
-                         options, progress, written, beforeEach);
+    const OutputPlan plan = PlanButtonFiles(state, captions, folder, options.format, options.scales,
+                                            LayoutOf(state, options));
+    const StateStyles styles = StateStyles::Of(state);
+    WritePlanShowingLast(state, styles, plan, options, progress, written, beforeEach);
+    if (options.css) WriteButtonPage(folder, plan, styles, options);
+}
+
+std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles) {
+    std::vector<PageButton> buttons;
+    std::vector<int> lines;  // the caption line of each button
+    for (const OutputFile& file : plan) {
+        if (file.scale != 1) continue;
+        const auto at = std::find(lines.begin(), lines.end(), file.line);
+        if (at == lines.end()) {
+            lines.push_back(file.line);
+            buttons.push_back({file.caption, {}, {}, {}, {}});
+        }
+        PageButton& button = buttons[size_t(at - lines.begin())];
+        const QString name = QFileInfo(file.path).fileName();
+        const std::vector<ButtonState> states =
+            file.sheet.empty() ? std::vector<ButtonState>{file.state} : file.sheet;
+        for (ButtonState s : states) {
+            button.files[size_t(s)] = name;
+            button.widths[size_t(s)] = std::max(0, styles[s].FWidth);
+            button.heights[size_t(s)] = std::max(0, styles[s].FHeight);
+        }
+        if (file.state == ButtonState::Normal) {
+            // The core: the normal file's name without its extension.
+            const qsizetype dot = name.lastIndexOf(u'.');
+            button.core = dot > 0 ? name.left(dot) : name;
+        }
+    }
+    return buttons;
+}
+
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                     const ExportOptions& options) {
+    PageOptions page;
+    page.sprite = options.sprite;
+    for (int k : options.scales.List())
+        if (k > 1) page.scales.push_back(k);
+    const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
+    const QDir dir(folder);
+    // Written as the images are: whole, or with a clear error and the old file kept.
+    WriteImageFile(dir.filePath(QLatin1String(kButtonsCssName)),
+                   [&] { return BuildButtonsCss(buttons, page); });
+    WriteImageFile(dir.filePath(QLatin1String(kButtonsHtmlName)),
+                   [&] { return BuildButtonsHtml(buttons); });
 }
 
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
@@ -296,16 +416,17 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
                                           QStringList& cleanup, const ProgressFn& progress,
                                           const std::function<void()>& beforeEach) {
     // The page shows every button at its own size: scale 1 is always among the images.
-    const OutputPlan plan =
-        PlanPreviewFiles(captions, tempPath, options.format, options.scales.With(1, true));
+    const OutputPlan plan = PlanPreviewFiles(
+        captions, tempPath, options.format, options.scales.With(1, true), LayoutOf(state, options));
     QVector<PreviewRecord> records;
     for (const OutputFile& file : plan) {
+        cleanup.append(file.path);
+        if (file.state != ButtonState::Normal) continue;
         if (file.scale == 1)
             records.append({file.path, state.Button().Width(), state.Button().Height()});
         else
             records.back().scaled.push_back({file.scale, file.path});
-        cleanup.append(file.path);
     }
-    WritePlanShowingLast(state, plan, options, progress, {}, beforeEach);
+    WritePlanShowingLast(state, StateStyles::Of(state), plan, options, progress, {}, beforeEach);
     return records;
 }

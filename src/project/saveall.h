@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -17,14 +18,43 @@
 #include "project/projectstate.h"
 
 // One file of an export: the caption line (from 0) whose image it holds, its caption, its
-// path and the output scale of its image.
+// path, the output scale of its image and the button state it shows. A file with a `sheet`
+// is a sprite sheet: the images of those states stacked top to bottom.
 struct OutputFile {
     int line;
     QString caption;
     QString path;
     int scale = 1;
+    ButtonState state = ButtonState::Normal;
+    std::vector<ButtonState> sheet = {};
 };
 using OutputPlan = std::vector<OutputFile>;
+
+// The states an export writes (normal first, in the order of a sprite sheet) and whether
+// they go into one sprite sheet per caption. A sheet of the normal state alone is the
+// normal file.
+struct StateLayout {
+    std::vector<ButtonState> states{ButtonState::Normal};
+    bool sprite = false;
+};
+// The project's states that are on, as options.sprite lays them out.
+StateLayout LayoutOf(const ProjectState& state, const ExportOptions& options);
+
+// The styles of an export's states. A state without a style of its own is drawn in the
+// normal one.
+class StateStyles {
+  public:
+    explicit StateStyles(const ButtonStyle& normal) { styles_[0] = normal; }
+    // The project's button and the styles of its states that are on (StateStyle).
+    static StateStyles Of(const ProjectState& project);
+    const ButtonStyle& operator[](ButtonState state) const {
+        const auto& own = styles_[size_t(state)];
+        return own ? *own : *styles_[0];
+    }
+
+  private:
+    std::array<std::optional<ButtonStyle>, kButtonStates> styles_;
+};
 
 // Called after each written file with its line and path.
 using FileWritten = std::function<void(int line, const QString& path)>;
@@ -35,18 +65,22 @@ using FileWritten = std::function<void(int line, const QString& path)>;
 // name would overwrite each other's file; the last of them writes it, so the result is
 // the same as writing every line and each file is rendered once. A name that would leave
 // the folder throws BrevinError before anything is written.
+// Per caption, each state of `layout` gets its file (StateFileName) at each scale, or one
+// sprite sheet per scale carries the normal name.
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
                            const QString& folder, std::optional<ImageFormat> format,
-                           ScaleSet scales = {});
+                           ScaleSet scales = {}, const StateLayout& layout = {});
 
 // The preview images: file i is tempPath + PreviewImageName(i, format), one per line, with
 // its further scales beside it.
 OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath,
-                            std::optional<ImageFormat> format, ScaleSet scales = {});
+                            std::optional<ImageFormat> format, ScaleSet scales = {},
+                            const StateLayout& layout = {});
 
 // "Save one button": the button's own caption into `path` as it is, with its further
 // scales beside it.
-OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales = {});
+OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales = {},
+                       const StateLayout& layout = {});
 
 // Runs as each file of a plan is handed to the threads that render it.
 using BeforeFile = std::function<void(const OutputFile& file)>;
@@ -59,17 +93,33 @@ using BeforeFile = std::function<void(const OutputFile& file)>;
 // thread waits for a file (the window processes pending events in both). A failure throws
 // BrevinError: the files before the one that failed are written, no file after it, and
 // nothing of it.
-void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
+void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress = {}, const FileWritten& written = {},
                const BeforeFile& beforeEach = {}, const std::function<void()>& whileWaiting = {});
+inline void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
+                      const ProgressFn& progress = {}, const FileWritten& written = {},
+                      const BeforeFile& beforeEach = {},
+                      const std::function<void()>& whileWaiting = {}) {
+    WritePlan(StateStyles(style), plan, options, progress, written, beforeEach, whileWaiting);
+}
+
+// The buttons of a save-all plan for buttons.css and buttons.html: one per caption line
+// that has files, with the file names (scale 1, relative to the folder) and sizes of its
+// states.
+std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles);
+// Writes buttons.css and buttons.html for the plan into the folder, replacing them; throws
+// BrevinError as the image files do.
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                     const ExportOptions& options);
 
 // The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
 // in memory as WritePlan would write them.
 std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& caption,
                                     ExportOptions& options);
 
-// PlanButtonFiles, then WritePlan. Afterwards the button shows the caption of the last
-// file begun, also when writing it failed.
+// PlanButtonFiles with the project's states (LayoutOf), then WritePlan, then with
+// options.css the page files (WriteButtonPage). Afterwards the button shows the caption of
+// the last file begun, also when writing it failed.
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress = {},
                      const FileWritten& written = {}, const std::function<void()>& beforeEach = {});
