@@ -1,0 +1,274 @@
+#include "export/buttonpage.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+// Readable failure messages for QString values.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A button whose states are on where a file is given, each w x h.
+PageButton Button(const QString& core, std::array<QString, kButtonStates> files,
+                  std::array<int, kButtonStates> widths, std::array<int, kButtonStates> heights,
+                  const QString& caption = QStringLiteral("Caption")) {
+    PageButton button;
+    button.caption = caption;
+    button.core = core;
+    button.files = std::move(files);
+    button.widths = widths;
+    button.heights = heights;
+    return button;
+}
+
+// Where the rule with exactly this selector begins, -1 when there is none.
+qsizetype RuleStart(const QString& css, const QString& selector) {
+    return css.indexOf(QRegularExpression(
+        QStringLiteral("(^|\\n)") + QRegularExpression::escape(selector) + QStringLiteral(" \\{")));
+}
+
+bool HasRule(const QByteArray& css, const QString& selector) {
+    return RuleStart(QString::fromLatin1(css), selector) >= 0;
+}
+
+// The values of a property in the rule with exactly this selector, in the order written;
+// fails the test when there is no such rule.
+QStringList Values(const QByteArray& css, const QString& selector, const QString& property) {
+    const QString text = QString::fromLatin1(css);
+    const qsizetype start = RuleStart(text, selector);
+    if (start < 0) {
+        ADD_FAILURE() << "no rule " << selector.toStdString() << " in\n" << css.toStdString();
+        return {};
+    }
+    const qsizetype open = text.indexOf(u'{', start);
+    const QString body = text.mid(open + 1, text.indexOf(u'}', open) - open - 1);
+    QStringList values;
+    for (const QString& declaration : body.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon >= 0 && declaration.left(colon).trimmed() == property)
+            values += declaration.mid(colon + 1).trimmed();
+    }
+    return values;
+}
+
+TEST(PageClassNamesTest, LowerCasedRunsJoinedAndDuplicatesNumbered) {
+    const struct {
+        const char* name;
+        std::vector<QString> cores;
+        QStringList classes;
+    } cases[] = {
+        {"plain", {"up_home"}, {"b-up-home"}},
+        {"upper case and digits", {"ABC123"}, {"b-abc123"}},
+        {"runs and ends", {"--Up__  Home!!"}, {"b-up-home"}},
+        {"non-ASCII letters are separators",
+         {QString::fromUtf16(u"caf\u00E9 \u00DCber")},
+         {"b-caf-ber"}},
+        {"empty core", {""}, {"b-button"}},
+        {"nothing left", {"_ %!"}, {"b-button"}},
+        {"duplicates", {"home", "Home", "HOME!"}, {"b-home", "b-home-2", "b-home-3"}},
+        {"empty duplicates", {"", "?"}, {"b-button", "b-button-2"}},
+        {"numbered name already given", {"a", "a", "a-2"}, {"b-a", "b-a-2", "b-a-2-2"}},
+        {"number skips a given name", {"a 2", "a", "a"}, {"b-a-2", "b-a", "b-a-3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PageButton> buttons;
+        for (const QString& core : c.cores) buttons.push_back(Button(core, {"x.png"}, {}, {}));
+        EXPECT_EQ(PageClassNames(buttons), c.classes);
+    }
+}
+
+TEST(ButtonsPageTest, CaptionIsEscapedTextInThePageAndNotInTheCss) {
+    const QString caption =
+        QString::fromUtf16(u"<script>alert(1)</script> \"q\" 'a' & caf\u00E9 \U0001F600\n") +
+        QChar(0xD800);
+    const std::vector<PageButton> buttons = {Button("home", {"home.png"}, {80}, {24}, caption)};
+
+    EXPECT_EQ(BuildButtonsMarkup(buttons),
+              "<a class=\"b-home\" href=\"#\"><span>&lt;script&gt;alert(1)&lt;/script&gt; "
+              "&quot;q&quot; &#39;a&#39; &amp; caf&#233; &#128512;&#10;&#65533;</span></a>\n");
+    const QByteArray html = BuildButtonsHtml(buttons);
+    for (const char byte : html) ASSERT_EQ(byte & 0x80, 0) << "non-ASCII byte in the page";
+    EXPECT_FALSE(html.contains("<script")) << html.toStdString();
+
+    const QByteArray css = BuildButtonsCss(buttons, {});
+    for (const char* part : {"script", "alert", "caf", "\"q\"", "&"})
+        EXPECT_FALSE(css.contains(part)) << part;
+}
+
+TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
+    const struct {
+        const char16_t* file;
+        const char* url;
+    } cases[] = {
+        {u"a).png", R"(url("a%29.png"))"},
+        {u"a\".png", R"(url("a%22.png"))"},
+        {u"a'.png", R"(url("a%27.png"))"},
+        {u"a\\.png", R"(url("a%5C.png"))"},
+        {u"a b.png", R"(url("a%20b.png"))"},
+        {u"a\nb\r.png", R"(url("a%0Ab%0D.png"))"},
+        {u"caf\u00E9.png", R"(url("caf%C3%A9.png"))"},
+        // Read as a file name, not as a scheme, a query, a fragment or an escape.
+        {u"sub/x:y?#%.png", R"(url("sub/x%3Ay%3F%23%25.png"))"},
+        // Stays below the page's folder.
+        {u"//host/x.png", R"(url(".//host/x.png"))"},
+    };
+    for (const auto& c : cases) {
+        const QString file = QString::fromUtf16(c.file);
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<PageButton> buttons = {Button("a", {file, file}, {8, 8}, {6, 6})};
+        PageOptions options;
+        options.scales = {2};
+        const QByteArray css = BuildButtonsCss(buttons, options);
+        const QString url = QLatin1String(c.url);
+        const QString url2x = QString(url).replace(".png", "@2x.png");
+        EXPECT_EQ(Values(css, ".b-a", "background-image"),
+                  QStringList({url, "image-set(" + url + " 1x, " + url2x + " 2x)"}));
+        EXPECT_EQ(Values(css, ".b-a:hover", "background-image").value(0), url);
+        EXPECT_EQ(css.count("url(\""), 6);
+        // The page links the style sheet and names no image.
+        EXPECT_FALSE(BuildButtonsHtml(buttons).contains(".png"));
+    }
+}
+
+TEST(ButtonsCssTest, PlainButton) {
+    const QByteArray css = BuildButtonsCss({Button("home", {"home.png"}, {80}, {24})}, {});
+    EXPECT_EQ(Values(css, ".b-home", "display"), QStringList{"inline-block"});
+    EXPECT_EQ(Values(css, ".b-home", "position"), QStringList{"relative"});
+    EXPECT_EQ(Values(css, ".b-home", "width"), QStringList{"80px"});
+    EXPECT_EQ(Values(css, ".b-home", "height"), QStringList{"24px"});
+    EXPECT_EQ(Values(css, ".b-home", "background-image"), QStringList{R"(url("home.png"))"});
+    EXPECT_EQ(Values(css, ".b-home", "background-repeat"), QStringList{"no-repeat"});
+    EXPECT_TRUE(Values(css, ".b-home", "background-size").isEmpty());
+    EXPECT_FALSE(css.contains(":hover"));
+    EXPECT_FALSE(css.contains(":active"));
+}
+
+TEST(ButtonsCssTest, StatesAsSeparateFiles) {
+    const QByteArray css = BuildButtonsCss(
+        {Button("home", {"home.png", "home_o.png", "home_d.png"}, {80, 80, 82}, {24, 24, 26})}, {});
+    EXPECT_EQ(Values(css, ".b-home:hover", "background-image"),
+              QStringList{R"(url("home_o.png"))"});
+    EXPECT_EQ(Values(css, ".b-home:hover", "width"), QStringList{"80px"});
+    EXPECT_EQ(Values(css, ".b-home:active", "background-image"),
+              QStringList{R"(url("home_d.png"))"});
+    EXPECT_EQ(Values(css, ".b-home:active", "width"), QStringList{"82px"});
+    EXPECT_EQ(Values(css, ".b-home:active", "height"), QStringList{"26px"});
+    EXPECT_TRUE(Values(css, ".b-home:active", "background-position").isEmpty());
+    // While pressed, :hover matches as well: the :active rule has to come later.
+    EXPECT_LT(css.indexOf(".b-home:hover {"), css.indexOf(".b-home:active {"));
+}
+
+TEST(ButtonsCssTest, SpriteSheetPositions) {
+    PageOptions sprite;
+    sprite.sprite = true;
+    const struct {
+        const char* name;
+        std::array<QString, kButtonStates> files;
+        std::array<int, kButtonStates> heights;
+        const char* hover;   // background-position, nullptr: no rule
+        const char* active;  // background-position, nullptr: no rule
+        const char* activeHeight;
+    } cases[] = {
+        {"equal heights", {"s.png", "s.png", "s.png"}, {24, 24, 24}, "0 -24px", "0 -48px", "24px"},
+        {"taller hover", {"s.png", "s.png", "s.png"}, {24, 30, 20}, "0 -24px", "0 -54px", "20px"},
+        {"pressed only", {"s.png", "", "s.png"}, {24, 0, 24}, nullptr, "0 -24px", "24px"},
+        {"hover only", {"s.png", "s.png", ""}, {24, 24, 0}, "0 -24px", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray css =
+            BuildButtonsCss({Button("s", c.files, {80, 90, 80}, c.heights)}, sprite);
+        EXPECT_EQ(Values(css, ".b-s", "background-image"), QStringList{R"(url("s.png"))"});
+        EXPECT_EQ(Values(css, ".b-s", "height"), QStringList{"24px"});
+        ASSERT_EQ(HasRule(css, ".b-s:hover"), c.hover != nullptr);
+        ASSERT_EQ(HasRule(css, ".b-s:active"), c.active != nullptr);
+        if (c.hover) {
+            EXPECT_EQ(Values(css, ".b-s:hover", "background-position"), QStringList{c.hover});
+            EXPECT_EQ(Values(css, ".b-s:hover", "width"), QStringList{"90px"});
+            EXPECT_TRUE(Values(css, ".b-s:hover", "background-image").isEmpty());
+        }
+        if (c.active) {
+            EXPECT_EQ(Values(css, ".b-s:active", "background-position"), QStringList{c.active});
+            EXPECT_EQ(Values(css, ".b-s:active", "height"), QStringList{c.activeHeight});
+        }
+    }
+}
+
+TEST(ButtonsCssTest, FurtherScalesAddAnImageSetDrawnAtTheButtonSize) {
+    const PageButton button =
+        Button("home", {"home.png", "home_o.png", ""}, {80, 84, 0}, {24, 26, 0});
+    for (const std::vector<int>& scales : {std::vector<int>{2, 3}, std::vector<int>{3, 1, 2, 2}}) {
+        SCOPED_TRACE(scales.size());
+        PageOptions options;
+        options.scales = scales;
+        const QByteArray css = BuildButtonsCss({button}, options);
+        EXPECT_EQ(Values(css, ".b-home", "background-image"),
+                  QStringList({R"(url("home.png"))",
+                               R"(image-set(url("home.png") 1x, url("home@2x.png") 2x, )"
+                               R"(url("home@3x.png") 3x))"}));
+        EXPECT_EQ(Values(css, ".b-home", "background-size"), QStringList{"80px 24px"});
+        EXPECT_EQ(Values(css, ".b-home:hover", "background-image"),
+                  QStringList({R"(url("home_o.png"))",
+                               R"(image-set(url("home_o.png") 1x, url("home_o@2x.png") 2x, )"
+                               R"(url("home_o@3x.png") 3x))"}));
+        EXPECT_EQ(Values(css, ".b-home:hover", "background-size"), QStringList{"84px 26px"});
+    }
+
+    // A sheet is drawn at its own scale-1 size: the widest state by all heights.
+    PageOptions sprite;
+    sprite.sprite = true;
+    sprite.scales = {2};
+    const QByteArray css = BuildButtonsCss(
+        {Button("s", {"s.png", "s.png", "s.png"}, {80, 90, 80}, {24, 30, 20})}, sprite);
+    EXPECT_EQ(
+        Values(css, ".b-s", "background-image"),
+        QStringList({R"(url("s.png"))", R"(image-set(url("s.png") 1x, url("s@2x.png") 2x))"}));
+    EXPECT_EQ(Values(css, ".b-s", "background-size"), QStringList{"90px 74px"});
+    EXPECT_TRUE(Values(css, ".b-s:hover", "background-image").isEmpty());
+}
+
+TEST(ButtonsCssTest, CaptionsAreHiddenInOneRuleForEveryClass) {
+    const QByteArray css =
+        BuildButtonsCss({Button("a", {"a.png"}, {8}, {8}), Button("b", {"b.png"}, {8}, {8})}, {});
+    const qsizetype rule = css.indexOf(".b-a > span,\n.b-b > span {");
+    ASSERT_GE(rule, 0) << css.toStdString();
+    EXPECT_GT(rule, css.lastIndexOf(".b-b {"));
+    const QByteArray hidden = css.mid(rule);
+    for (const char* declaration :
+         {"position: absolute;", "width: 1px;", "height: 1px;", "overflow: hidden;"})
+        EXPECT_TRUE(hidden.contains(declaration)) << declaration;
+}
+
+TEST(ButtonsHtmlTest, PageLinksTheCssAndHoldsTheMarkupBetweenTheComments) {
+    const std::vector<PageButton> buttons = {Button("home", {"h.png"}, {8}, {8}, "Home"),
+                                             Button("about", {"a.png"}, {8}, {8}, "About"),
+                                             Button("Home", {"h2.png"}, {8}, {8}, "Home again")};
+    const QByteArray markup = BuildButtonsMarkup(buttons);
+    EXPECT_EQ(markup,
+              "<a class=\"b-home\" href=\"#\"><span>Home</span></a>\n"
+              "<a class=\"b-about\" href=\"#\"><span>About</span></a>\n"
+              "<a class=\"b-home-2\" href=\"#\"><span>Home again</span></a>\n");
+
+    const QByteArray html = BuildButtonsHtml(buttons);
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>\n<html lang=\"en\">\n"));
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(html.contains("<title>Buttons</title>"));
+    EXPECT_TRUE(html.contains("<link rel=\"stylesheet\" href=\"buttons.css\">"));
+    const QByteArray begin = "<!-- buttons: begin -->\n", end = "<!-- buttons: end -->";
+    const qsizetype from = html.indexOf(begin) + begin.size(), to = html.indexOf(end);
+    ASSERT_GE(from, begin.size());
+    EXPECT_EQ(html.mid(from, to - from), markup);
+    EXPECT_TRUE(html.endsWith("</html>\n"));
+}
+
+TEST(ButtonsHtmlTest, NoButtons) {
+    EXPECT_TRUE(BuildButtonsMarkup({}).isEmpty());
+    EXPECT_TRUE(BuildButtonsCss({}, {}).isEmpty());
+    EXPECT_TRUE(BuildButtonsHtml({}).contains("<!-- buttons: begin -->\n<!-- buttons: end -->"));
+}
+
+}  // namespace
