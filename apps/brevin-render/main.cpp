@@ -106,11 +106,15 @@ int main(int argc, char** argv) {
         "LIST");
     const QCommandLineOption webpQualityOpt("webp-quality", "Lossy WebP at quality 0-100.", "N");
     const QCommandLineOption webpLosslessOpt("webp-lossless", "Lossless WebP.");
+    const QCommandLineOption spriteOpt(
+        "sprite", "One sprite sheet per caption with the states on (normal, hover, pressed).");
+    const QCommandLineOption cssOpt("css", "Also write buttons.css and buttons.html into DIR.");
     const QCommandLineOption previewOpt("preview",
                                         "Also write the preview page and its images into DIR.");
     const QCommandLineOption quietOpt({"q", "quiet"}, "No progress output.");
     parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, alphaOpt, noAlphaOpt,
-                       scalesOpt, webpQualityOpt, webpLosslessOpt, previewOpt, quietOpt});
+                       scalesOpt, webpQualityOpt, webpLosslessOpt, spriteOpt, cssOpt, previewOpt,
+                       quietOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument("PROJECT", "The project file (.btn) to export.");
@@ -198,30 +202,44 @@ int main(int argc, char** argv) {
             options.webpQuality = webpQuality;
         }
         if (parser.isSet(webpLosslessOpt)) options.webpLossless = true;
+        if (parser.isSet(spriteOpt)) options.sprite = true;
+        if (parser.isSet(cssOpt)) options.css = true;
         // A project that selects no format is written as PNG.
         options.format = FormatOf(options.format).id;
 
         const QStringList captions = state.Captions();
         const bool preview = parser.isSet(previewOpt);
         // Lines that give the same file name make one file.
-        const OutputPlan plan =
-            PlanButtonFiles(state, captions, dir.absolutePath(), options.format, options.scales);
+        const OutputPlan plan = PlanButtonFiles(state, captions, dir.absolutePath(), options.format,
+                                                options.scales, LayoutOf(state, options));
+        const StateStyles styles = StateStyles::Of(state);
         const int previewFiles =
-            preview ? int(captions.size() * options.scales.With(1, true).List().size()) + 1 : 0;
-        Reporter reporter(parser.isSet(quietOpt), int(plan.size()) + previewFiles);
+            preview ? int(PlanPreviewFiles(captions, QString(), options.format,
+                                           options.scales.With(1, true), LayoutOf(state, options))
+                              .size()) +
+                          1
+                    : 0;
+        const int pageFiles = options.css ? 2 : 0;
+        Reporter reporter(parser.isSet(quietOpt), int(plan.size()) + pageFiles + previewFiles);
         int done = 0;
-        WritePlan(state.Button().Style(), plan, options, {},
+        WritePlan(styles, plan, options, {},
                   [&](int, const QString& path) { reporter.Written(++done, path); });
+        if (options.css) {
+            WriteButtonPage(dir.absolutePath(), plan, styles);
+            for (const char* name : {kButtonsCssName, kButtonsHtmlName})
+                reporter.Written(++done, dir.filePath(QLatin1String(name)));
+        }
         if (preview) {
             // The preview page and its images, as the program's preview shows them.
             QStringList written;
             const QString folder = WithTrailingBackslash(dir.absolutePath());
+            QByteArray liveButtons;
             const QVector<PreviewRecord> records =
-                WritePreviewImages(state, captions, folder, options, written);
+                WritePreviewImages(state, captions, folder, options, written, {}, {}, &liveButtons);
             for (const QString& path : written) reporter.Written(++done, path);
             const QString page = PreviewPagePath(folder);
-            WritePreviewPage(
-                page, BuildPreviewPage(records, captions, state.CanvasColor(), options.format));
+            WritePreviewPage(page, BuildPreviewPage(records, captions, state.CanvasColor(),
+                                                    options.format, liveButtons));
             reporter.Written(++done, page);
         }
     } catch (const ColorTableOverflow& e) {

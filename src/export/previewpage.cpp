@@ -116,7 +116,8 @@ QString GetFileSizeText(const QString& path) {
 }
 
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
-                            TColor canvas, std::optional<ImageFormat> format) {
+                            TColor canvas, std::optional<ImageFormat> format,
+                            const QByteArray& liveButtons) {
     QString page;
     const auto line = [&page](const QString& text) {
         page += text;
@@ -182,6 +183,12 @@ QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QString
          QStringLiteral(": %1 bytes [%2]</td>").arg(total).arg(TypeLabel(format)));
     line(QStringLiteral("</tr>"));
     line(QStringLiteral("</table>"));
+    // The buttons as a page would show them, with their states, under the table.
+    if (!liveButtons.isEmpty()) {
+        line(QStringLiteral("<div style=\"clear:both;padding-top:1em\">"));
+        page += QString::fromLatin1(liveButtons);
+        line(QStringLiteral("</div>"));
+    }
     line(QStringLiteral("</body></html>"));
 
     // Every part above is ASCII.

@@ -52,9 +52,11 @@ QString GetFileSizeText(const QString& path);
 // The page, CR LF after every line. Row k of the table shows caption line k; when the
 // caption list has fewer lines than there are records, the remaining rows show an empty
 // caption. The body colour is the canvas colour's three low bytes as RRGGBB, a system
-// colour is not resolved. The headings are the current language texts.
+// colour is not resolved. The headings are the current language texts. `liveButtons`, when
+// given (ASCII, see PreviewButtons), is shown under the table.
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
-                            TColor canvas, std::optional<ImageFormat> format);
+                            TColor canvas, std::optional<ImageFormat> format,
+                            const QByteArray& liveButtons = {});
 
 // Writes the page, replacing an existing file. Throws BrevinError("Cannot create file
 // <pagePath>") when the file cannot be created or not all of it is written.

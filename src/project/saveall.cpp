@@ -365,7 +365,7 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
                                             LayoutOf(state, options));
     const StateStyles styles = StateStyles::Of(state);
     WritePlanShowingLast(state, styles, plan, options, progress, written, beforeEach);
-    if (options.css) WriteButtonPage(folder, plan, styles, options);
+    if (options.css) WriteButtonPage(folder, plan, styles);
 }
 
 std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles) {
@@ -373,12 +373,13 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
     std::vector<int> lines;  // the caption line of each button
     for (const OutputFile& file : plan) {
         if (file.scale != 1) continue;
-        const auto at = std::find(lines.begin(), lines.end(), file.line);
-        if (at == lines.end()) {
+        const size_t index =
+            size_t(std::find(lines.begin(), lines.end(), file.line) - lines.begin());
+        if (index == lines.size()) {
             lines.push_back(file.line);
             buttons.push_back({file.caption, {}, {}, {}, {}});
         }
-        PageButton& button = buttons[size_t(at - lines.begin())];
+        PageButton& button = buttons[index];
         const QString name = QFileInfo(file.path).fileName();
         const std::vector<ButtonState> states =
             file.sheet.empty() ? std::vector<ButtonState>{file.state} : file.sheet;
@@ -396,12 +397,30 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
     return buttons;
 }
 
-void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
-                     const ExportOptions& options) {
+namespace {
+
+PageOptions PageOptionsOf(const OutputPlan& plan) {
     PageOptions page;
-    page.sprite = options.sprite;
-    for (int k : options.scales.List())
-        if (k > 1) page.scales.push_back(k);
+    for (const OutputFile& file : plan) {
+        if (!file.sheet.empty()) page.sprite = true;
+        if (file.scale > 1 &&
+            std::find(page.scales.begin(), page.scales.end(), file.scale) == page.scales.end())
+            page.scales.push_back(file.scale);
+    }
+    std::sort(page.scales.begin(), page.scales.end());
+    return page;
+}
+
+}  // namespace
+
+QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles) {
+    const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
+    return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan)) +
+           "</style>\r\n" + BuildButtonsMarkup(buttons);
+}
+
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles) {
+    const PageOptions page = PageOptionsOf(plan);
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
     const QDir dir(folder);
     // Written as the images are: whole, or with a clear error and the old file kept.
@@ -414,7 +433,8 @@ void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateS
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
                                           const QString& tempPath, ExportOptions& options,
                                           QStringList& cleanup, const ProgressFn& progress,
-                                          const std::function<void()>& beforeEach) {
+                                          const std::function<void()>& beforeEach,
+                                          QByteArray* liveButtons) {
     // The page shows every button at its own size: scale 1 is always among the images.
     const OutputPlan plan = PlanPreviewFiles(
         captions, tempPath, options.format, options.scales.With(1, true), LayoutOf(state, options));
@@ -427,6 +447,9 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
         else
             records.back().scaled.push_back({file.scale, file.path});
     }
-    WritePlanShowingLast(state, StateStyles::Of(state), plan, options, progress, {}, beforeEach);
+    const StateStyles styles = StateStyles::Of(state);
+    WritePlanShowingLast(state, styles, plan, options, progress, {}, beforeEach);
+    if (liveButtons && (state.StatesOn().size() > 1 || options.css))
+        *liveButtons = PreviewButtons(plan, styles);
     return records;
 }

@@ -109,8 +109,10 @@ inline void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOp
 std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles);
 // Writes buttons.css and buttons.html for the plan into the folder, replacing them; throws
 // BrevinError as the image files do.
-void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
-                     const ExportOptions& options);
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles);
+// The buttons of a plan as the preview page shows them under its table: a style element
+// with their CSS and their markup (BuildPreviewPage's liveButtons).
+QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles);
 
 // The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
 // in memory as WritePlan would write them.
@@ -128,7 +130,10 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
 // size (its larger files in `scaled`), every path added to `cleanup` before anything is
 // written, then WritePlan. Afterwards the button shows the
 // caption of the last file begun.
+// With states on or options.css, `liveButtons` gets the buttons for the page's live part
+// (PreviewButtons); the state images are among the files written and in `cleanup`.
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,
                                           const QString& tempPath, ExportOptions& options,
                                           QStringList& cleanup, const ProgressFn& progress = {},
-                                          const std::function<void()>& beforeEach = {});
+                                          const std::function<void()>& beforeEach = {},
+                                          QByteArray* liveButtons = nullptr);

@@ -142,7 +142,10 @@ void TMainForm::SaveOneButton() {
         }
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
-        WritePlan(b.Style(), PlanOneFile(state_, result->path, state_.Export().scales),
+        // The states that are on are written beside the file, or stacked in it as a sheet.
+        WritePlan(StateStyles::Of(state_),
+                  PlanOneFile(state_, result->path, state_.Export().scales,
+                              LayoutOf(state_, state_.Export())),
                   state_.Export(), [this](int p, const QString& t) { Progress(p, t); });
         RefreshControls();
         return Outcome::Done;
@@ -193,10 +196,11 @@ void TMainForm::PreviewButtons() {
         const QStringList captions = captions_->Lines();
         {
             BusyCommand busy(ui_->ProgressBar1, panels_[3]);
+            preview_->LiveButtons().clear();
             preview_->Records() = WritePreviewImages(
                 state_, captions, app_.tempPath, state_.Export(), preview_->CleanupList(),
                 [this](int p, const QString& t) { Progress(p, t); },
-                [] { QCoreApplication::processEvents(); });
+                [] { QCoreApplication::processEvents(); }, &preview_->LiveButtons());
             preview_->SetCaptionForFormat(state_.Export().format);
         }
         preview_->show();

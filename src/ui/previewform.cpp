@@ -112,8 +112,8 @@ void TPreview_Form::Activate() {
     const QString pagePath = PreviewPagePath(input.tempPath);
     cleanupList_.append(pagePath);
     try {
-        WritePreviewPage(pagePath,
-                         BuildPreviewPage(records_, input.captions, input.canvas, input.format));
+        WritePreviewPage(pagePath, BuildPreviewPage(records_, input.captions, input.canvas,
+                                                    input.format, liveButtons_));
     } catch (const BrevinError& e) {
         ErrorHook()(this, e.message());
         // Closing the box gives the window the focus back; that is no new activation.

@@ -46,6 +46,8 @@ class TPreview_Form : public QWidget {
 
     // One record per caption line of the last preview run.
     QVector<PreviewRecord>& Records() { return records_; }
+    // The buttons shown live under the table (states, CSS); empty for none.
+    QByteArray& LiveButtons() { return liveButtons_; }
     // Every temporary file the preview created; emptied by "close window".
     QStringList& CleanupList() { return cleanupList_; }
     // Supplies the current captions, canvas colour, format and temporary folder.
@@ -86,6 +88,7 @@ class TPreview_Form : public QWidget {
     IniFile& settings_;
     PreviewBrowser* browser_ = nullptr;
     QVector<PreviewRecord> records_;
+    QByteArray liveButtons_;
     QStringList cleanupList_;
     std::function<PageInput()> pageSource_;
     // Set when the page has just been written for a reason other than an activation

@@ -24,6 +24,8 @@ inline Result Render(const QStringList& args) {
 }
 
 inline const QString kExample = QStringLiteral(BREVIN_EXAMPLES "/menu.btn");
+// The same menu with a hover and a pressed look.
+inline const QString kStatesExample = QStringLiteral(BREVIN_EXAMPLES "/menu-states.btn");
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

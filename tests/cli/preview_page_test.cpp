@@ -76,3 +76,69 @@ TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
         QRegularExpression("total\\s+total size: \\d+ bytes \\[PNG\\]").match(report).hasMatch())
         << report.toStdString();
 }
+
+namespace {
+
+// Reports the live buttons under the table: their number, the computed size of the first,
+// whether its background image loads, and the :hover rules of the page.
+const char kLiveHarness[] = R"js(<html><body>
+<iframe id="f" src="_temp_buttons.html" width="1200" height="1200"></iframe>
+<pre id="out">pending</pre>
+<script>
+document.getElementById('f').onload = function () {
+  var w = document.getElementById('f').contentWindow, d = w.document, lines = [];
+  var links = d.querySelectorAll('a[class^="b-"]');
+  lines.push('links ' + links.length);
+  var s = w.getComputedStyle(links[0]);
+  lines.push('size ' + s.width + ' ' + s.height);
+  var hovers = 0;
+  for (var i = 0; i < d.styleSheets.length; i++)
+    for (var j = 0; j < d.styleSheets[i].cssRules.length; j++)
+      if (/:hover$/.test(d.styleSheets[i].cssRules[j].selectorText || '')) hovers++;
+  lines.push('hover rules ' + hovers);
+  var show = function (text) {
+    lines.push(text);
+    document.getElementById('out').textContent = lines.join('\n');
+  };
+  var im = new Image();
+  im.onload = function () { show('image ' + im.naturalWidth + 'x' + im.naturalHeight); };
+  im.onerror = function () { show('image failed'); };
+  im.src = /url\("?([^")]*)"?\)/.exec(s.backgroundImage)[1];
+};
+</script></body></html>)js";
+
+}  // namespace
+
+TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
+    QTemporaryDir dir, profile;
+    const QString out = dir.filePath("out");
+    QDir(dir.path()).mkdir("out");
+    QProcess render;
+    render.start(
+        QStringLiteral(BREVIN_RENDER),
+        {"-q", "--preview", "-o", out, QStringLiteral(BREVIN_EXAMPLES "/menu-states.btn")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    QFile harness(out + "/harness.html");
+    ASSERT_TRUE(harness.open(QIODevice::WriteOnly));
+    harness.write(kLiveHarness);
+    harness.close();
+
+    QProcess chromium;
+    chromium.start(
+        QStringLiteral("chromium"),
+        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
+         "--virtual-time-budget=10000", "--dump-dom", "file://" + harness.fileName()});
+    ASSERT_TRUE(chromium.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression("<pre id=\"out\">([\\s\\S]*?)</pre>").match(dom);
+    ASSERT_TRUE(m.hasMatch()) << dom.toStdString();
+    const QString report = m.captured(1);
+    EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
+    EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
+    EXPECT_TRUE(report.contains("hover rules 5")) << report.toStdString();
+    EXPECT_TRUE(report.contains("image 180x44")) << report.toStdString();
+}

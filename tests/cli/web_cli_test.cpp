@@ -92,3 +92,33 @@ TEST(WebCli, ThePreviewPageOffersTheLargerImages) {
     EXPECT_TRUE(html.contains("_trenn_00@2x.png 2x\"")) << html.left(600).toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("_trenn_04@2x.png")));
 }
+
+TEST(WebCli, StatesAsSpriteSheetsWithThePageFiles) {
+    QTemporaryDir separate, sheets;
+    Result r = Render({"-q", "-o", separate.path(), kStatesExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Five captions, three files each.
+    EXPECT_EQ(QDir(separate.path()).entryList(QDir::Files).size(), 15);
+    EXPECT_TRUE(QFile::exists(separate.filePath("menu_aboutus_hover.png")));
+
+    r = Render({"-q", "--sprite", "--css", "-o", sheets.path(), kStatesExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList files = QDir(sheets.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 7) << files.join(' ').toStdString();  // five sheets, css, html
+    EXPECT_TRUE(files.contains("buttons.css"));
+    EXPECT_TRUE(files.contains("buttons.html"));
+    const QImage sheet(sheets.filePath("menu_home.png"));
+    ASSERT_EQ(sheet.size(), QSize(180, 3 * 44));
+    for (int state = 0; state < 3; ++state) {
+        SCOPED_TRACE(state);
+        const char* names[] = {"menu_home.png", "menu_home_hover.png", "menu_home_pressed.png"};
+        const QImage part(separate.filePath(names[state]));
+        EXPECT_EQ(sheet.copy(0, 44 * state, 180, 44), part.convertToFormat(sheet.format()));
+    }
+    QFile page(sheets.filePath("buttons.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    // The caption with "&" is text in the page.
+    EXPECT_TRUE(html.contains("Contact &amp; Info")) << html.toStdString();
+    EXPECT_TRUE(html.contains("class=\"b-menu-home\"")) << html.toStdString();
+}

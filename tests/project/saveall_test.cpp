@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/error.h"
+#include "project/buttonstates.h"
 #include "renderer/buttonrenderer.h"
 
 TEST(SaveAll, ZeroLinesWriteNothingAndEveryLineOneFileInOrder) {
@@ -197,4 +198,81 @@ TEST(SaveAll, AFileThatCannotRenderLeavesTheFilesBeforeItAndNoneAfter) {
         BrevinError);
     EXPECT_EQ(written, (QStringList{"0.bmp", "1.bmp", "2.bmp"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"0.bmp", "1.bmp", "2.bmp"}));
+}
+
+namespace {
+
+// A small project with a hover and a pressed look.
+void UseStates(ProjectState& state) {
+    state.Button().SetWidth(64);
+    state.Button().SetHeight(22);
+    state.SetStateUsed(ButtonState::Hover, true);
+    state.SetStateOverride(ButtonState::Hover, "colors.background", QString("$0000C0FF"));
+    state.SetStateUsed(ButtonState::Pressed, true);
+    state.SetStateOverride(ButtonState::Pressed, "dimensions.butheight", QString("26"));
+}
+
+QImage Rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TEST(SaveAll, EachStateIsWrittenInItsOwnStyleBesideTheNormalFile) {
+    QTemporaryDir dir;
+    ProjectState state;
+    UseStates(state);
+    ExportOptions options;
+    options.scales = ScaleSet::Of({1, 2});
+    QStringList names;
+    WriteAllButtons(state, {"Home"}, dir.path(), options, {},
+                    [&](int, const QString& path) { names << QFileInfo(path).fileName(); });
+    EXPECT_EQ(names, (QStringList{"up_home.png", "up_home@2x.png", "up_home_hover.png",
+                                  "up_home_hover@2x.png", "up_home_pressed.png",
+                                  "up_home_pressed@2x.png"}));
+    for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed}) {
+        SCOPED_TRACE(int(s));
+        const QString name = StateFileName("up_home.png", s);
+        RenderOptions twice;
+        twice.scale = 2;
+        EXPECT_EQ(Rgb(QImage(dir.filePath(name))), Rgb(RenderButton(StateStyle(state, s), "Home")));
+        EXPECT_EQ(Rgb(QImage(dir.filePath(ScaledFileName(name, 2)))),
+                  Rgb(RenderButton(StateStyle(state, s), "Home", twice)));
+    }
+    EXPECT_EQ(QImage(dir.filePath("up_home_pressed.png")).height(), 26);
+    EXPECT_FALSE(QFile::exists(dir.filePath("buttons.css")));
+}
+
+TEST(SaveAll, ASpriteSheetStacksTheStatesImagesAndThePageUsesIt) {
+    QTemporaryDir separate, sheets;
+    ProjectState state;
+    UseStates(state);
+    ExportOptions options;
+    WriteAllButtons(state, {"Home", "About"}, separate.path(), options);
+    options.sprite = true;
+    options.css = true;
+    QStringList names;
+    WriteAllButtons(state, {"Home", "About"}, sheets.path(), options, {},
+                    [&](int, const QString& path) { names << QFileInfo(path).fileName(); });
+    EXPECT_EQ(names, (QStringList{"up_home.png", "up_about.png"}));
+    for (const char* caption : {"home", "about"}) {
+        SCOPED_TRACE(caption);
+        const QString name = QStringLiteral("up_%1.png").arg(caption);
+        const QImage sheet = Rgb(QImage(sheets.filePath(name)));
+        ASSERT_EQ(sheet.size(), QSize(64, 22 + 22 + 26));
+        int top = 0;
+        for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed}) {
+            const QImage part = Rgb(QImage(separate.filePath(StateFileName(name, s))));
+            EXPECT_EQ(sheet.copy(0, top, part.width(), part.height()), part) << int(s);
+            top += part.height();
+        }
+    }
+    // The page files: a class per caption, the hover and pressed places in the sheet.
+    QFile css(sheets.filePath("buttons.css"));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    const QByteArray rules = css.readAll();
+    EXPECT_TRUE(rules.contains(".b-up-home:hover")) << rules.toStdString();
+    EXPECT_TRUE(rules.contains("0 -22px")) << rules.toStdString();
+    EXPECT_TRUE(rules.contains("0 -44px")) << rules.toStdString();
+    EXPECT_TRUE(QFile::exists(sheets.filePath("buttons.html")));
 }
