@@ -8,6 +8,7 @@
 
 #include "platform/inifile.h"
 #include "platform/strtoint.h"
+#include "project/buttonstates.h"
 #include "project/projectkeys.h"
 
 QString WithoutTrailingBackslashes(const QString& path) {
@@ -140,4 +141,9 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
     write("paths", {"use"});
     write("web", {"alpha", "scales", "webplossless", "webpquality", "sprite", "css"});
     ini.WriteString("options", "cTaal", app.language);
+    for (ButtonState s : kExtraStates) WriteStateSection(ini, s, state.State(s));
+}
+
+void ReadSettingsStates(ProjectState& state, const IniFile& ini) {
+    for (ButtonState s : kExtraStates) state.SetStateOverrides(s, ReadStateSection(ini, s));
 }

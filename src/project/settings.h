@@ -41,6 +41,8 @@ struct AppSettings {
 // not applied) and the language name. A colour that cannot be read throws BrevinError; what
 // was read before it stays applied. The window fields of `app` on entry are their defaults.
 void ReadSettings(ProjectState& state, const KeySource& source, AppSettings& app);
+// The button states of the settings file (its [hover] and [pressed] sections).
+void ReadSettingsStates(ProjectState& state, const IniFile& ini);
 
-// Writes everything in the shut-down order.
+// Writes everything in the shut-down order, the button states last.
 void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& app);

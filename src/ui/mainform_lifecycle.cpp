@@ -132,6 +132,7 @@ void TMainForm::ReadStartupSettings() {
     // A colour that cannot be read stops the reading; the steps after it are skipped.
     try {
         ReadSettings(state_, IniKeySource(*settings_), app_);
+        ReadSettingsStates(state_, *settings_);
     } catch (const BrevinError& e) {
         ShowProject();
         ApplyWindowPlacement();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/inifile.h"
+#include "project/settings.h"
 #include "renderer/buttonrenderer.h"
 
 namespace {
@@ -152,4 +153,18 @@ TEST(ButtonStates, SwitchedOnTheFirstTimeAStateGetsItsFirstOverrides) {
     project.SetStateUsed(ButtonState::Pressed, false);
     project.SetStateUsed(ButtonState::Pressed, true);
     EXPECT_FALSE(project.State(ButtonState::Pressed).values.count("dimensions.butup"));
+}
+
+TEST(ButtonStates, TheSettingsFileKeepsTheStatesBetweenRuns) {
+    ProjectState project;
+    project.SetStateUsed(ButtonState::Hover, true);
+    project.SetStateOverride(ButtonState::Pressed, "shadow.use", QString("1"));
+    IniFile ini;
+    WriteSettings(project, ini, AppSettings());
+    ProjectState next;
+    ReadSettingsStates(next, ini);
+    for (ButtonState s : kExtraStates) {
+        SCOPED_TRACE(int(s));
+        EXPECT_EQ(next.State(s), project.State(s));
+    }
 }
