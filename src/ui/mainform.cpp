@@ -20,6 +20,7 @@
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
 #include "ui/aboutbox.h"
+#include "ui/flowlayout.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
@@ -82,9 +83,15 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     Fill(ui_->_captionsHost, captions_);
 
     ui_->ProgressBar1->hide();
-    // The tool bars may be cut on a narrow window rather than widen it.
-    for (QWidget* bar : {static_cast<QWidget*>(ui_->Panel1), static_cast<QWidget*>(ui_->Panel21)})
-        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The tool bars never widen the window: the command bar may be cut on a narrow one,
+    // the format bar begins another row.
+    ui_->Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* formatBar = new FlowLayout;
+    formatBar->TakeItems(ui_->Panel21Layout);
+    delete ui_->Panel21Layout;
+    ui_->Panel21Layout = nullptr;
+    ui_->Panel21->setLayout(formatBar);
+    ui_->Panel21->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui_->StatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ui_->LLPalette->hide();
     ui_->_RGBMPoptions->hide();
