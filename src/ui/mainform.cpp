@@ -73,7 +73,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->Splitter1->setSizes({239, 260});
     // With alpha edges on, the work area shows the alpha a page will see.
     workArea_->View()->SetAlphaKeySource(
-        [this] { return AlphaKeyOf(state_.Button().Style(), state_.Export()); });
+        [this](const ButtonStyle& style) { return AlphaKeyOf(style, state_.Export()); });
     connect(workArea_->View(), &ZandelView::renderFailed, this,
             [this](const QString& text) { ShowError(text); });
 
