@@ -138,30 +138,47 @@ std::vector<KeyValue> StateKeyValues(const ProjectState& project, const StateOve
     return values;
 }
 
-ButtonStyle StateStyle(const ProjectState& project, ButtonState state) {
-    const ButtonStyle& normal = project.Button().Style();
-    if (state == ButtonState::Normal) return normal;
-    const StateOverrides& overrides = project.State(state);
-    std::vector<KeyValue> values = StateKeyValues(project, overrides);
-    // A texture file the state does not name anew is not read again: its image is the
-    // normal style's.
-    bool faceFile = false, textFile = false;
+bool ChoosesAntiAlias(const StateOverrides& overrides) {
+    const auto found = overrides.values.find(QStringLiteral("font.cbAntiAliasFont"));
+    return found != overrides.values.end() &&
+           StateValueReads(*StateKeyNamed(found->first), found->second);
+}
+
+void ReadStyleValues(ProjectState& into, std::vector<KeyValue> values, const NormalLook& normal,
+                     const ReadOptions& options) {
+    bool normalFace = false, normalText = false;
     for (KeyValue& kv : values) {
         const ProjectKey& key = ProjectKeyOf(kv.section, kv.key);
         if (!IsTextureFileKey(key)) continue;
-        const bool named = overrides.values.count(StateKeyName(key)) > 0;
-        (QLatin1String(key.name) == QLatin1String("filebt") ? faceFile : textFile) = named;
-        if (!named) kv.value.clear();
+        const bool face = QLatin1String(key.name) == QLatin1String("filebt");
+        if (kv.value != (face ? normal.faceFile : normal.textFile)) continue;
+        (face ? normalFace : normalText) = true;
+        kv.value.clear();
     }
+    into.ReadKeys(KeyValueSource(values), options);
+    TZandel& b = into.Button();
+    if (normalFace) {
+        b.ButtonTextureFile = normal.faceFile;
+        b.SetButtonTexture(&normal.face);
+    }
+    if (normalText) {
+        b.TextTextureFile = normal.textFile;
+        b.SetTextTexture(&normal.text);
+    }
+}
+
+ButtonStyle StateStyle(const ProjectState& project, ButtonState state) {
+    if (state == ButtonState::Normal && project.EditedState() == ButtonState::Normal)
+        return project.Button().Style();
+    // While a state is edited, the normal style is the one the file's values give.
+    const StateOverrides& overrides = project.State(state);
+    ReadOptions options;
+    options.applyAntiAlias = ChoosesAntiAlias(overrides);
+    const NormalLook normal = project.Normal();
     ProjectState read;
-    read.ReadKeys(KeyValueSource(values), ReadOptions{});
+    ReadStyleValues(read, StateKeyValues(project, overrides), normal, options);
     ButtonStyle style = read.Button().Style();
-    if (!faceFile) style.FButtonTexture = normal.FButtonTexture;
-    if (!textFile) style.FTextTexture = normal.FTextTexture;
-    // The anti-alias factor is the normal style's unless the state chooses its own: the
-    // normal one may have been set without the choice.
-    if (!overrides.values.count(QStringLiteral("font.cbAntiAliasFont")))
-        style.FSampling = normal.FSampling;
+    if (!options.applyAntiAlias) style.FSampling = normal.sampling;
     return style;
 }
 

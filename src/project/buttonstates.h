@@ -46,9 +46,19 @@ void WriteStateSection(IniFile& ini, ButtonState state, const StateOverrides& ov
 // file that gives the state's style.
 std::vector<KeyValue> StateKeyValues(const ProjectState& project, const StateOverrides& overrides);
 
-// The style of a state: the normal style for ButtonState::Normal, otherwise the style a
-// project gives with the state's overrides in its normal sections. Textures the state
-// does not name another file for are the normal style's images, not read again.
+// Whether the overrides choose an anti-alias quality of their own (one that reads).
+bool ChoosesAntiAlias(const StateOverrides& overrides);
+
+// Reads key values into the project as a project file holding them would, except that a
+// texture file that is the normal one is not read again: the project gets the normal
+// image for it.
+void ReadStyleValues(ProjectState& into, std::vector<KeyValue> values, const NormalLook& normal,
+                     const ReadOptions& options);
+
+// The style of a state: the style a project gives with the state's overrides in its
+// normal sections; for ButtonState::Normal the normal style, also while a state is edited.
+// Textures the state does not name another file for are the normal style's images, not
+// read again; the anti-alias factor is the normal one unless the state chooses its own.
 ButtonStyle StateStyle(const ProjectState& project, ButtonState state);
 
 // The first overrides of a state the user switches on: hover lightens the face colour (and

@@ -82,6 +82,7 @@ void ProjectState::FollowButton() {
 ProjectState::~ProjectState() = default;
 
 void ProjectState::SetModified(bool on) {
+    if (on) FollowEditedState();
     modified_ = on;
     emit modifiedChanged(on);
 }
@@ -508,8 +509,10 @@ const StateOverrides& ProjectState::State(ButtonState state) const {
 void ProjectState::SetStateUsed(ButtonState state, bool on) {
     if (state == ButtonState::Normal) return;
     StateOverrides& s = states_[size_t(state) - 1];
+    FollowEditedState();
     if (on && !s.use && s.values.empty()) s.values = FirstStateOverrides(*this, state);
     s.use = on;
+    ShowOverridesSet(state);
     Mark();
 }
 
@@ -518,17 +521,20 @@ void ProjectState::SetStateOverride(ButtonState state, const QString& key,
     if (state == ButtonState::Normal) return;
     const ProjectKey* named = StateKeyNamed(key);
     if (!named) return;
+    FollowEditedState();
     std::map<QString, QString>& values = states_[size_t(state) - 1].values;
     if (value)
         values[StateKeyName(*named)] = *value;
     else
         values.erase(StateKeyName(*named));
+    ShowOverridesSet(state);
     Mark();
 }
 
 void ProjectState::SetStateOverrides(ButtonState state, const StateOverrides& overrides) {
     if (state == ButtonState::Normal) return;
     states_[size_t(state) - 1] = overrides;
+    ShowOverridesSet(state);
     Mark();
 }
 
@@ -537,6 +543,92 @@ std::vector<ButtonState> ProjectState::StatesOn() const {
     for (ButtonState s : kExtraStates)
         if (State(s).use) on.push_back(s);
     return on;
+}
+
+NormalLook ProjectState::Normal() const {
+    if (edit_) return edit_->look;
+    const TZandel& b = *button_;
+    return NormalLook{b.ButtonTextureFile, b.TextTextureFile, b.ButtonTexture(), b.TextTexture(),
+                      b.Sampling()};
+}
+
+std::map<QString, QString> ProjectState::StateKeyTexts() const {
+    std::map<QString, QString> out;
+    for (const ProjectKey& key : ProjectKeys())
+        if (IsStateKey(key)) out[StateKeyName(key)] = key.value(*this);
+    return out;
+}
+
+void ProjectState::ReadStateValues(std::vector<KeyValue> values, const NormalLook& normal,
+                                   bool applyAntiAlias) {
+    // The caption list is a key as well: read, it would show the first caption.
+    const QStringList captions = captions_;
+    const QString caption = button_->Caption();
+    readingStateValues_ = true;
+    const ScopeExit done([this] { readingStateValues_ = false; });
+    ReadOptions options;
+    options.readLastFiles = false;
+    options.applyAntiAlias = applyAntiAlias;
+    ReadStyleValues(*this, std::move(values), normal, options);
+    captions_ = captions;
+    button_->SetCaption(caption);
+}
+
+void ProjectState::ReadEditedState() {
+    const StateOverrides& overrides = State(edit_->state);
+    const bool own = ChoosesAntiAlias(overrides);
+    // The file's values are the normal ones: with the overrides in place, the state's.
+    ReadStateValues(StateKeyValues(*this, overrides), edit_->look, own);
+    if (!own) button_->SetSampling(edit_->look.sampling);
+}
+
+void ProjectState::EditState(ButtonState state) {
+    if (state == EditedState()) return;
+    const bool modified = modified_;
+    if (edit_) {
+        // A change that did not mark the project counts as well.
+        FollowEditedState();
+        ReadStateValues(KeyValues(), edit_->look, false);
+        button_->SetSampling(edit_->look.sampling);
+        edit_.reset();
+    }
+    if (state != ButtonState::Normal) {
+        const NormalLook look = Normal();
+        edit_ = EditedStateValues{state, StateKeyTexts(), {}, false, look};
+        ReadEditedState();
+        edit_->entered = StateKeyTexts();
+    }
+    SetModified(modified);
+    emit valuesChanged();
+}
+
+void ProjectState::ShowOverridesSet(ButtonState state) {
+    if (EditedState() != state) return;
+    ReadEditedState();
+    edit_->entered = StateKeyTexts();
+    edit_->changed = false;
+    emit valuesChanged();
+}
+
+void ProjectState::ResetStateKey(const QString& name) {
+    if (edit_) SetStateOverride(edit_->state, name, std::nullopt);
+}
+
+void ProjectState::FollowEditedState() {
+    if (!edit_ || readingStateValues_) return;
+    const std::map<QString, QString> now = StateKeyTexts();
+    if (!edit_->changed && now == edit_->entered) return;
+    edit_->changed = true;
+    StateOverrides& overrides = states_[size_t(edit_->state) - 1];
+    std::map<QString, QString> values;
+    // What the user wrote that does not read stays.
+    for (const auto& [name, value] : overrides.values) {
+        const ProjectKey* key = StateKeyNamed(name);
+        if (!key || !StateValueReads(*key, value)) values[name] = value;
+    }
+    for (const auto& [name, value] : now)
+        if (value != edit_->normal.at(name)) values[name] = value;
+    overrides.values = std::move(values);
 }
 
 void ProjectState::SetSaveAs(int index) {
@@ -608,19 +700,23 @@ void ProjectState::ShowProjectTitle(const QString& path) {
     emit titleChanged(Title());
 }
 
+QString ProjectState::FileValue(const ProjectKey& key) const {
+    if (edit_ && IsStateKey(key)) return edit_->normal.at(StateKeyName(key));
+    return key.value(*this);
+}
+
 std::vector<KeyValue> ProjectState::KeyValues() const {
     std::vector<KeyValue> out;
     out.reserve(ProjectKeys().size());
     for (const ProjectKey& k : ProjectKeys())
-        out.push_back(
-            {QString::fromLatin1(k.section), QString::fromLatin1(k.name), k.value(*this)});
+        out.push_back({QString::fromLatin1(k.section), QString::fromLatin1(k.name), FileValue(k)});
     return out;
 }
 
 void ProjectState::WriteKeys(IniFile& ini) const {
     for (const ProjectKey& k : ProjectKeys()) {
         const QString section = QString::fromLatin1(k.section), name = QString::fromLatin1(k.name);
-        const QString value = k.value(*this);
+        const QString value = FileValue(k);
         if (k.Written(value, ini.ValueExists(section, name))) ini.WriteString(section, name, value);
     }
 }
@@ -630,6 +726,8 @@ void ProjectState::ReadKeys(const IniFile& ini, const ReadOptions& options) {
 }
 
 void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options) {
+    // Every key is read anew: a state being edited has nothing to go back to.
+    if (!readingStateValues_) edit_.reset();
     TZandel& b = *button_;
     // Each key read is a key of the table, of the type it is read as; a file without it
     // reads as the table's fallback.

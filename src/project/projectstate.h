@@ -21,6 +21,7 @@
 #include "renderer/zandel.h"
 
 class IniFile;
+struct ProjectKey;
 
 // Where the keys of a project are read from: a project or settings file, or the registry
 // of the previous version. Value() gives nullopt for a missing key; a source may throw for
@@ -62,6 +63,15 @@ struct StateOverrides {
     std::map<QString, QString> values;
 
     bool operator==(const StateOverrides&) const = default;
+};
+
+// What a style read from key values takes over from the normal style instead of reading
+// it again: the images of the texture files the normal style names, and its anti-alias
+// factor, which may have been set without the choice.
+struct NormalLook {
+    QString faceFile, textFile;
+    QImage face, text;
+    int sampling = 1;
 };
 
 class ProjectState : public QObject {
@@ -224,6 +234,23 @@ class ProjectState : public QObject {
     // The states that are on, normal first, in the order of a sprite sheet.
     std::vector<ButtonState> StatesOn() const;
 
+    // The state the style controls show and change; Normal while none is edited. While a
+    // state is edited the button and the getters have its values of the style keys, and
+    // after a change of any of them the state's overrides are the style keys whose value
+    // differs from the normal one (those that do not read are kept). Files still get the
+    // normal values (FileValue).
+    ButtonState EditedState() const { return edit_ ? edit_->state : ButtonState::Normal; }
+    // Reads the state's values of the style keys into the project, or with Normal ends the
+    // editing: the style keys take their normal values back, every other key keeps what
+    // was set meanwhile. Leaves the modified mark as it was.
+    void EditState(ButtonState state);
+    // While a state is edited: the key, named "section.key", takes its normal value back,
+    // so the state follows the normal style there.
+    void ResetStateKey(const QString& name);
+    // The normal style's texture images and anti-alias factor: the button's, or while a
+    // state is edited the ones it had before.
+    NormalLook Normal() const;
+
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }
     void SetAntiAliasIndex(int index);
@@ -240,6 +267,7 @@ class ProjectState : public QObject {
     }
     QString Title() const { return QString::fromLatin1(kTitlePrefix) + ProjectFileName(); }
     bool Modified() const { return modified_; }
+    // Marking the project also makes a state being edited follow the change.
     void SetModified(bool on);
 
     // Writes the project into the file at path, creating it when needed and keeping every
@@ -255,11 +283,15 @@ class ProjectState : public QObject {
     // Projects are a few kilobytes (a thousand captions make some tens).
     static constexpr qint64 kMaxProjectFileSize = qint64(16) << 20;
 
-    // The keys of a project (ProjectKeys) with their values, in the order of a project file.
+    // The key's value as a file gets it: while a state is edited, a style key gives its
+    // normal value.
+    QString FileValue(const ProjectKey& key) const;
+    // The keys of a project (ProjectKeys) with their FileValue, in the order of a project
+    // file.
     std::vector<KeyValue> KeyValues() const;
     // Writes KeyValues() into the file.
     void WriteKeys(IniFile& ini) const;
-    // Reads and applies the keys in the order their rules need.
+    // Reads and applies the keys in the order their rules need; ends the editing of a state.
     void ReadKeys(const KeySource& source, const ReadOptions& options);
     void ReadKeys(const IniFile& ini, const ReadOptions& options);
     // Applies the anti-alias choice that ReadKeys only selected.
@@ -296,6 +328,20 @@ class ProjectState : public QObject {
     // Puts the button back to the one the editor starts with, textures included.
     void ResetToStartingButton();
     void ShowProjectTitle(const QString& path);
+    // The style keys' values in the project, by "section.key".
+    std::map<QString, QString> StateKeyTexts() const;
+    // Reads values of every key into the project (ReadStyleValues), keeping the captions
+    // and the caption shown; the edited state does not follow while it does.
+    void ReadStateValues(std::vector<KeyValue> values, const NormalLook& normal,
+                         bool applyAntiAlias);
+    // Reads the normal values with the edited state's overrides in place.
+    void ReadEditedState();
+    // Overrides set for the state being edited: the project shows them, and they stay as
+    // set until a style key changes.
+    void ShowOverridesSet(ButtonState state);
+    // The edited state's overrides from the values of the style keys, once one of them has
+    // changed since the state was entered.
+    void FollowEditedState();
     bool LoadTexture(const QString& path, bool face);
     // ReadTextureFile, except while a project is read: then a file read before for the
     // other texture, and not changed since, gives the image read then.
@@ -323,6 +369,15 @@ class ProjectState : public QObject {
     int displayIndex_ = 2, xPos_ = 0, yPos_ = 0, bevelIntensity_ = 50;
     ExportOptions export_;
     std::array<StateOverrides, 2> states_;  // hover, pressed
+    struct EditedStateValues {
+        ButtonState state = ButtonState::Normal;
+        std::map<QString, QString> normal;   // the style keys' normal values
+        std::map<QString, QString> entered;  // their values when the state was entered
+        bool changed = false;                // one of them has changed since
+        NormalLook look;
+    };
+    std::optional<EditedStateValues> edit_;
+    bool readingStateValues_ = false;
     int antiAlias_ = 0;
     bool usePredefPaths_ = false;
     std::optional<QString> projectFile_;

@@ -25,7 +25,8 @@ StateLayout LayoutOf(const ProjectState& state, const ExportOptions& options) {
 }
 
 StateStyles StateStyles::Of(const ProjectState& project) {
-    StateStyles styles(project.Button().Style());
+    // While a state is edited the button shows that state: the normal style is read.
+    StateStyles styles(StateStyle(project, ButtonState::Normal));
     for (ButtonState s : kExtraStates)
         if (project.State(s).use) styles.styles_[size_t(s)] = StateStyle(project, s);
     return styles;

@@ -114,7 +114,7 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
         for (const char* key : keys) {
             const ProjectKey& k = ProjectKeyOf(QLatin1String(section), QLatin1String(key));
             const QString s = QLatin1String(k.section), name = QLatin1String(k.name);
-            const QString value = k.value(state);
+            const QString value = state.FileValue(k);
             if (k.Written(value, ini.ValueExists(s, name))) ini.WriteString(s, name, value);
         }
     };

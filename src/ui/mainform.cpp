@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -19,7 +21,10 @@
 #include "export/writers.h"
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
+#include "project/buttonstates.h"
+#include "project/projectkeys.h"
 #include "ui/aboutbox.h"
+#include "ui/flowlayout.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
@@ -72,7 +77,13 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ui_->Splitter1->setSizes({239, 260});
     // With alpha edges on, the work area shows the alpha a page will see.
     workArea_->View()->SetAlphaKeySource(
-        [this] { return AlphaKeyOf(state_.Button().Style(), state_.Export()); });
+        [this](const ButtonStyle& style) { return AlphaKeyOf(style, state_.Export()); });
+    // The button being edited is the project's own; another state is shown in its style.
+    workArea_->View()->SetStyleSource([this]() -> std::optional<ButtonStyle> {
+        const ButtonState shown = ShownState();
+        if (shown == state_.EditedState()) return std::nullopt;
+        return StateStyle(state_, shown);
+    });
     connect(workArea_->View(), &ZandelView::renderFailed, this,
             [this](const QString& text) { ShowError(text); });
 
@@ -82,9 +93,15 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     Fill(ui_->_captionsHost, captions_);
 
     ui_->ProgressBar1->hide();
-    // The tool bars may be cut on a narrow window rather than widen it.
-    for (QWidget* bar : {static_cast<QWidget*>(ui_->Panel1), static_cast<QWidget*>(ui_->Panel21)})
-        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The tool bars never widen the window: the command bar may be cut on a narrow one,
+    // the format bar begins another row.
+    ui_->Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* formatBar = new FlowLayout;
+    formatBar->TakeItems(ui_->Panel21Layout);
+    delete ui_->Panel21Layout;
+    ui_->Panel21Layout = nullptr;
+    ui_->Panel21->setLayout(formatBar);
+    ui_->Panel21->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui_->StatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ui_->LLPalette->hide();
     ui_->_RGBMPoptions->hide();
@@ -113,20 +130,23 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     BuildMenus();
     BindControls();
     BindToolBar();
+    BindStateControls();
 
     connect(&state_, &ProjectState::titleChanged, this, &QWidget::setWindowTitle);
     connect(&state_, &ProjectState::modifiedChanged, this, [this](bool on) {
         panels_[1]->setText(on ? QStringLiteral(" changed") : QString());
         if (on) ui_->BtnInfo->setStatusTip(QStringLiteral("get file size (visible in hint)"));
         UpdateSizePanel();
+        ShowStates();
     });
     connect(&state_, &ProjectState::valuesChanged, this, &TMainForm::RefreshControls);
     state_.SetWarningHandler([this](const QString& w) { ShowError(w); });
 
     preview_ = new TPreview_Form(*settings_, this);
     preview_->SetPageSource([this] {
-        return PageInput{captions_->Lines(), state_.CanvasColor(), state_.Export().format,
-                         app_.tempPath};
+        // The page has the normal canvas, also while a state is edited.
+        const TColor canvas = ParseColor(state_.FileValue(ProjectKeyOf("colors", "canvas")));
+        return PageInput{captions_->Lines(), canvas, state_.Export().format, app_.tempPath};
     });
 
     BuildLanguageMenu(false);
@@ -709,6 +729,79 @@ void TMainForm::BindToolBar() {
     connect(u.BtnQuit, &QToolButton::clicked, this, &QWidget::close);
 }
 
+void TMainForm::BindStateControls() {
+    Ui::TMainForm& u = *ui_;
+    ProjectState& s = state_;
+    for (const auto& [box, state] :
+         {std::pair{u.CBHoverState, ButtonState::Hover}, {u.CBPressedState, ButtonState::Pressed}})
+        Bind(
+            box, [&s, state = state] { return s.State(state).use; },
+            [this, state = state](int on) {
+                // A state switched off is no longer edited.
+                if (!on && state_.EditedState() == state) state_.EditState(ButtonState::Normal);
+                state_.SetStateUsed(state, on);
+            });
+    Bind(
+        u.RGEditState, [&s] { return int(s.EditedState()); },
+        [this](int i) { state_.EditState(ButtonState(i)); });
+    connect(u.BtnFollowNormal, &QPushButton::clicked, this, [this] {
+        if (const QListWidgetItem* item = ui_->LBOverrides->currentItem())
+            state_.ResetStateKey(item->data(Qt::UserRole).toString());
+    });
+    Bind(
+        u.CBSprite, [&s] { return s.Export().sprite; }, [&s](int on) { s.SetSprite(on); });
+    Bind(
+        u.CBCss, [&s] { return s.Export().css; }, [&s](int on) { s.SetCss(on); });
+
+    ZandelView* view = workArea_->View();
+    connect(u.CBShowState, &QComboBox::currentIndexChanged, view, qOverload<>(&QWidget::update));
+    connect(u.CBTryIt, &QCheckBox::toggled, workArea_, &WorkArea::SetTryIt);
+    connect(workArea_, &WorkArea::pointerChanged, view, qOverload<>(&QWidget::update));
+}
+
+void TMainForm::ShowStates() {
+    Ui::TMainForm& u = *ui_;
+    const ButtonState edited = state_.EditedState();
+    // A state is edited while it is on.
+    for (const ButtonState s : kExtraStates)
+        u.RGEditState->Button(int(s))->setEnabled(state_.State(s).use || edited == s);
+    const QListWidgetItem* current = u.LBOverrides->currentItem();
+    const QString selected = current ? current->data(Qt::UserRole).toString() : QString();
+    {
+        const QSignalBlocker block(u.LBOverrides);
+        u.LBOverrides->clear();
+        for (const auto& [key, value] : state_.State(edited).values) {
+            auto* item = new QListWidgetItem(key + QStringLiteral(" = ") + value, u.LBOverrides);
+            item->setData(Qt::UserRole, key);
+            if (key == selected) u.LBOverrides->setCurrentItem(item);
+        }
+    }
+    u.BtnFollowNormal->setEnabled(u.LBOverrides->count() > 0);
+    // While a state is edited, the work area shows it.
+    u.CBShowState->setEnabled(edited == ButtonState::Normal);
+    workArea_->View()->update();
+}
+
+ButtonState TMainForm::ShownState() const {
+    if (workArea_->TryIt()) {
+        // As on a page: a state that is off leaves the look the state before it gives.
+        const auto on = [this](ButtonState s) { return state_.State(s).use; };
+        switch (workArea_->TriedPointer()) {
+            case WorkArea::Pointer::Down:
+                if (on(ButtonState::Pressed)) return ButtonState::Pressed;
+                [[fallthrough]];
+            case WorkArea::Pointer::Over:
+                if (on(ButtonState::Hover)) return ButtonState::Hover;
+                [[fallthrough]];
+            case WorkArea::Pointer::Away:
+                break;
+        }
+        return ButtonState::Normal;
+    }
+    if (state_.EditedState() != ButtonState::Normal) return state_.EditedState();
+    return ButtonState(std::clamp(ui_->CBShowState->currentIndex(), 0, kButtonStates - 1));
+}
+
 void TMainForm::RGButtonUpDownClick(int index) {
     state_.SetButUp(index);
     FollowToolButtons();
@@ -828,6 +921,7 @@ void TMainForm::RefreshControls() {
     UpdateLabels();
     UpdateSizePanel();
     FollowWebControls();
+    ShowStates();
     refreshing_ = false;
 }
 

@@ -201,6 +201,16 @@ class TMainForm : public QMainWindow {
     };
     std::vector<Binding> bindings_;
     void BindToolBar();
+    // The states tab and the tool bar's state choices.
+    void BindStateControls();
+    // The list of the edited state's overrides and which state controls apply.
+    void ShowStates();
+    // The state the work area shows: the one the mouse gives with "try it" on, else the one
+    // being edited, else the tool bar's choice.
+    ButtonState ShownState() const;
+    // Runs a command that renders the project's button as the normal style (save all, the
+    // preview): a state being edited is left while it runs and taken up again after it.
+    Outcome RunOnNormalStyle(const std::function<Outcome()>& command);
     void ApplyUITheme();
     void ColorClick(Slot& slot);
     void SelectFont();

@@ -27,6 +27,7 @@
 #include "lang/langmessage.h"
 #include "lang/languages.h"
 #include "platform/error.h"
+#include "project/buttonstates.h"
 #include "project/dialogmemory.h"
 #include "project/saveall.h"
 #include "project/v4import.h"
@@ -158,8 +159,18 @@ void TMainForm::SaveAllButtonsAs(ImageFormat format) {
     SaveAllButtons();
 }
 
+TMainForm::Outcome TMainForm::RunOnNormalStyle(const std::function<Outcome()>& command) {
+    const ButtonState edited = state_.EditedState();
+    return RunCommand(
+        [&] {
+            state_.EditState(ButtonState::Normal);
+            return command();
+        },
+        [this, edited] { state_.EditState(edited); });
+}
+
 void TMainForm::SaveAllButtons() {
-    RunCommand([this] {
+    RunOnNormalStyle([this] {
         TZandel& b = state_.Button();
         QString start;
         if (state_.UsePredefPaths()) {
@@ -191,7 +202,7 @@ void TMainForm::SaveAllButtons() {
 }
 
 void TMainForm::PreviewButtons() {
-    RunCommand([this] {
+    RunOnNormalStyle([this] {
         SetTempPath();
         const QStringList captions = captions_->Lines();
         {
@@ -212,8 +223,8 @@ void TMainForm::PreviewButtons() {
 
 void TMainForm::CopyToClipboard() {
     RunCommand([this] {
-        const TZandel& b = state_.Button();
-        QGuiApplication::clipboard()->setImage(RenderButton(b.Style(), b.Caption()));
+        QGuiApplication::clipboard()->setImage(
+            RenderButton(StateStyle(state_, ButtonState::Normal), state_.Button().Caption()));
         return Outcome::Done;
     });
 }
@@ -223,8 +234,8 @@ void TMainForm::ProbeFileSize() {
         // The size the file would have, encoded in memory.
         // The size of each file save one would write: the button's, then its larger
         // scales.
-        const TZandel& b = state_.Button();
-        const std::vector<qsizetype> sizes = EncodedSizes(b.Style(), b.Caption(), state_.Export());
+        const std::vector<qsizetype> sizes = EncodedSizes(
+            StateStyle(state_, ButtonState::Normal), state_.Button().Caption(), state_.Export());
         const std::vector<int> scales = state_.Export().scales.List();
         QStringList parts;
         for (size_t i = 0; i < sizes.size(); ++i)

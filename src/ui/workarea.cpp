@@ -204,8 +204,55 @@ void WorkArea::EndFrameDrag(const std::optional<QSize>& size) {
     UpdateGripZones();
 }
 
+void WorkArea::SetTryIt(bool on) {
+    tryIt_ = on;
+    // The grips do not apply while trying: the cursor is the plain one.
+    if (on)
+        view_->setCursor(Qt::ArrowCursor);
+    else
+        view_->unsetCursor();
+    SetPointer(on && view_->underMouse() ? Pointer::Over : Pointer::Away);
+}
+
+void WorkArea::SetPointer(Pointer pointer) {
+    if (pointer == pointer_) return;
+    pointer_ = pointer;
+    emit pointerChanged(pointer);
+}
+
+bool WorkArea::TryItEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+            SetPointer(Pointer::Over);
+            return false;
+        case QEvent::Leave:
+            SetPointer(Pointer::Away);
+            return false;
+        case QEvent::MouseMove:
+            // The button is held down until the release, as on a page.
+            if (pointer_ == Pointer::Away) SetPointer(Pointer::Over);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                SetPointer(Pointer::Down);
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton)
+                SetPointer(view_->rect().contains(e->position().toPoint()) ? Pointer::Over
+                                                                           : Pointer::Away);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool WorkArea::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_) {
+    if (watched == view_ && tryIt_) {
+        if (TryItEvent(event)) return true;
+    } else if (watched == view_) {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* e = static_cast<QMouseEvent*>(event);

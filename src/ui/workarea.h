@@ -1,7 +1,9 @@
 #pragma once
 // The work area: the canvas on which the button is shown at its real size, moved and
 // resized with the mouse. During a drag only a dotted frame moves over a still image of
-// the button; the button is rendered again on release.
+// the button; the button is rendered again on release. With "try it" on, the mouse plays
+// with the button as on a page instead: the work area reports whether it is over the
+// button or holds it down.
 
 #include <QImage>
 #include <QRect>
@@ -33,6 +35,8 @@ class WorkArea : public QWidget {
 
   public:
     enum class Mode { None, Move, Width, Height, Corner };
+    // Where the mouse is with "try it" on.
+    enum class Pointer { Away, Over, Down };
     // The four grip zones in the button's coordinates (right and bottom edges outside).
     struct GripZones {
         QRect right, bottom, corner, interior;
@@ -60,6 +64,12 @@ class WorkArea : public QWidget {
     // Brings back the size recorded at the start of the last drag.
     void RestoreLastSize();
 
+    // "Try it": the mouse over the button and the left button held on it are reported
+    // (pointerChanged) and neither move nor resize the button.
+    void SetTryIt(bool on);
+    bool TryIt() const { return tryIt_; }
+    Pointer TriedPointer() const { return pointer_; }
+
     // Mouse handling of the button, in the button's coordinates; public for the tests.
     void ButtonMouseDown(Qt::MouseButton button, const QPoint& pos);
     void ButtonMouseMove(Qt::MouseButtons buttons, const QPoint& pos);
@@ -77,6 +87,8 @@ class WorkArea : public QWidget {
     void repositionEnabled(bool enabled);
     // A right click on the picture.
     void pictureMenuRequested(const QPoint& globalPos);
+    // With "try it" on: the mouse came over the button, left it, pressed or released it.
+    void pointerChanged(WorkArea::Pointer pointer);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +99,9 @@ class WorkArea : public QWidget {
     void TrackFrameDrag(const QPoint& pos);
     void EndFrameDrag(const std::optional<QSize>& size);
     void RefreshCursor(const QPoint& pos);
+    void SetPointer(Pointer pointer);
+    // The mouse events of the button with "try it" on; false for an event it leaves alone.
+    bool TryItEvent(QEvent* event);
 
     TZandel* button_;
     ZandelView* view_;
@@ -97,6 +112,8 @@ class WorkArea : public QWidget {
     std::optional<QSize> lastSize_;
     QRect buttonRect_;
     QPoint lastPoint_;
+    bool tryIt_ = false;
+    Pointer pointer_ = Pointer::Away;
 };
 
 // "  316 86": two blanks, width, one blank, height.

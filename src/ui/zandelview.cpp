@@ -25,10 +25,27 @@ void ZandelView::FollowGeometry() {
 }
 
 void ZandelView::paintEvent(QPaintEvent*) {
-    // Setting the same key again requests nothing; a changed one renders now.
-    button_->SetAlphaKey(alphaKey_ ? alphaKey_() : std::nullopt);
+    const auto keyOf = [this](const ButtonStyle& s) {
+        return alphaKey_ ? alphaKey_(s) : std::nullopt;
+    };
+    std::optional<ButtonStyle> style;
     try {
-        if (button_->Paint()) lastError_.clear();
+        style = styleSource_ ? styleSource_() : std::nullopt;
+        if (style) {
+            RenderOptions options;
+            options.alphaKey = keyOf(*style);
+            shown_ = shownKeyed_ = QImage();
+            if (style->FWidth >= 1 && style->FHeight >= 1) {
+                RenderedButton r = renderer_.Render(*style, button_->Caption(), options);
+                shown_ = std::move(r.final);
+                shownKeyed_ = std::move(r.keyed);
+            }
+            lastError_.clear();
+        } else {
+            // Setting the same key again requests nothing; a changed one renders now.
+            button_->SetAlphaKey(keyOf(button_->Style()));
+            if (button_->Paint()) lastError_.clear();
+        }
     } catch (const BrevinError& e) {
         // Reported once: the box closing repaints the button, which would fail again.
         if (e.message() != lastError_) {
@@ -39,11 +56,12 @@ void ZandelView::paintEvent(QPaintEvent*) {
         }
     }
     QPainter p(this);
-    const QImage& image = button_->FinalImage();
-    const QImage& keyed = button_->KeyedImage();
+    const QImage& image = style ? shown_ : button_->FinalImage();
+    const QImage& keyed = style ? shownKeyed_ : button_->KeyedImage();
+    const bool withAlpha = style ? !keyed.isNull() : button_->AlphaKey().has_value();
     if (image.isNull()) {
         p.fillRect(rect(), palette().window());
-    } else if (button_->AlphaKey() && keyed.size() == image.size()) {
+    } else if (withAlpha && keyed.size() == image.size()) {
         // What a page shows: the image's alpha over a light checkerboard.
         constexpr int kSquare = 8;
         for (int y = 0; y < height(); y += kSquare)

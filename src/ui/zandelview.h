@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "renderer/buttonrenderer.h"
 #include "renderer/colors.h"
 
 class TZandel;
@@ -16,10 +17,17 @@ class ZandelView : public QWidget {
   public:
     explicit ZandelView(TZandel* button, QWidget* parent = nullptr);
     QSize sizeHint() const override;
-    // Where it gives a colour, the button is shown with the alpha channel that colour makes
-    // (alpha edges), over a light checkerboard; asked before every paint.
-    void SetAlphaKeySource(std::function<std::optional<TColor>()> source) {
+    // Where it gives a colour for the style shown, the button is shown with the alpha
+    // channel that colour makes (alpha edges), over a light checkerboard; asked before
+    // every paint.
+    void SetAlphaKeySource(std::function<std::optional<TColor>(const ButtonStyle&)> source) {
         alphaKey_ = std::move(source);
+        update();
+    }
+    // Where it gives a style, the view shows that style with the button's caption instead
+    // of the button's own (another state of it); asked before every paint.
+    void SetStyleSource(std::function<std::optional<ButtonStyle>()> source) {
+        styleSource_ = std::move(source);
         update();
     }
 
@@ -34,5 +42,8 @@ class ZandelView : public QWidget {
     void FollowGeometry();
     TZandel* button_;
     QString lastError_;  // the failure last reported, until a render succeeds
-    std::function<std::optional<TColor>()> alphaKey_;
+    std::function<std::optional<TColor>(const ButtonStyle&)> alphaKey_;
+    std::function<std::optional<ButtonStyle>()> styleSource_;
+    ButtonRenderer renderer_;  // renders the styles of the source
+    QImage shown_, shownKeyed_;
 };

@@ -168,3 +168,100 @@ TEST(ButtonStates, TheSettingsFileKeepsTheStatesBetweenRuns) {
         EXPECT_EQ(next.State(s), project.State(s));
     }
 }
+
+TEST(ButtonStates, AnEditedStateShowsItsValuesAndItsChangesBecomeItsOverrides) {
+    ProjectState project;
+    project.SetStateOverride(ButtonState::Hover, "colors.background", QString("$00FF8000"));
+    project.SetStateOverride(ButtonState::Hover, "dimensions.topmar", QString("2"));
+    project.SetModified(false);
+    const int border = project.Button().BorderWidth();
+    project.EditState(ButtonState::Hover);
+    EXPECT_EQ(project.EditedState(), ButtonState::Hover);
+    EXPECT_EQ(project.Button().Color(), TColor(0x00FF8000));
+    EXPECT_EQ(project.TopMargin(), 2);
+    EXPECT_FALSE(project.Modified());
+
+    const auto& hover = project.State(ButtonState::Hover).values;
+    project.SetBorderWidth(border + 3);
+    EXPECT_EQ(hover.at("dimensions.borderwidth"), QString::number(border + 3));
+    project.SetTopMargin(0);  // the normal value
+    project.SetBorderWidth(border);
+    const std::map<QString, QString> expected = {{"colors.background", "$00FF8000"}};
+    EXPECT_EQ(hover, expected);
+    EXPECT_TRUE(project.State(ButtonState::Pressed).values.empty());
+}
+
+TEST(ButtonStates, LeavingAnEditedStateBringsBackTheNormalStyleAndKeepsEveryOtherChange) {
+    ProjectState project;
+    project.SetCaptions({"one", "two"});
+    project.Button().SetCaption("two");
+    const QImage normal = RenderButton(project.Button().Style(), "Home");
+    const TColor face = project.Button().Color();
+    project.SetStateUsed(ButtonState::Pressed, true);
+    project.EditState(ButtonState::Pressed);
+    EXPECT_EQ(project.Button().Caption(), "two");
+    project.SetFaceColor(RGB(9, 8, 7));
+    project.SetCaptionList({"one", "three"});
+    project.Naming().prefix = "p_";
+    project.EditState(ButtonState::Normal);
+
+    EXPECT_EQ(project.EditedState(), ButtonState::Normal);
+    EXPECT_EQ(project.Button().Color(), face);
+    EXPECT_EQ(RenderButton(project.Button().Style(), "Home"), normal);
+    EXPECT_EQ(project.Captions(), (QStringList{"one", "three"}));
+    EXPECT_EQ(project.Button().Caption(), "two");
+    EXPECT_EQ(project.Naming().prefix, "p_");
+    EXPECT_EQ(project.State(ButtonState::Pressed).values.at("colors.background"),
+              FormatColor(RGB(9, 8, 7)));
+    EXPECT_NE(RenderButton(StateStyle(project, ButtonState::Pressed), "Home"), normal);
+}
+
+TEST(ButtonStates, WhileAStateIsEditedFilesAndTheNormalStyleHaveTheNormalValues) {
+    QTemporaryDir dir;
+    ProjectState project;
+    project.ReadProjectFile(WriteText(dir, "p.btn", kNormal));
+    const QImage normal = RenderButton(project.Button().Style(), "Home");
+    project.SetStateUsed(ButtonState::Hover, true);
+    project.EditState(ButtonState::Hover);
+    project.SetTopMargin(4);
+    EXPECT_EQ(RenderButton(StateStyle(project, ButtonState::Normal), "Home"), normal);
+
+    const QString path = dir.filePath("written.btn");
+    project.WriteProjectFile(path);
+    IniFile settings(dir.filePath("settings.ini"));
+    WriteSettings(project, settings, AppSettings{});
+    for (const IniFile& file : {IniFile(path), settings}) {
+        SCOPED_TRACE(file.Path().toStdString());
+        EXPECT_EQ(file.ReadString("colors", "background", ""), "$00A40000");
+        EXPECT_EQ(file.ReadString("dimensions", "topmar", ""), "0");
+    }
+    const IniFile written(path);
+    EXPECT_EQ(written.ReadString("hover", "dimensions.topmar", ""), "4");
+    EXPECT_NE(written.ReadString("hover", "colors.background", ""), "$00A40000");
+
+    // Reading a project ends the editing.
+    project.ReadProjectFile(path);
+    EXPECT_EQ(project.EditedState(), ButtonState::Normal);
+    EXPECT_EQ(project.TopMargin(), 0);
+    EXPECT_EQ(project.State(ButtonState::Hover).values.at("dimensions.topmar"), "4");
+}
+
+TEST(ButtonStates, AKeyResetInTheEditedStateFollowsTheNormalStyle) {
+    ProjectState project;
+    const int top = project.TopMargin();
+    project.SetStateOverrides(ButtonState::Hover, {true,
+                                                   {{"dimensions.topmar", "5"},
+                                                    {"colors.font", "not a colour"},
+                                                    {"colors.border", "clRed"}}});
+    project.EditState(ButtonState::Hover);
+    project.SetBevelWidth(project.Button().BevelWidth() + 1);
+    project.ResetStateKey("dimensions.topmar");
+    EXPECT_EQ(project.TopMargin(), top);
+    const auto& hover = project.State(ButtonState::Hover).values;
+    EXPECT_FALSE(hover.count("dimensions.topmar"));
+    EXPECT_EQ(hover.at("colors.font"), "not a colour");
+    EXPECT_EQ(hover.at("colors.border"), "clRed");
+    EXPECT_TRUE(hover.count("dimensions.bevelwidth"));
+    project.SetTopMargin(top + 1);
+    EXPECT_EQ(hover.at("dimensions.topmar"), QString::number(top + 1));
+}
