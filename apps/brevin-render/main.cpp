@@ -111,10 +111,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption cssOpt("css", "Also write buttons.css and buttons.html into DIR.");
     const QCommandLineOption previewOpt("preview",
                                         "Also write the preview page and its images into DIR.");
+    const QCommandLineOption dryRunOpt(
+        "dry-run", "Print the names of the files it would write, one a line; write nothing.");
     const QCommandLineOption quietOpt({"q", "quiet"}, "No progress output.");
     parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, alphaOpt, noAlphaOpt,
                        scalesOpt, webpQualityOpt, webpLosslessOpt, spriteOpt, cssOpt, previewOpt,
-                       quietOpt});
+                       dryRunOpt, quietOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument("PROJECT", "The project file (.btn) to export.");
@@ -212,15 +214,27 @@ int main(int argc, char** argv) {
         // Lines that give the same file name make one file.
         const OutputPlan plan = PlanButtonFiles(state, captions, dir.absolutePath(), options.format,
                                                 options.scales, LayoutOf(state, options));
+        // Every file the export writes, in order: the images, the page files, the preview.
+        const QString folder = WithTrailingBackslash(dir.absolutePath());
+        QStringList files;
+        for (const OutputFile& file : plan) files << file.path;
+        if (options.css)
+            for (const char* name : {kButtonsCssName, kButtonsHtmlName})
+                files << dir.filePath(QLatin1String(name));
+        if (preview) {
+            for (const OutputFile& file :
+                 PlanPreviewFiles(captions, folder, options.format, options.scales.With(1, true),
+                                  LayoutOf(state, options)))
+                files << file.path;
+            files << PreviewPagePath(folder);
+        }
+        if (parser.isSet(dryRunOpt)) {
+            for (const QString& file : files)
+                std::printf("%s\n", QDir::toNativeSeparators(file).toLocal8Bit().constData());
+            return kExitOk;
+        }
         const StateStyles styles = StateStyles::Of(state);
-        const int previewFiles =
-            preview ? int(PlanPreviewFiles(captions, QString(), options.format,
-                                           options.scales.With(1, true), LayoutOf(state, options))
-                              .size()) +
-                          1
-                    : 0;
-        const int pageFiles = options.css ? 2 : 0;
-        Reporter reporter(parser.isSet(quietOpt), int(plan.size()) + pageFiles + previewFiles);
+        Reporter reporter(parser.isSet(quietOpt), int(files.size()));
         int done = 0;
         WritePlan(styles, plan, options, {},
                   [&](int, const QString& path) { reporter.Written(++done, path); });
@@ -232,7 +246,6 @@ int main(int argc, char** argv) {
         if (preview) {
             // The preview page and its images, as the program's preview shows them.
             QStringList written;
-            const QString folder = WithTrailingBackslash(dir.absolutePath());
             QByteArray liveButtons;
             const QVector<PreviewRecord> records =
                 WritePreviewImages(state, captions, folder, options, written, {}, {}, &liveButtons);

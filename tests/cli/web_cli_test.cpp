@@ -122,3 +122,23 @@ TEST(WebCli, StatesAsSpriteSheetsWithThePageFiles) {
     EXPECT_TRUE(html.contains("Contact &amp; Info")) << html.toStdString();
     EXPECT_TRUE(html.contains("class=\"b-menu-home\"")) << html.toStdString();
 }
+
+TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
+    QTemporaryDir dir;
+    const QStringList options = {"--css", "--preview", "--scales",    "1,2",
+                                 "-o",    dir.path(),  kStatesExample};
+    const Result dry = Render(QStringList{"--dry-run"} + options);
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    QStringList named = dry.out.split('\n', Qt::SkipEmptyParts);
+    for (QString& path : named) path = QFileInfo(path).fileName();
+
+    const Result run = Render(QStringList{"-q"} + options);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList written = QDir(dir.path()).entryList(QDir::Files);
+    named.sort();
+    written.sort();
+    EXPECT_EQ(named, written);
+    // Five captions, three states, two scales; the page files; the preview's images and page.
+    EXPECT_EQ(named.size(), 30 + 2 + 30 + 1);
+}
