@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "export/exportoptions.h"
+#include "export/previewpage.h"
 
 namespace {
 
@@ -162,42 +163,6 @@ QString HiddenCaptionRule(const QStringList& names) {
                                                       "    clip-path: inset(50%);\n"
                                                       "    white-space: nowrap;\n"
                                                       "}\n");
-}
-
-void AppendHtmlCharacter(QString& out, char32_t c) {
-    switch (c) {
-        case U'&':
-            out += QLatin1String("&amp;");
-            return;
-        case U'<':
-            out += QLatin1String("&lt;");
-            return;
-        case U'>':
-            out += QLatin1String("&gt;");
-            return;
-        case U'"':
-            out += QLatin1String("&quot;");
-            return;
-        case U'\'':
-            out += QLatin1String("&#39;");
-            return;
-        default:
-            break;
-    }
-    if (c >= 0x20 && c <= 0x7E) {
-        out += QChar(char16_t(c));
-    } else {
-        out += QLatin1String("&#") + QString::number(quint32(c)) + QLatin1Char(';');
-    }
-}
-
-// Text for the page: markup characters escaped, everything outside printable ASCII as a
-// numeric character reference (a lone surrogate as that of U+FFFD).
-QString HtmlText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) AppendHtmlCharacter(out, c);
-    return out;
 }
 
 }  // namespace

@@ -44,26 +44,6 @@ void AppendCharacter(QString& out, char32_t c) {
     }
 }
 
-// Text for the table: markup characters escaped, everything outside printable ASCII as a
-// numeric character reference. A lone surrogate becomes U+FFFD.
-QString HtmlText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            AppendCharacter(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
-            ++i;
-        } else if (QChar::isSurrogate(u)) {
-            AppendCharacter(out, U'\uFFFD');
-        } else {
-            AppendCharacter(out, u);
-        }
-    }
-    return out;
-}
-
 // The image path as a file URL for a double-quoted attribute. Full encoding already
 // turns blanks, quotes, "<" and ">" into %XX; only "&" is left that HTML would read.
 QString ImageUrl(const QString& path) {
@@ -96,6 +76,24 @@ QString ImageLine(const PreviewRecord& record, int number, const QString& tail) 
 }
 
 }  // namespace
+
+QString HtmlText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            AppendCharacter(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            AppendCharacter(out, U'\uFFFD');
+        } else {
+            AppendCharacter(out, u);
+        }
+    }
+    return out;
+}
 
 QString PreviewImageName(int index, std::optional<ImageFormat> format) {
     return QStringLiteral("_trenn_0") + QString::number(index) +

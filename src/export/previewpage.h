@@ -40,6 +40,11 @@ struct PreviewRecord {
 // format's extension: "_trenn_00.png" ... "_trenn_09.png", "_trenn_010.png".
 QString PreviewImageName(int index, std::optional<ImageFormat> format);
 
+// Text for a page: markup characters (& < > " ') escaped, everything outside printable ASCII
+// as a numeric character reference; a lone surrogate becomes that of U+FFFD. The result is
+// ASCII.
+QString HtmlText(const QString& text);
+
 // tempPath (a folder path ending with a separator) + "_temp_buttons.html", case kept.
 QString PreviewPagePath(const QString& tempPath);
 

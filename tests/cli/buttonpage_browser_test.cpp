@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "cli_support.h"
 #include "export/buttonpage.h"
 #include "export/exportoptions.h"
 
@@ -91,21 +92,9 @@ void WritePage(const QString& folder, const std::vector<PageButton>& buttons,
 
 // The harness's report, one line per button and per state rule.
 QStringList RunHarness(const QString& harnessPath) {
-    QTemporaryDir profile;
-    QProcess chromium;
-    chromium.start(
-        QStringLiteral("chromium"),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-         "--virtual-time-budget=10000", "--dump-dom", "file://" + harnessPath});
-    EXPECT_TRUE(chromium.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression("<pre id=\"out\">([\\s\\S]*?)</pre>").match(dom);
-    EXPECT_TRUE(m.hasMatch()) << dom.toStdString();
-    EXPECT_NE(m.captured(1), "pending") << "the frames never loaded";
-    return QUrl::fromPercentEncoding(m.captured(1).toLatin1()).split(u'\n');
+    const QString report = BrowserReport(harnessPath);
+    EXPECT_NE(report, "pending") << "the frames never loaded";
+    return QUrl::fromPercentEncoding(report.toLatin1()).split(u'\n');
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 struct Result {
     int exitCode = -1;
@@ -31,4 +33,23 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Opens the harness page in headless Chromium and gives what its script wrote into
+// <pre id="out">; a page that never wrote one fails the test and gives an empty text.
+inline QString BrowserReport(const QString& harnessPath) {
+    QTemporaryDir profile;
+    QProcess chromium;
+    chromium.start(
+        QStringLiteral("chromium"),
+        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
+         "--virtual-time-budget=10000", "--dump-dom", "file://" + harnessPath});
+    EXPECT_TRUE(chromium.waitForFinished(120000));
+    const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression("<pre id=\"out\">([\\s\\S]*?)</pre>").match(dom);
+    EXPECT_TRUE(m.hasMatch()) << dom.toStdString();
+    return m.captured(1);
 }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "cli_support.h"
+
 namespace {
 
 // Loads the page in a frame and reports what the browser made of it.
@@ -31,7 +33,7 @@ document.getElementById('f').onload = function () {
 }  // namespace
 
 TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
-    QTemporaryDir dir, profile;
+    QTemporaryDir dir;
     QFile project(dir.filePath("p.btn"));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
     project.write(
@@ -51,19 +53,8 @@ TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
     harness.write(kHarness);
     harness.close();
 
-    QProcess chromium;
-    chromium.start(
-        QStringLiteral("chromium"),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-         "--virtual-time-budget=10000", "--dump-dom", "file://" + harness.fileName()});
-    ASSERT_TRUE(chromium.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression("<pre id=\"out\">([\\s\\S]*?)</pre>").match(dom);
-    ASSERT_TRUE(m.hasMatch()) << dom.toStdString();
-    const QString report = m.captured(1);
+    const QString report = BrowserReport(harness.fileName());
+    ASSERT_FALSE(report.isEmpty());
     ASSERT_NE(report, "pending") << "the frame never loaded";
 
     // Three captions, each image shown twice, every one loaded at the button's size.
@@ -110,7 +101,7 @@ document.getElementById('f').onload = function () {
 }  // namespace
 
 TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
-    QTemporaryDir dir, profile;
+    QTemporaryDir dir;
     const QString out = dir.filePath("out");
     QDir(dir.path()).mkdir("out");
     QProcess render;
@@ -124,19 +115,8 @@ TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
     harness.write(kLiveHarness);
     harness.close();
 
-    QProcess chromium;
-    chromium.start(
-        QStringLiteral("chromium"),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-         "--virtual-time-budget=10000", "--dump-dom", "file://" + harness.fileName()});
-    ASSERT_TRUE(chromium.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression("<pre id=\"out\">([\\s\\S]*?)</pre>").match(dom);
-    ASSERT_TRUE(m.hasMatch()) << dom.toStdString();
-    const QString report = m.captured(1);
+    const QString report = BrowserReport(harness.fileName());
+    ASSERT_FALSE(report.isEmpty());
     EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
     EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
     EXPECT_TRUE(report.contains("hover rules 5")) << report.toStdString();
