@@ -15,6 +15,12 @@ QString WithSeparator(const QString& folder) {
     return folder + u'/';
 }
 
+// Without regard to case, ties in case-sensitive order.
+bool NameOrder(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
 }  // namespace
 
 int CharsetForCodePage(int codePage) {
@@ -61,10 +67,7 @@ LanguageList ListLanguages(const QString& folder, const QStringList& reservedNam
 
     QStringList files = dir.entryList({QStringLiteral("*") + kExtension},
                                       QDir::Files | QDir::CaseSensitive, QDir::NoSort);
-    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(files.begin(), files.end(), NameOrder);
 
     QStringList used = reservedNames;
     for (const QString& file : files) {
@@ -103,4 +106,37 @@ LoadResult ResolveLanguage(const QString& folder, const QString& name) {
         result.available = QFileInfo(result.path).isFile();
     }
     return result;
+}
+
+LanguageList ListLanguages(const QStringList& folders, const QStringList& reservedNames) {
+    LanguageList merged;
+    QStringList names;
+    for (const QString& folder : folders) {
+        const LanguageList list = ListLanguages(folder, reservedNames);
+        for (const LanguageEntry& e : list.entries) {
+            if (names.contains(e.name, Qt::CaseInsensitive)) continue;
+            names.append(e.name);
+            merged.entries.append(e);
+        }
+        if (!list.complete && merged.complete) {
+            merged.complete = false;
+            merged.error = list.error;
+        }
+    }
+    std::stable_sort(
+        merged.entries.begin(), merged.entries.end(),
+        [](const LanguageEntry& a, const LanguageEntry& b) { return NameOrder(a.name, b.name); });
+    return merged;
+}
+
+LoadResult ResolveLanguage(const QStringList& folders, const QString& name) {
+    for (const QString& folder : folders) {
+        const LoadResult found = ResolveLanguage(folder, name);
+        if (found.available && found.name == name) return found;
+    }
+    for (const QString& folder : folders) {
+        const LoadResult english = ResolveLanguage(folder, kEnglish);
+        if (english.available) return english;
+    }
+    return ResolveLanguage(folders.isEmpty() ? QString() : folders.last(), kEnglish);
 }

@@ -42,6 +42,11 @@ struct LanguageList {
 // the list at that file. A missing folder gives an empty, complete list.
 LanguageList ListLanguages(const QString& folder, const QStringList& reservedNames);
 
+// The languages of several folders as one list in the same order. A language of an
+// earlier folder hides one of the same name (without regard to case) in a later folder;
+// an unusable name stops the list of its own folder only.
+LanguageList ListLanguages(const QStringList& folders, const QStringList& reservedNames);
+
 // True when `name` can name a language: letters, digits and "_", not beginning with a
 // digit.
 bool IsLanguageIdentifier(const QString& name);
@@ -56,3 +61,6 @@ struct LoadResult {
 // added): "<name>.ini", else "English.ini" (name "English"); when that is missing too
 // the result is not available and names English.ini.
 LoadResult ResolveLanguage(const QString& folder, const QString& name);
+// The same over several folders: the first that holds "<name>.ini", else the first that
+// holds "English.ini"; when none does, the result names English.ini of the last folder.
+LoadResult ResolveLanguage(const QStringList& folders, const QString& name);

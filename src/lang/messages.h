@@ -39,9 +39,16 @@ inline constexpr LangText kMsgGifReduce{
     "Choose a GIF color reduction on the \"save and load\" tab (rmWindows20, rmWindows256, "
     "rmNetscape or rmQuantize) to save this button as GIF."};
 
+// A predefined folder that does not exist; "%s" is the folder.
+inline constexpr LangText kMsgPredefMissing{
+    "msgPredefMissing",
+    "The predefined folder \"%s\" does not exist. Create it with \"check paths\" in the "
+    "predefined paths window, or choose another."};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
-    kMsg1,     kMsgTrans, kMsg2,     kMsgSBAP,  kMsg4,       kMsg16,     kMsg17,        kMsg15,
-    kMsg15a,   kMsg15b,   kMsg18,    kMsgAYS,   kMsgCaption, kMsgWidth,  kMsgHeight,    kMsgSize,
-    kMsgTotal, kMsgEWLBI, kMsgEWLJI, kMsgEWLPI, kMsgUFF,     kMsgTooBig, kMsgGifReduce,
+    kMsg1,       kMsgTrans, kMsg2,      kMsgSBAP,   kMsg4,         kMsg16,
+    kMsg17,      kMsg15,    kMsg15a,    kMsg15b,    kMsg18,        kMsgAYS,
+    kMsgCaption, kMsgWidth, kMsgHeight, kMsgSize,   kMsgTotal,     kMsgEWLBI,
+    kMsgEWLJI,   kMsgEWLPI, kMsgUFF,    kMsgTooBig, kMsgGifReduce, kMsgPredefMissing,
 };

@@ -59,15 +59,64 @@ void SetProgramFolder(const QString& folder) {
     ProgramFolderOverride() = folder;
 }
 
+bool CanWriteIn(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    // Writable means a file can really be created there.
+    QTemporaryFile probe(WithTrailingBackslash(folder) + QStringLiteral("brevin-probe-XXXXXX"));
+    return probe.open();
+}
+
 QString DefaultTempPath() {
     const QString program = ProgramFolder();
-    // Writable means a file can really be created there.
-    QTemporaryFile probe(program + QStringLiteral("brevin-probe-XXXXXX"));
-    if (probe.open()) return program;
-    const QString user =
-        UserFolder("XDG_CACHE_HOME", "/.cache") + QStringLiteral("Tolvane/Brevin/temp/");
+    if (CanWriteIn(program)) return program;
+    const QString user = UserFolder("XDG_CACHE_HOME", "/.cache") + QStringLiteral("brevin/");
     QDir().mkpath(user);
     return user;
+}
+
+QString DataFolder() {
+    const QString program = ProgramFolder();
+    const auto holdsData = [](const QString& folder) {
+        return QFileInfo(folder + QStringLiteral("languages")).isDir() ||
+               QFileInfo(folder + QStringLiteral("help")).isDir();
+    };
+    if (holdsData(program)) return program;
+    const QString installed =
+        WithTrailingBackslash(QDir::cleanPath(program + QStringLiteral("../share/brevin")));
+    if (holdsData(installed)) return installed;
+    return program;
+}
+
+QString InstalledLanguagesFolder() {
+    return DataFolder() + QStringLiteral("languages/");
+}
+
+QString UserLanguagesFolder() {
+    const QString installed = InstalledLanguagesFolder();
+    const bool exists = QFileInfo(installed).isDir();
+    if (exists ? CanWriteIn(installed) : CanWriteIn(DataFolder())) return installed;
+    const QString user =
+        UserFolder("XDG_DATA_HOME", "/.local/share") + QStringLiteral("brevin/languages/");
+    QDir().mkpath(user);
+    return user;
+}
+
+QStringList LanguageFolders() {
+    const QString user = UserLanguagesFolder(), installed = InstalledLanguagesFolder();
+    if (QFileInfo(user).canonicalFilePath() == QFileInfo(installed).canonicalFilePath() ||
+        user == installed)
+        return {installed};
+    return {user, installed};
+}
+
+QString HelpFolder() {
+    return DataFolder() + QStringLiteral("help/");
+}
+
+QString FirstDialogFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return WithTrailingBackslash(pictures);
+    return WithTrailingBackslash(QDir::homePath());
 }
 
 void ReadSettings(ProjectState& state, const KeySource& source, AppSettings& app) {
@@ -87,8 +136,10 @@ void ReadSettings(ProjectState& state, const KeySource& source, AppSettings& app
         app.top = integer("Window", "Top", app.top);
         app.left = integer("Window", "Left", app.left);
     }
-    const QString temp = string("Files", "TempPath", ProgramFolder());
-    app.tempPath = WithTrailingBackslash(temp);
+    // The default is looked for only when needed: finding it may create a folder.
+    const std::optional<QString> temp =
+        source.Value(QStringLiteral("Files"), QStringLiteral("TempPath"));
+    app.tempPath = WithTrailingBackslash(temp ? *temp : DefaultTempPath());
     ReadOptions options;
     options.settingsFile = true;
     options.readLastFiles = false;

@@ -3,6 +3,7 @@
 // and reading and writing the whole current project with the start-up defaults.
 
 #include <QString>
+#include <QStringList>
 
 #include "project/projectstate.h"
 
@@ -22,9 +23,30 @@ QString ProgramFolder();
 // Makes ProgramFolder() answer `folder` instead ("" goes back to the program's own);
 // tests run the windows on a copy of it.
 void SetProgramFolder(const QString& folder);
+// True when a file can be created in `folder` (an existing folder).
+bool CanWriteIn(const QString& folder);
 // The temporary folder of a first run: the program folder where it can be written, else
-// a folder of the user's ("$XDG_CACHE_HOME/Tolvane/Brevin/temp/", ~/.cache when unset).
+// the user's "$XDG_CACHE_HOME/brevin/" (~/.cache when unset), created with its parents.
 QString DefaultTempPath();
+
+// The folder of the program's data ("languages/", "help/"), with a trailing separator:
+// the program folder when it holds them (a build), else "../share/brevin/" beside it (an
+// installed program); the program folder when neither does.
+QString DataFolder();
+// DataFolder() + "languages/": the language files that come with the program.
+QString InstalledLanguagesFolder();
+// Where the user's own language files and the translation work file "custom.ini" go:
+// the installed languages folder where it can be written (or created), else the user's
+// "$XDG_DATA_HOME/brevin/languages/" (~/.local/share when unset), created with its parents.
+QString UserLanguagesFolder();
+// The folders language files are looked up in, the user's first; one when they are the
+// same folder.
+QStringList LanguageFolders();
+// DataFolder() + "help/".
+QString HelpFolder();
+// Where a file or folder dialog starts when nothing is remembered: the user's pictures
+// folder when it exists, else the home folder, with a trailing separator.
+QString FirstDialogFolder();
 
 // The settings that are not part of a project.
 struct AppSettings {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLinearGradient>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -24,18 +25,21 @@ const QColor kTitleColor(0x30, 0x90, 0xCF);
 const QColor kTranslatorsBackground(0xFF, 0xFF, 0xF6);
 const QColor kTranslatorsText(0x58, 0x58, 0x58);
 
-// One "language: translator" line per language file of `folder`, in alphabetical order.
+// One "language: translator" line per language file of `folders`, in alphabetical order.
 // English is built in and custom.ini is translation work in progress; neither is listed,
 // nor is a file that does not say which language it holds.
-QStringList Translators(const QString& folder) {
+QStringList Translators(const QStringList& folders) {
     const QString info = QStringLiteral("Info");
+    QMap<QString, QString> paths;  // by lower-case name; the first folder's file wins
+    for (const QString& folder : folders)
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files))
+            if (!paths.contains(name.toLower()))
+                paths.insert(name.toLower(), QDir(folder).filePath(name));
     QStringList lines;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files,
-                                                     QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : files) {
-        const QString lower = name.toLower();
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+        const QString& lower = it.key();
         if (lower == QLatin1String("english.ini") || lower == QLatin1String("custom.ini")) continue;
-        const IniFile file(QDir(folder).filePath(name));
+        const IniFile file(it.value());
         const QString language = file.ReadString(info, QStringLiteral("Language"), QString());
         if (language.isEmpty()) continue;
         QString translator = file.ReadString(info, QStringLiteral("Name"), QString());
@@ -73,10 +77,10 @@ QPixmap ProgramPixmap(int size) {
 
 }  // namespace
 
-TAboutBoxForm::TAboutBoxForm(const QString& languagesFolder, QWidget* parent)
+TAboutBoxForm::TAboutBoxForm(const QStringList& languageFolders, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::TAboutBoxForm>()),
-      languagesFolder_(languagesFolder) {
+      languageFolders_(languageFolders) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -127,7 +131,7 @@ void TAboutBoxForm::FormActivate() {
     ui_->LblMail->setText(Link(mail, QStringLiteral("mailto: ") + kMaintainerName));
     ui_->LblHome->setText(Link(QUrl(kHomePage), QStringLiteral("Visit Homepage")));
 
-    ui_->MemoTranslators->setPlainText(Translators(languagesFolder_).join(QLatin1Char('\n')));
+    ui_->MemoTranslators->setPlainText(Translators(languageFolders_).join(QLatin1Char('\n')));
 }
 
 void TAboutBoxForm::changeEvent(QEvent* event) {

@@ -15,8 +15,9 @@ class TAboutBoxForm : public QDialog {
     Q_OBJECT
 
   public:
-    // `languagesFolder` holds the language files whose translators are listed.
-    explicit TAboutBoxForm(const QString& languagesFolder, QWidget* parent = nullptr);
+    // `languageFolders` hold the language files whose translators are listed; a file of
+    // an earlier folder hides one of the same name in a later one.
+    explicit TAboutBoxForm(const QStringList& languageFolders, QWidget* parent = nullptr);
     ~TAboutBoxForm() override;
 
     Ui::TAboutBoxForm& Form() { return *ui_; }
@@ -37,5 +38,5 @@ class TAboutBoxForm : public QDialog {
     void PaintTitle(QWidget* label);
 
     std::unique_ptr<Ui::TAboutBoxForm> ui_;
-    QString languagesFolder_;
+    QStringList languageFolders_;
 };

@@ -25,6 +25,7 @@
 #include "project/projectkeys.h"
 #include "ui/aboutbox.h"
 #include "ui/flowlayout.h"
+#include "ui/helpwindow.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
@@ -303,12 +304,15 @@ void TMainForm::ApplyUITheme() {
 }
 
 void TMainForm::BtnHelpClick() {
-    const QString folder = WithoutTrailingBackslashes(ProgramFolder());
-    const QString chm = QDir::toNativeSeparators(folder + QStringLiteral("/help/Brevin.chm"));
+    const QString folder = HelpFolder();
+    const QString guide = folder + QStringLiteral("index.html");
+    if (QFileInfo(guide).isFile()) {
+        if (!help_) help_ = new HelpWindow(this);
+        help_->ShowPage(guide);
+        return;
+    }
+    const QString chm = QDir::toNativeSeparators(folder + QStringLiteral("Brevin.chm"));
     if (QFileInfo::exists(chm) && QDesktopServices::openUrl(QUrl::fromLocalFile(chm))) return;
-    // Most Linux desktops have no viewer for that format: the guide also ships as HTML.
-    const QString html = folder + QStringLiteral("/help/index.html");
-    if (QFileInfo::exists(html) && QDesktopServices::openUrl(QUrl::fromLocalFile(html))) return;
     Dialogs().message(this, QMessageBox::Information, QStringLiteral("Brevin"),
                       QStringLiteral("Cannot open %1").arg(chm), QMessageBox::Ok);
 }
@@ -360,6 +364,28 @@ void TMainForm::BuildMenus() {
     for (const auto& [action, format] : saveAll)
         connect(action, &QAction::triggered, this,
                 [this, format = format] { SaveAllButtonsAs(format); });
+    // "Save All Buttons" in the format chosen on the window.
+    QAction* saveAllCurrent = new QAction(QStringLiteral("Save All Buttons"), this);
+    saveAllCurrent->setObjectName(QStringLiteral("saveallbuttonscurrent1"));
+    u.Files1->insertAction(u.saveallbuttons1, saveAllCurrent);
+    connect(saveAllCurrent, &QAction::triggered, this, &TMainForm::SaveAllButtons);
+
+    // The platform's usual keys, on the menu bar's entries (the menus show them). The
+    // copy command lives in the picture's menu, so the window holds it for its key; a
+    // text field with the focus keeps its own copy key.
+    // A desktop without a binding for a key gets the common one.
+    const auto keys = [](QAction* action, QKeySequence::StandardKey key, QKeyCombination common) {
+        const QList<QKeySequence> bound = QKeySequence::keyBindings(key);
+        action->setShortcuts(bound.isEmpty() ? QList<QKeySequence>{common} : bound);
+    };
+    keys(u.openfile1, QKeySequence::Open, Qt::CTRL | Qt::Key_O);
+    keys(u.saveproject1, QKeySequence::Save, Qt::CTRL | Qt::Key_S);
+    keys(u.saveprojectas1, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    keys(u.exit1, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q);
+    keys(u.help2, QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1));
+    keys(u.copytoclipboard1, QKeySequence::Copy, Qt::CTRL | Qt::Key_C);
+    saveAllCurrent->setShortcut(Qt::CTRL | Qt::Key_E);
+    addAction(u.copytoclipboard1);
 
     for (QAction* a : {u.openfile1, u.loadproject1})
         connect(a, &QAction::triggered, this, &TMainForm::BtnLoadProjectClick);
@@ -377,7 +403,7 @@ void TMainForm::BuildMenus() {
     connect(u.SetTemporaryFilePath1, &QAction::triggered, this,
             &TMainForm::SetTemporaryFilePath1Click);
     connect(u.about1, &QAction::triggered, this, [this] {
-        TAboutBoxForm about(LanguagesFolder(), this);
+        TAboutBoxForm about(LanguageFolders(), this);
         about.exec();
     });
     connect(u.exit1, &QAction::triggered, this, &QWidget::close);

@@ -91,7 +91,13 @@ class TMainForm : public QMainWindow {
     // Shows every value of the project in the controls, without running their handlers.
     void RefreshControls();
     // Opens the user guide.
+    // Shows the user guide in the help window; without it, the help file goes to the
+    // system's viewer.
     void BtnHelpClick();
+    // The help window, once help has been shown; null before.
+    class HelpWindow* Help() const {
+        return help_;
+    }
 
     // Dialogs and boxes of every window; tests replace them before creating the window.
     static DialogHooks& Dialogs();
@@ -127,7 +133,6 @@ class TMainForm : public QMainWindow {
     QStringList& TempFiles();
 
     // Languages.
-    QString LanguagesFolder() const { return ProgramFolder() + QStringLiteral("languages/"); }
     // Rebuilds the Language menu; `report` shows a file that stopped the list.
     void BuildLanguageMenu(bool report);
     void LoadLanguage(const QString& name);
@@ -264,6 +269,7 @@ class TMainForm : public QMainWindow {
     int lastPercent_ = -1;
     bool languageAvailable_ = false;
     class T_TranslateForm* translate_ = nullptr;
+    class HelpWindow* help_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     bool activated_ = false;
     bool startupComplete_ = false;

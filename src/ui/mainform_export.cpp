@@ -129,7 +129,7 @@ void TMainForm::SaveOneButton() {
         } else {
             r.folder = FolderPart(b.LastImageFile);
             if (r.folder.isEmpty()) r.folder = ReadDialogFolder(registry_, sLOPpng);
-            if (r.folder.isEmpty()) r.folder = ProgramFolder();
+            if (r.folder.isEmpty()) r.folder = FirstDialogFolder();
         }
         r.filterIndex = ReadDialogFilterIndex(registry_, sFIpng);
         r.fileName = ProposedButtonName(b.Caption(), state_.Naming());
@@ -180,7 +180,7 @@ void TMainForm::SaveAllButtons() {
         } else {
             start = b.LastSaveFolder;
             if (start.isEmpty())
-                start = settings_->ReadString("files", "PathAllB", ProgramFolder());
+                start = settings_->ReadString("files", "PathAllB", FirstDialogFolder());
         }
         const QString chosen = Dialogs().folder(this, QStringLiteral("select map"), start);
         if (chosen.isEmpty()) return Outcome::Cancelled;

@@ -60,7 +60,7 @@ void TMainForm::BuildLanguageMenu(bool report) {
     QStringList reserved;
     for (const QObject* o : findChildren<QObject*>())
         if (!o->objectName().isEmpty()) reserved << o->objectName();
-    const LanguageList list = ListLanguages(LanguagesFolder(), reserved);
+    const LanguageList list = ListLanguages(LanguageFolders(), reserved);
     auto* group = new QActionGroup(menu);
     for (const LanguageEntry& e : list.entries) {
         QAction* a = menu->addAction(e.caption);
@@ -93,25 +93,28 @@ void TMainForm::BuildLanguageMenu(bool report) {
         custom->setChecked(true);
         LoadLanguage(custom->objectName());
     });
-    connect(menu->addAction(QStringLiteral("How to Translate ...")), &QAction::triggered, this,
-            [this] {
-                if (!translate_) {
-                    translate_ = new T_TranslateForm(*settings_, LanguagesFolder(), this);
-                    translate_->setWindowFlag(Qt::Window);
-                }
-                translate_->show();
-                translate_->raise();
-            });
+    connect(
+        menu->addAction(QStringLiteral("How to Translate ...")), &QAction::triggered, this, [this] {
+            if (!translate_) {
+                translate_ = new T_TranslateForm(*settings_, UserLanguagesFolder(), this, [this] {
+                    const LoadResult current = ResolveLanguage(LanguageFolders(), app_.language);
+                    return current.available ? current.path : QString();
+                });
+                translate_->setWindowFlag(Qt::Window);
+            }
+            translate_->show();
+            translate_->raise();
+        });
     connect(menu->addAction(QStringLiteral("Place Language Files ...")), &QAction::triggered, this,
             [this] {
-                PlaceLanguageFiles(this, ProgramFolder(), LanguagesFolder());
+                PlaceLanguageFiles(this, ProgramFolder(), UserLanguagesFolder());
                 BuildLanguageMenu(true);
                 CheckLanguageItem(app_.language);
             });
 }
 
 void TMainForm::LoadLanguage(const QString& name) {
-    const LoadResult found = ResolveLanguage(LanguagesFolder(), name);
+    const LoadResult found = ResolveLanguage(LanguageFolders(), name);
     languageAvailable_ = found.available;
     app_.language = found.name;
     if (!found.available) return;
@@ -122,7 +125,7 @@ void TMainForm::LoadLanguage(const QString& name) {
 }
 
 void TMainForm::CheckLanguageItem(const QString& name) {
-    const QString caption = IniFile(LanguagesFolder() + name + QStringLiteral(".ini"))
+    const QString caption = IniFile(ResolveLanguage(LanguageFolders(), name).path)
                                 .ReadString("Info", "Language", "English");
     for (QAction* a : ui_->Language1->actions()) {
         if (a->isCheckable() && a->text() == caption) {

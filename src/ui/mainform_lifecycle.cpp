@@ -122,7 +122,16 @@ std::optional<FileDialogResult> TMainForm::FileDialog(const FileDialogRequest& r
 }
 
 std::optional<QString> TMainForm::PredefinedPath() {
-    return Dialogs().predefinedPath(*settings_, this);
+    const std::optional<QString> chosen = Dialogs().predefinedPath(*settings_, this);
+    // A folder that is gone ends the command with a word, rather than a dialog that
+    // silently starts somewhere else.
+    if (chosen && !QFileInfo(*chosen).isDir()) {
+        Dialogs().message(this, QMessageBox::Warning, kTitle,
+                          LangMessage(kMsgPredefMissing).replace(QStringLiteral("%s"), *chosen),
+                          QMessageBox::Ok);
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 // ---------------------------------------------------------------------------------------

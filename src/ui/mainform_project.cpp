@@ -105,6 +105,7 @@ TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
             r.folder = *chosen;
         } else {
             r.folder = open ? FolderPart(*open) : ReadDialogFolder(registry_, sLOPproj);
+            if (r.folder.isEmpty()) r.folder = FirstDialogFolder();
         }
         r.fileName = open ? NamePart(*open) : QStringLiteral("untiteled");
         r.filterIndex = ReadDialogFilterIndex(registry_, sFIproj);
@@ -129,7 +130,7 @@ TMainForm::Outcome TMainForm::BtnLoadProjectClick() {
             r.folder = *chosen;
         } else {
             r.folder = ReadDialogFolder(registry_, lLOPproj);
-            if (r.folder.isEmpty()) r.folder = ProgramFolder();
+            if (r.folder.isEmpty()) r.folder = FirstDialogFolder();
         }
         r.filterIndex = ReadDialogFilterIndex(registry_, lFIproj);
         r.fileName = ReadDialogFileName(registry_, lLFNproj);
@@ -260,6 +261,7 @@ void TMainForm::LoadTextureClick(bool face) {
             r.fileName = NamePart(current);
         } else {
             r.folder = ReadDialogFolder(registry_, dialog.folder);
+            if (r.folder.isEmpty()) r.folder = FirstDialogFolder();
             r.fileName = ReadDialogFileName(registry_, dialog.fileName);
         }
         const std::optional<FileDialogResult> result = FileDialog(r);

@@ -34,10 +34,7 @@ void RemoveIfExists(const QString& path) {
 }  // namespace
 
 std::function<PreviewBrowser*(QWidget* parent)>& TPreview_Form::BrowserFactory() {
-    static std::function<PreviewBrowser*(QWidget*)> factory = [](QWidget* parent) {
-        return new WebEngineBrowser(parent);
-    };
-    return factory;
+    return EmbeddedBrowserFactory();
 }
 
 std::function<void(QWidget* parent, const QString& message)>& TPreview_Form::ErrorHook() {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -82,11 +83,13 @@ QStringList T_TranslateForm::Instructions() {
     };
 }
 
-T_TranslateForm::T_TranslateForm(IniFile& settings, const QString& languagesFolder, QWidget* parent)
+T_TranslateForm::T_TranslateForm(IniFile& settings, const QString& languagesFolder, QWidget* parent,
+                                 std::function<QString()> currentLanguageFile)
     : QWidget(parent),
       ui_(std::make_unique<Ui::T_TranslateForm>()),
       settings_(settings),
-      languagesFolder_(languagesFolder) {
+      languagesFolder_(languagesFolder),
+      currentLanguageFile_(std::move(currentLanguageFile)) {
     ui_->setupUi(this);
     // A window of its own, sizeable, with the system menu and close box only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -129,7 +132,13 @@ void T_TranslateForm::changeEvent(QEvent* event) {
 
 void T_TranslateForm::BtnLoadCustomIniClick() {
     ui_->_RichEdit1->clear();
-    const QString path = CustomIniPath();
+    QString path = CustomIniPath();
+    // Before the work file exists, the translation starts from the language in use; it
+    // is saved as the work file.
+    if (!QFileInfo::exists(path) && currentLanguageFile_) {
+        const QString current = currentLanguageFile_();
+        if (!current.isEmpty() && QFileInfo(current).isFile()) path = current;
+    }
     QByteArray bytes;
     const ReadStatus status = ReadRegularFile(path, IniFile::kMaxFileBytes, &bytes);
     if (status != ReadStatus::Ok) {

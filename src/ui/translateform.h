@@ -31,8 +31,11 @@ class T_TranslateForm : public QWidget {
     static QStringList Instructions();
 
     // `settings` is the program's settings file, shared with the main window; it must
-    // outlive the window. `languagesFolder` holds the language files.
-    T_TranslateForm(IniFile& settings, const QString& languagesFolder, QWidget* parent = nullptr);
+    // outlive the window. `languagesFolder` is where the work file is kept.
+    // `currentLanguageFile` gives the file of the language in use ("" for none): a first
+    // "Load Custom.ini", before the work file exists, starts from it.
+    T_TranslateForm(IniFile& settings, const QString& languagesFolder, QWidget* parent = nullptr,
+                    std::function<QString()> currentLanguageFile = {});
     ~T_TranslateForm() override;
 
     Ui::T_TranslateForm& Form() { return *ui_; }
@@ -73,5 +76,6 @@ class T_TranslateForm : public QWidget {
     std::unique_ptr<Ui::T_TranslateForm> ui_;
     IniFile& settings_;
     QString languagesFolder_;
+    std::function<QString()> currentLanguageFile_;
     QPointer<FindReplaceDialog> replaceDialog_;
 };

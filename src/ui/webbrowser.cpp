@@ -17,6 +17,13 @@ void DisableSandboxForRoot() {
 
 }  // namespace
 
+std::function<PreviewBrowser*(QWidget* parent)>& EmbeddedBrowserFactory() {
+    static std::function<PreviewBrowser*(QWidget*)> factory = [](QWidget* parent) {
+        return new WebEngineBrowser(parent);
+    };
+    return factory;
+}
+
 void PrepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     DisableSandboxForRoot();

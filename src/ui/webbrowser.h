@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QWebEngineView;
 class QWidget;
@@ -46,6 +47,10 @@ class WebEngineBrowser : public PreviewBrowser {
   private:
     QWebEngineView* view_;
 };
+
+// Makes the browsers of the program's windows (a WebEngineBrowser unless replaced; tests
+// put a fake in its place).
+std::function<PreviewBrowser*(QWidget* parent)>& EmbeddedBrowserFactory();
 
 // Prepares the process for the embedded browser. main() calls it before it creates the
 // QApplication: the browser shares OpenGL contexts with the application, and a process

@@ -42,7 +42,7 @@ TEST_F(AboutBoxTest, ListsTranslatorsOfTheLanguageFilesInOrder) {
     WriteLanguage(QStringLiteral("Custom.ini"), "[Info]\r\nLanguage=Custom\r\nName=B\r\n");
     WriteLanguage(QStringLiteral("readme.txt"), "[Info]\r\nLanguage=Text\r\n");
 
-    TAboutBoxForm box(dir.path() + QLatin1Char('/'));
+    TAboutBoxForm box({dir.path() + QLatin1Char('/')});
     box.show();
     EXPECT_EQ(box.TranslatorsText(), QStringLiteral("Nederlands: unknown translator\n"
                                                     "Fran\u00E7ais: Jean\n"
@@ -51,7 +51,7 @@ TEST_F(AboutBoxTest, ListsTranslatorsOfTheLanguageFilesInOrder) {
 }
 
 TEST_F(AboutBoxTest, TitlesFollowTheActiveLanguage) {
-    TAboutBoxForm box(dir.path());
+    TAboutBoxForm box({dir.path()});
     EXPECT_EQ(box.objectName(), QStringLiteral("AboutBoxForm"));
     EXPECT_EQ(box.size(), QSize(387, 228));
     box.show();
