@@ -82,7 +82,7 @@ QString DataFolder() {
     };
     if (holdsData(program)) return program;
     const QString installed =
-        WithTrailingBackslash(QDir::cleanPath(program + QStringLiteral("../share/brevin")));
+        WithTrailingBackslash(QDir::cleanPath(program + QStringLiteral(BREVIN_DATA_FROM_BIN)));
     if (holdsData(installed)) return installed;
     return program;
 }

@@ -31,7 +31,8 @@ QString DefaultTempPath();
 
 // The folder of the program's data ("languages/", "help/"), with a trailing separator:
 // the program folder when it holds them (a build), else "../share/brevin/" beside it (an
-// installed program); the program folder when neither does.
+// installed program; the path follows the install layout); the program folder when
+// neither does.
 QString DataFolder();
 // DataFolder() + "languages/": the language files that come with the program.
 QString InstalledLanguagesFolder();
