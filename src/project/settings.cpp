@@ -66,9 +66,13 @@ bool CanWriteIn(const QString& folder) {
     return probe.open();
 }
 
+bool RunsInstalled() {
+    return DataFolder() != ProgramFolder();
+}
+
 QString DefaultTempPath() {
     const QString program = ProgramFolder();
-    if (CanWriteIn(program)) return program;
+    if (!RunsInstalled() && CanWriteIn(program)) return program;
     const QString user = UserFolder("XDG_CACHE_HOME", "/.cache") + QStringLiteral("brevin/");
     QDir().mkpath(user);
     return user;
@@ -94,7 +98,8 @@ QString InstalledLanguagesFolder() {
 QString UserLanguagesFolder() {
     const QString installed = InstalledLanguagesFolder();
     const bool exists = QFileInfo(installed).isDir();
-    if (exists ? CanWriteIn(installed) : CanWriteIn(DataFolder())) return installed;
+    if (!RunsInstalled() && (exists ? CanWriteIn(installed) : CanWriteIn(DataFolder())))
+        return installed;
     const QString user =
         UserFolder("XDG_DATA_HOME", "/.local/share") + QStringLiteral("brevin/languages/");
     QDir().mkpath(user);

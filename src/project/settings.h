@@ -25,8 +25,9 @@ QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 // True when a file can be created in `folder` (an existing folder).
 bool CanWriteIn(const QString& folder);
-// The temporary folder of a first run: the program folder where it can be written, else
-// the user's "$XDG_CACHE_HOME/brevin/" (~/.cache when unset), created with its parents.
+// The temporary folder of a first run: the program folder where it can be written and
+// the program is not an installed one, else the user's "$XDG_CACHE_HOME/brevin/"
+// (~/.cache when unset), created with its parents.
 QString DefaultTempPath();
 
 // The folder of the program's data ("languages/", "help/"), with a trailing separator:
@@ -36,8 +37,12 @@ QString DefaultTempPath();
 QString DataFolder();
 // DataFolder() + "languages/": the language files that come with the program.
 QString InstalledLanguagesFolder();
+// True when the program's data comes from the installed layout, not from its own folder.
+// The folders of an installed program are not written, even by a user who could.
+bool RunsInstalled();
 // Where the user's own language files and the translation work file "custom.ini" go:
-// the installed languages folder where it can be written (or created), else the user's
+// the program's languages folder where it can be written (or created) and the program
+// is not an installed one, else the user's
 // "$XDG_DATA_HOME/brevin/languages/" (~/.local/share when unset), created with its parents.
 QString UserLanguagesFolder();
 // The folders language files are looked up in, the user's first; one when they are the
