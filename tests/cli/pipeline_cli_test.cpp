@@ -83,25 +83,23 @@ TEST(PipelineCli, CaptionsFileLinesAsCaptions) {
 
 TEST(PipelineCli, CaptionsThatCannotBeReadStopBeforeAnythingIsWritten) {
     QTemporaryDir dir, out;
-    WriteFile(dir.filePath("latin1.txt"),
+    const QString latin1 = dir.filePath("latin1.txt"), many = dir.filePath("many.txt");
+    WriteFile(latin1,
               "\xDC"
               "ber uns\n");
-    struct Case {
-        QString file;
-        QString message;
+    WriteFile(many, QByteArray("A\n").repeated(100001));
+    const QString cannot = "Cannot read the captions from ";
+    const QString cases[][2] = {
+        {dir.filePath("missing.txt"), cannot + dir.filePath("missing.txt") + ": No such file"},
+        {dir.path(), cannot + dir.path() + ": Is a directory"},
+        {latin1, cannot + latin1 + ": not UTF-8 text"},
+        {many, many + " has more than 100000 caption lines"},
     };
-    const Case cases[] = {
-        {dir.filePath("missing.txt"), "No such file"},
-        {dir.path(), "Is a directory"},
-        {dir.filePath("latin1.txt"), "not UTF-8 text"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        const Result r = Render({"--captions", c.file, "-o", out.path(), kExample});
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        const Result r = Render({"--captions", file, "-o", out.path(), kExample});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.err.contains("Cannot read the captions from " + c.file))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(FilesIn(out.path()).isEmpty());
     }
@@ -138,7 +136,16 @@ TEST(PipelineCli, ASetValueIsReadAsInAFile) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("warning: --set hover.colors.background: \"zz\" is not a colour"))
         << r.err.toStdString();
-    EXPECT_EQ(QImage(dir.filePath("menu_home_hover.png")), QImage(dir.filePath("menu_home.png")));
+    const QImage normal(dir.filePath("menu_home.png"));
+    ASSERT_FALSE(normal.isNull());
+    EXPECT_EQ(QImage(dir.filePath("menu_home_hover.png")), normal);
+    // A number that does not read is the key's default, as in a file, with a warning.
+    r = Render({"--dry-run", "--json", "--set", "dimensions.butwidth=abc", kExample});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("--set dimensions.butwidth: \"abc\" is not a number; the key reads "
+                       "as its default, 316"))
+        << r.err.toStdString();
 }
 
 TEST(PipelineCli, MalformedOrUnknownSetsAreUsageErrors) {
