@@ -2,16 +2,25 @@
 //
 // It starts from the editor's initial button, reads the project over it with the
 // program's own loader, renders every caption line in order and writes each image with
-// the save-all file name and the chosen writer.
+// the save-all file name and the chosen writer. Keys set on the command line and a caption
+// list from a file are written over the project's keys before the loader reads them.
 
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "export/exportoptions.h"
 #include "export/naming.h"
@@ -19,6 +28,9 @@
 #include "platform/error.h"
 #include "platform/memory.h"
 #include "platform/version.h"
+#include "project/buttonstates.h"
+#include "project/projectkeys.h"
+#include "project/projectoverrides.h"
 #include "project/projectstate.h"
 #include "project/saveall.h"
 #include "project/settings.h"
@@ -70,6 +82,91 @@ class Reporter {
     bool tty_;
 };
 
+// The text of the captions file, "-" for standard input; nullopt once the error is printed.
+std::optional<QString> ReadCaptionsText(const QString& name) {
+    const bool stdIn = name == QLatin1String("-");
+    const QString shown = stdIn ? QStringLiteral("standard input") : name;
+    const auto fail = [&](const QString& why) {
+        PrintErr(QStringLiteral("Cannot read the captions from %1: %2").arg(shown, why));
+        return std::nullopt;
+    };
+    FILE* file = stdIn ? stdin : std::fopen(QFile::encodeName(name).constData(), "rb");
+    if (!file) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // A caption list is far smaller than a project file may be.
+    constexpr qint64 kMaxBytes = ProjectState::kMaxProjectFileSize;
+    QByteArray bytes;
+    char buffer[1 << 16];
+    size_t got = 0;
+    while (bytes.size() <= kMaxBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, qsizetype(got));
+    const int error = std::ferror(file) ? errno : 0;
+    if (!stdIn) std::fclose(file);
+    if (error) return fail(QString::fromLocal8Bit(std::strerror(error)));
+    if (bytes.size() > kMaxBytes) return fail(QStringLiteral("more than 16 MiB"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) return fail(QStringLiteral("not UTF-8 text"));
+    return text;
+}
+
+// Says what a set value that does not read as its key's type comes to: the project's
+// loader reads it as a file's value would be read.
+void WarnUnread(const KeySetting& setting) {
+    const QString name = setting.key.section + u'.' + setting.key.name;
+    const bool colour = setting.key.key && setting.key.key->type == KeyType::Colour;
+    const QString what = colour ? QStringLiteral("a colour") : QStringLiteral("a number");
+    QString outcome;
+    if (setting.key.state == ButtonState::Normal) {
+        if (colour) return;  // the loader stops with its error
+        outcome = QStringLiteral("the key reads as its default, %1")
+                      .arg(setting.key.key->Fallback(false));
+    } else if (!setting.key.key) {
+        outcome = QStringLiteral("the state is off");
+    } else {
+        outcome = QStringLiteral("the state follows the normal style there");
+    }
+    PrintErr(QStringLiteral("warning: --set %1: \"%2\" is not %3; %4")
+                 .arg(name, setting.value, what, outcome));
+}
+
+// A file the export writes: its kind for --json, its path, and the plan's file of an image.
+struct PlannedFile {
+    QString kind, path;
+    const OutputFile* image = nullptr;
+};
+
+// The --json document of the files. With `imageSizes`, the files are written: each has its
+// size in bytes, an image of the plan its size in pixels. Without, a dry run's.
+void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize>* imageSizes) {
+    QJsonArray entries;
+    for (const PlannedFile& file : files) {
+        QJsonObject entry{{"kind", file.kind}, {"path", QDir::toNativeSeparators(file.path)}};
+        if (const OutputFile* image = file.image) {
+            entry.insert("caption", image->caption);
+            entry.insert("scale", image->scale);
+            if (image->sheet.empty()) {
+                entry.insert("state", StateSectionName(image->state));
+            } else {
+                QJsonArray states;
+                for (ButtonState state : image->sheet) states.append(StateSectionName(state));
+                entry.insert("sheet", states);
+            }
+        }
+        if (imageSizes) {
+            entry.insert("bytes", QFileInfo(file.path).size());
+            const auto size = imageSizes->constFind(file.path);
+            if (file.kind == QLatin1String("image") && size != imageSizes->cend()) {
+                entry.insert("width", size->width());
+                entry.insert("height", size->height());
+            }
+        }
+        entries.append(entry);
+    }
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{"dryRun", !imageSizes}, {"files", entries}}).toJson();
+    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,9 +211,23 @@ int main(int argc, char** argv) {
     const QCommandLineOption dryRunOpt(
         "dry-run", "Print the names of the files it would write, one a line; write nothing.");
     const QCommandLineOption quietOpt({"q", "quiet"}, "No progress output.");
+    const QCommandLineOption captionsOpt(
+        "captions",
+        "The captions, one a line, from a UTF-8 file (- for standard input) in place of the "
+        "project's.",
+        "FILE");
+    const QCommandLineOption setOpt(
+        "set",
+        "Sets a key of the project file before it is read, such as colors.font=clRed or "
+        "hover.colors.background=$0000FF00; may be repeated.",
+        "SECTION.KEY=VALUE");
+    const QCommandLineOption jsonOpt(
+        "json",
+        "After writing, print one JSON document with every file written instead of the "
+        "progress; with --dry-run, the files it would write.");
     parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, alphaOpt, noAlphaOpt,
                        scalesOpt, webpQualityOpt, webpLosslessOpt, spriteOpt, cssOpt, previewOpt,
-                       dryRunOpt, quietOpt});
+                       dryRunOpt, quietOpt, captionsOpt, setOpt, jsonOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument("PROJECT", "The project file (.btn) to export.");
@@ -171,6 +282,18 @@ int main(int argc, char** argv) {
             return Usage("unknown GIF reduction: " + parser.value(gifOpt), parser);
     }
 
+    std::vector<KeySetting> settings;
+    for (const QString& text : parser.values(setOpt)) {
+        ParsedKeySetting parsed = ParseKeySetting(text);
+        if (!parsed.setting) return Usage("--set: " + parsed.problem, parser);
+        settings.push_back(std::move(*parsed.setting));
+    }
+    if (parser.isSet(captionsOpt))
+        for (const KeySetting& setting : settings)
+            if (setting.key.state == ButtonState::Normal &&
+                setting.key.key == &ProjectKeyOf("text", "morecaptions"))
+                return Usage("--captions and --set text.morecaptions exclude each other", parser);
+
     const QString project = args.first();
     // A missing project is an error here (the program reads it as all defaults); a FIFO,
     // a device or a folder is refused unread by the project reader.
@@ -190,8 +313,27 @@ int main(int argc, char** argv) {
     }
     const QDir dir(outInfo.absoluteFilePath());
 
+    std::vector<KeyValue> changes;
+    for (const KeySetting& setting : settings) {
+        if (!SettingReads(setting)) WarnUnread(setting);
+        changes.push_back(ToKeyValue(setting));
+    }
+    if (parser.isSet(captionsOpt)) {
+        const QString name = parser.value(captionsOpt);
+        const std::optional<QString> text = ReadCaptionsText(name);
+        if (!text) return kExitError;
+        const QStringList captions = CaptionLinesOf(*text);
+        if (captions.size() > ProjectState::kMaxCaptionLines) {
+            PrintErr(QStringLiteral("%1 has more than %2 caption lines")
+                         .arg(name, QString::number(ProjectState::kMaxCaptionLines)));
+            return kExitError;
+        }
+        changes.push_back(CaptionsKeyValue(captions));
+    }
+    const bool json = parser.isSet(jsonOpt);
+
     try {
-        state.ReadProjectFile(project);
+        state.ReadProjectFile(project, changes);
         if (format) options.format = format;
         if (jpegQuality >= 0) options.jpegQuality = jpegQuality;
         options.pngLevel = pngLevel;
@@ -216,28 +358,38 @@ int main(int argc, char** argv) {
                                                 options.scales, LayoutOf(state, options));
         // Every file the export writes, in order: the images, the page files, the preview.
         const QString folder = WithTrailingBackslash(dir.absolutePath());
-        QStringList files;
-        for (const OutputFile& file : plan) files << file.path;
-        if (options.css)
-            for (const char* name : {kButtonsCssName, kButtonsHtmlName})
-                files << dir.filePath(QLatin1String(name));
-        if (preview) {
-            for (const OutputFile& file :
-                 PlanPreviewFiles(captions, folder, options.format, options.scales.With(1, true),
-                                  LayoutOf(state, options)))
-                files << file.path;
-            files << PreviewPagePath(folder);
+        const OutputPlan previewPlan =
+            preview ? PlanPreviewFiles(captions, folder, options.format,
+                                       options.scales.With(1, true), LayoutOf(state, options))
+                    : OutputPlan{};
+        const QString previewPage = PreviewPagePath(folder);
+        std::vector<PlannedFile> files;
+        for (const OutputFile& file : plan) files.push_back({"image", file.path, &file});
+        if (options.css) {
+            files.push_back({"css", dir.filePath(QLatin1String(kButtonsCssName))});
+            files.push_back({"html", dir.filePath(QLatin1String(kButtonsHtmlName))});
         }
+        for (const OutputFile& file : previewPlan)
+            files.push_back({"preview-image", file.path, &file});
+        if (preview) files.push_back({"preview-page", previewPage});
+
         if (parser.isSet(dryRunOpt)) {
-            for (const QString& file : files)
-                std::printf("%s\n", QDir::toNativeSeparators(file).toLocal8Bit().constData());
+            if (json) {
+                PrintJson(files, nullptr);
+                return kExitOk;
+            }
+            for (const PlannedFile& file : files)
+                std::printf("%s\n", QDir::toNativeSeparators(file.path).toLocal8Bit().constData());
             return kExitOk;
         }
         const StateStyles styles = StateStyles::Of(state);
-        Reporter reporter(parser.isSet(quietOpt), int(files.size()));
+        Reporter reporter(parser.isSet(quietOpt) || json, int(files.size()));
         int done = 0;
-        WritePlan(styles, plan, options, {},
-                  [&](int, const QString& path) { reporter.Written(++done, path); });
+        QHash<QString, QSize> imageSizes;
+        WritePlan(
+            styles, plan, options, {},
+            [&](int, const QString& path) { reporter.Written(++done, path); }, {}, {},
+            [&](const OutputFile& file, const QSize& size) { imageSizes.insert(file.path, size); });
         if (options.css) {
             WriteButtonPage(dir.absolutePath(), plan, styles);
             for (const char* name : {kButtonsCssName, kButtonsHtmlName})
@@ -250,11 +402,11 @@ int main(int argc, char** argv) {
             const QVector<PreviewRecord> records =
                 WritePreviewImages(state, captions, folder, options, written, {}, {}, &liveButtons);
             for (const QString& path : written) reporter.Written(++done, path);
-            const QString page = PreviewPagePath(folder);
-            WritePreviewPage(page, BuildPreviewPage(records, captions, state.CanvasColor(),
-                                                    options.format, liveButtons));
-            reporter.Written(++done, page);
+            WritePreviewPage(previewPage, BuildPreviewPage(records, captions, state.CanvasColor(),
+                                                           options.format, liveButtons));
+            reporter.Written(++done, previewPage);
         }
+        if (json) PrintJson(files, &imageSizes);
     } catch (const ColorTableOverflow& e) {
         PrintErr(e.message());
         PrintErr(

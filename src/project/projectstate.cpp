@@ -903,13 +903,13 @@ void ProjectState::ResetToStartingButton() {
     FollowButton();
 }
 
-void ProjectState::ReadProjectFile(const QString& path) {
+void ProjectState::ReadProjectFile(const QString& path, const std::vector<KeyValue>& changes) {
     // Every check comes before anything changes, so the current project stays as it is.
     QByteArray bytes;
     const ReadStatus status = ReadRegularFile(path, kMaxProjectFileSize, &bytes);
     if (status == ReadStatus::TooLarge)
         throw BrevinError(QStringLiteral("%1 is too large to be a project file").arg(path));
-    const IniFile ini = IniFile::FromBytes(bytes, path);
+    IniFile ini = IniFile::FromBytes(bytes, path);
     // A file that holds none of a project's sections is something else: reading it
     // would only put every setting back to its default. A FIFO or a device is never read.
     const std::vector<KeyValue> keys = KeyValues();
@@ -917,6 +917,8 @@ void ProjectState::ReadProjectFile(const QString& path) {
         std::none_of(keys.begin(), keys.end(),
                      [&ini](const KeyValue& kv) { return ini.SectionExists(kv.section); }))
         throw BrevinError(QStringLiteral("%1 is not a project file").arg(path));
+    for (const KeyValue& change : changes)
+        ini.WriteString(change.section, change.key, change.value);
     bool cut = false;
     DecodeCaptions(ini.ReadString(kText, QStringLiteral("morecaptions"), QString()), &cut);
     if (cut)

@@ -279,7 +279,10 @@ class ProjectState : public QObject {
     // kMaxProjectFileSize, an existing file without any section of a project (a FIFO, a
     // device or a folder among them, which are never read), or one with more than
     // kMaxCaptionLines captions throws BrevinError before anything changes.
-    void ReadProjectFile(const QString& path);
+    // The `changes` are written over the file's keys in memory before it is read, as if the
+    // file held them (the file itself is left alone); the file must still be a project file
+    // without them, and the captions are counted with them.
+    void ReadProjectFile(const QString& path, const std::vector<KeyValue>& changes = {});
     // Projects are a few kilobytes (a thousand captions make some tens).
     static constexpr qint64 kMaxProjectFileSize = qint64(16) << 20;
 

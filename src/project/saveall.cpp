@@ -110,11 +110,12 @@ struct ProgressSlot {
     std::optional<std::pair<int, QString>> last;
 };
 
-// What a file's job gives back: the file's bytes and the options as the encoder corrected
-// them.
+// What a file's job gives back: the file's bytes, the options as the encoder corrected
+// them and the size of the image encoded.
 struct Encoded {
     QByteArray bytes;
     EncodeOptions options;
+    QSize size;
 };
 
 // A file of a plan on its way: queued, or being rendered and encoded.
@@ -250,7 +251,7 @@ class PlanWorkers {
             slot->last = std::pair{percent, text};
         };
         QByteArray bytes = encoder_(picture, own);
-        return Encoded{std::move(bytes), std::move(own)};
+        return Encoded{std::move(bytes), std::move(own), picture.size()};
     }
 
     const StateStyles& styles_;
@@ -268,7 +269,7 @@ class PlanWorkers {
 
 void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress, const FileWritten& written, const BeforeFile& beforeEach,
-               const std::function<void()>& whileWaiting) {
+               const std::function<void()>& whileWaiting, const ImageWritten& imageWritten) {
     // The files render and encode on the workers' threads, a few of them ahead; they are
     // written here, in the plan's order, so a failure leaves exactly the files before it.
     PlanWorkers workers(styles, options, plan.size());
@@ -301,6 +302,7 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
         // The PNG encoder's corrected level, as a direct encoding gives it back.
         options.pngLevel = encoded.options.pngLevel;
         if (written) written(taken.file->line, taken.file->path);
+        if (imageWritten) imageWritten(*taken.file, encoded.size);
     };
 
     for (const OutputFile& file : plan) {

@@ -5,6 +5,7 @@
 // value before it is written, so the files are right whether or not a window shows them,
 // and the button on screen is not driven through the captions.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -85,6 +86,9 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
 // Runs as each file of a plan is handed to the threads that render it.
 using BeforeFile = std::function<void(const OutputFile& file)>;
 
+// Called after each written file with the size of its image in pixels.
+using ImageWritten = std::function<void(const OutputFile& file, const QSize& size)>;
+
 // For each file in order: its caption is rendered in `style` at the file's scale and the
 // image is written in options.format, with alpha edges where AlphaEdgesApply. Files render
 // and encode on worker threads, two at once where there are two cores, a few files ahead;
@@ -92,10 +96,11 @@ using BeforeFile = std::function<void(const OutputFile& file)>;
 // `beforeEach` runs here as each file is handed to the workers, `whileWaiting` while this
 // thread waits for a file (the window processes pending events in both). A failure throws
 // BrevinError: the files before the one that failed are written, no file after it, and
-// nothing of it.
+// nothing of it. `imageWritten` is called after `written`.
 void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress = {}, const FileWritten& written = {},
-               const BeforeFile& beforeEach = {}, const std::function<void()>& whileWaiting = {});
+               const BeforeFile& beforeEach = {}, const std::function<void()>& whileWaiting = {},
+               const ImageWritten& imageWritten = {});
 inline void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                       const ProgressFn& progress = {}, const FileWritten& written = {},
                       const BeforeFile& beforeEach = {},

@@ -1,0 +1,75 @@
+#include "project/projectoverrides.h"
+
+#include "platform/strtoint.h"
+#include "project/buttonstates.h"
+#include "project/projectkeys.h"
+
+namespace {
+
+// The name without the blanks around it, as the project files read names.
+QString WithoutBlanks(const QString& name) {
+    qsizetype begin = 0, end = name.size();
+    while (begin < end && (name[begin] == u' ' || name[begin] == u'\t')) ++begin;
+    while (end > begin && (name[end - 1] == u' ' || name[end - 1] == u'\t')) --end;
+    return name.sliced(begin, end - begin);
+}
+
+bool SameName(const QString& a, QLatin1String b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+std::optional<NamedKey> ProjectFileKeyNamed(const QString& section, const QString& name) {
+    const QString s = WithoutBlanks(section), n = WithoutBlanks(name);
+    for (ButtonState state : kExtraStates) {
+        const QString stateSection = StateSectionName(state);
+        if (s.compare(stateSection, Qt::CaseInsensitive) != 0) continue;
+        if (SameName(n, QLatin1String("use")))
+            return NamedKey{stateSection, QStringLiteral("use"), state, nullptr};
+        if (const ProjectKey* key = StateKeyNamed(n))
+            return NamedKey{stateSection, StateKeyName(*key), state, key};
+        return std::nullopt;
+    }
+    for (const ProjectKey& key : ProjectKeys())
+        if (SameName(s, QLatin1String(key.section)) && SameName(n, QLatin1String(key.name)))
+            return NamedKey{QLatin1String(key.section), QLatin1String(key.name),
+                            ButtonState::Normal, &key};
+    return std::nullopt;
+}
+
+ParsedKeySetting ParseKeySetting(const QString& text) {
+    const qsizetype equals = text.indexOf(u'=');
+    const qsizetype dot = text.indexOf(u'.');
+    if (equals < 0 || dot < 0 || dot > equals)
+        return {std::nullopt, QStringLiteral("\"%1\" is not SECTION.KEY=VALUE").arg(text)};
+    const QString section = text.first(dot), name = text.sliced(dot + 1, equals - dot - 1);
+    const std::optional<NamedKey> key = ProjectFileKeyNamed(section, name);
+    if (!key)
+        return {std::nullopt,
+                QStringLiteral("%1.%2 is not a key of a project file").arg(section, name)};
+    return {KeySetting{*key, text.sliced(equals + 1)}, {}};
+}
+
+bool SettingReads(const KeySetting& setting) {
+    if (setting.key.key) return StateValueReads(*setting.key.key, setting.value);
+    int32_t out = 0;
+    return TryStrToInt(setting.value.trimmed(), out);
+}
+
+KeyValue ToKeyValue(const KeySetting& setting) {
+    return {setting.key.section, setting.key.name, setting.value};
+}
+
+QStringList CaptionLinesOf(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    if (lines.endsWith(u'\n')) lines.chop(1);
+    return lines.split(u'\n');
+}
+
+KeyValue CaptionsKeyValue(const QStringList& captions) {
+    return {QStringLiteral("text"), QStringLiteral("morecaptions"),
+            ProjectState::EncodeCaptions(captions)};
+}

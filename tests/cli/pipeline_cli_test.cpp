@@ -1,0 +1,226 @@
+// The exporter in build pipelines: captions from a file or standard input, keys set on the
+// command line, and the JSON report of the files written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "cli_support.h"
+
+namespace {
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// The "files" of the one JSON document that makes up the whole output.
+QJsonArray JsonFiles(const Result& r) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    EXPECT_TRUE(doc.isObject());
+    return doc.object().value("files").toArray();
+}
+
+QStringList Captions(const QJsonArray& files) {
+    QStringList out;
+    for (const QJsonValue& file : files) out << file.toObject().value("caption").toString();
+    return out;
+}
+
+}  // namespace
+
+TEST(PipelineCli, CaptionsFromStandardInputReplaceTheProjects) {
+    QTemporaryDir dir;
+    const QByteArray lines =
+        "Home\r\n\r\n\xC3\x9C"
+        "ber uns\nGr\xC3\xBC\xC3\x9F"
+        "e\n";
+    const Result r =
+        RenderWithInput({"--json", "--captions", "-", "-o", dir.path(), kExample}, lines);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The empty line is a caption of its own, as in the project's list; the last line break
+    // ends the last line.
+    const QJsonArray files = JsonFiles(r);
+    EXPECT_EQ(Captions(files),
+              (QStringList{"Home", "", QString::fromUtf8("Über uns"), QString::fromUtf8("Grüße")}));
+    EXPECT_EQ(FilesIn(dir.path()), (QStringList{"menu_.png", QString::fromUtf8("menu_gruße.png"),
+                                                "menu_home.png", "menu_uberuns.png"}));
+}
+
+TEST(PipelineCli, CaptionsFileLinesAsCaptions) {
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray bytes;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"A\nB", {"A", "B"}},
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\n\nB\n", {"A", "", "B"}},
+        {"A\r\n\r\n", {"A", ""}},
+        {"\xEF\xBB\xBF"
+         "A^\"x\"  \n",
+         {"A^\"x\"  "}},
+        // An empty list is one empty line, as in the captions editor and a project file.
+        {"", {""}},
+    };
+    const QString file = dir.filePath("captions.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        WriteFile(file, c.bytes);
+        const Result r =
+            Render({"--dry-run", "--json", "--captions", file, "-o", dir.path(), kExample});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(Captions(JsonFiles(r)), c.captions);
+    }
+}
+
+TEST(PipelineCli, CaptionsThatCannotBeReadStopBeforeAnythingIsWritten) {
+    QTemporaryDir dir, out;
+    const QString latin1 = dir.filePath("latin1.txt"), many = dir.filePath("many.txt");
+    WriteFile(latin1,
+              "\xDC"
+              "ber uns\n");
+    WriteFile(many, QByteArray("A\n").repeated(100001));
+    const QString cannot = "Cannot read the captions from ";
+    const QString cases[][2] = {
+        {dir.filePath("missing.txt"), cannot + dir.filePath("missing.txt") + ": No such file"},
+        {dir.path(), cannot + dir.path() + ": Is a directory"},
+        {latin1, cannot + latin1 + ": not UTF-8 text"},
+        {many, many + " has more than 100000 caption lines"},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        const Result r = Render({"--captions", file, "-o", out.path(), kExample});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(FilesIn(out.path()).isEmpty());
+    }
+}
+
+TEST(PipelineCli, SetKeysChangeTheImages) {
+    QTemporaryDir dir;
+    // Names as a project file takes them, whatever their case; the last of one key counts.
+    const Result r =
+        Render({"-q", "--set", "dimensions.butwidth=60", "--set", "DIMENSIONS.ButHeight=30",
+                "--set", "dimensions.butwidth=90", "--set", "hover.use=1", "--set",
+                "Hover.Colors.Background=clLime", "-o", dir.path(), kExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QImage normal(dir.filePath("menu_home.png"));
+    const QImage hover(dir.filePath("menu_home_hover.png"));
+    EXPECT_EQ(normal.size(), QSize(90, 30));
+    EXPECT_EQ(hover.size(), QSize(90, 30));
+    // The face: the project's colour ($00A45A1E) in the normal image, lime when hovered.
+    EXPECT_EQ(QColor(normal.pixel(6, 15)), QColor(0x1E, 0x5A, 0xA4));
+    EXPECT_EQ(QColor(hover.pixel(6, 15)), QColor(0, 255, 0));
+    EXPECT_EQ(FilesIn(dir.path()).size(), 10);
+}
+
+TEST(PipelineCli, ASetValueIsReadAsInAFile) {
+    QTemporaryDir dir;
+    // A colour that cannot be read stops the export, as in a file.
+    Result r = Render({"--set", "colors.font=purple-ish", "-o", dir.path(), kExample});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("'purple-ish' is not a valid integer value")) << r.err.toStdString();
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+    // A state's override that does not read is ignored, as in a file, with a warning.
+    r = Render({"-q", "--set", "hover.colors.background=zz", "-o", dir.path(), kStatesExample});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("warning: --set hover.colors.background: \"zz\" is not a colour"))
+        << r.err.toStdString();
+    const QImage normal(dir.filePath("menu_home.png"));
+    ASSERT_FALSE(normal.isNull());
+    EXPECT_EQ(QImage(dir.filePath("menu_home_hover.png")), normal);
+    // A number that does not read is the key's default, as in a file, with a warning.
+    r = Render({"--dry-run", "--json", "--set", "dimensions.butwidth=abc", kExample});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("--set dimensions.butwidth: \"abc\" is not a number; the key reads "
+                       "as its default, 316"))
+        << r.err.toStdString();
+}
+
+TEST(PipelineCli, MalformedOrUnknownSetsAreUsageErrors) {
+    QTemporaryDir dir;
+    const QStringList cases[] = {
+        {"--set", "colorsfont=1"},
+        {"--set", "colors.font"},
+        {"--set", "font=a.b"},
+        {"--set", "colors.nokey=1"},
+        {"--set", "nosection.font=1"},
+        // The position is not a key a state may override.
+        {"--set", "hover.dimensions.left=5"},
+        {"--captions", "-", "--set", "text.morecaptions=A^B"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Result r = Render(args + QStringList{"-o", dir.path(), kExample});
+        EXPECT_EQ(r.exitCode, 2);
+        const QString named = args.last().section('=', 0, 0);
+        EXPECT_TRUE(r.err.startsWith("brevin-render: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(named)) << r.err.toStdString();
+        EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+    }
+}
+
+TEST(PipelineCli, JsonDescribesEveryWrittenFile) {
+    const QStringList cases[] = {
+        {"--scales", "1,2", kExample},
+        {"--sprite", "--css", "--preview", "--scales", "1,2", kStatesExample},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QTemporaryDir dir;
+        const Result r = Render(QStringList{"--json", "-o", dir.path()} + args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonArray files = JsonFiles(r);
+        ASSERT_EQ(files.size(), FilesIn(dir.path()).size());
+        const bool sheets = args.contains("--sprite");
+        int images = 0;
+        for (const QJsonValue& value : files) {
+            const QJsonObject file = value.toObject();
+            const QString path = file.value("path").toString();
+            SCOPED_TRACE(path.toStdString());
+            ASSERT_TRUE(QFileInfo(path).isFile());
+            EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+            EXPECT_EQ(file.value("bytes").toInteger(-1), QFileInfo(path).size());
+            if (file.value("kind") != "image") continue;
+            ++images;
+            const int scale = file.value("scale").toInt();
+            const QSize size(file.value("width").toInt(), file.value("height").toInt());
+            EXPECT_EQ(size, QImage(path).size());
+            EXPECT_EQ(size, QSize(180 * scale, (sheets ? 3 : 1) * 44 * scale));
+            if (sheets)
+                EXPECT_EQ(file.value("sheet").toArray(),
+                          (QJsonArray{"normal", "hover", "pressed"}));
+            else
+                EXPECT_EQ(file.value("state"), "normal");
+        }
+        EXPECT_EQ(images, 10);
+    }
+}
+
+TEST(PipelineCli, DryRunJsonNamesTheFilesWithoutSizes) {
+    QTemporaryDir dir;
+    const QStringList options = {"--css", "--preview", "-o", dir.path(), kStatesExample};
+    const Result lines = Render(QStringList{"--dry-run"} + options);
+    const Result json = Render(QStringList{"--dry-run", "--json"} + options);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    QStringList paths;
+    for (const QJsonValue& value : JsonFiles(json)) {
+        const QJsonObject file = value.toObject();
+        paths << file.value("path").toString();
+        EXPECT_FALSE(file.contains("bytes") || file.contains("width") || file.contains("height"));
+    }
+    EXPECT_EQ(paths, lines.out.split('\n', Qt::SkipEmptyParts));
+    EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8())["dryRun"], true);
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
+}
