@@ -21,6 +21,11 @@ packages=(
   xvfb xauth chromium
   # an independent decoder for checking the written image files in tests
   python3 python3-pil
+  # the install test: validators of the desktop files and manual pages, and a look at the
+  # installed editor through the accessibility bus
+  desktop-file-utils appstream libxml2-utils man-db dbus at-spi2-core python3-pyatspi xdotool
+  # the Debian package (cpack with dpkg-shlibdeps)
+  dpkg-dev file
   # the benchmark comparison: ImageMagick as the baseline, with its font, bc and GNU time
   imagemagick fonts-liberation bc time
 )

@@ -34,8 +34,13 @@ def menu_entries(app, menu_name):
             if child is None or child.getRoleName() != "menu bar":
                 continue
             for menu in child:
-                if menu.name == menu_name:
-                    return [entry.name for entry in menu if entry is not None]
+                if menu.name != menu_name:
+                    continue
+                # The menu bar's entry holds the menu itself, which holds the entries.
+                entries = []
+                for popup in menu:
+                    entries += [e.name for e in popup if e is not None]
+                return entries
     return []
 
 
@@ -50,9 +55,9 @@ def main():
     if app is None:
         print("brevin did not appear on the accessibility bus")
         return 1
-    languages = wait_for(lambda: menu_entries(app, "Language"), timeout=30) or []
-    if "English" not in languages:
-        print("the Language menu lists", languages)
+    # The menu fills while the window starts up.
+    if not wait_for(lambda: "English" in menu_entries(app, "Language"), timeout=30):
+        print("the Language menu lists", menu_entries(app, "Language"))
         return 1
 
     main_window = wait_for(lambda: windows_named("^Brevin 5"))
