@@ -153,3 +153,43 @@ TEST_F(LanguagesFolder, ResolveLanguageFallsBackToEnglish) {
         EXPECT_EQ(r.path, folder + c.file) << qPrintable(c.name);
     }
 }
+
+// The user's folder before the installed one: its files join the list and win by name.
+TEST(LanguageFolders, TheUsersFilesJoinTheInstalledOnesAndWinByName) {
+    QTemporaryDir userDir, installedDir;
+    const QString user = userDir.path() + '/', installed = installedDir.path() + '/';
+    WriteFile(installed + "English.ini", InfoLanguage("English"));
+    WriteFile(installed + "Francais.ini", InfoLanguage("Fran\xE7"
+                                                       "ais"));
+    WriteFile(installed + "Deutsch.ini", InfoLanguage("Deutsch"));
+    WriteFile(user + "deutsch.ini", InfoLanguage("Deutsch (mine)"));
+    WriteFile(user + "Zulu.ini", InfoLanguage("isiZulu"));
+    WriteFile(user + "custom.ini", InfoLanguage("Custom"));
+
+    const LanguageList list = ListLanguages(QStringList{user, installed}, {});
+    EXPECT_TRUE(list.complete);
+    QStringList shown;
+    for (const LanguageEntry& e : list.entries) shown << e.name + '=' + e.caption;
+    EXPECT_EQ(shown, (QStringList{"deutsch=Deutsch (mine)", "English=English",
+                                  QString::fromUtf8("Francais=Fran\u00E7ais"), "Zulu=isiZulu"}));
+
+    const struct {
+        const char* name;
+        QString path;
+        const char* resolved;
+    } cases[] = {
+        {"deutsch", user + "deutsch.ini", "deutsch"},
+        {"Francais", installed + "Francais.ini", "Francais"},
+        {"Zulu", user + "Zulu.ini", "Zulu"},
+        {"Gone", installed + "English.ini", "English"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult r = ResolveLanguage(QStringList{user, installed}, c.name);
+        EXPECT_TRUE(r.available);
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(r.name, c.resolved);
+    }
+    QFile::remove(installed + "English.ini");
+    EXPECT_FALSE(ResolveLanguage(QStringList{user, installed}, "Gone").available);
+}

@@ -73,3 +73,65 @@ TEST(SettingsFile, ReadsWithStartupDefaultsAndWritesInShutDownOrder) {
     EXPECT_TRUE(text.contains("[font]\r\nname="));
     EXPECT_TRUE(text.endsWith("[options]\r\ncTaal=English\r\n"));
 }
+
+// The program's data and the user's places for a program run from its build folder and
+// for an installed one (bin/ beside share/brevin/).
+TEST(SettingsPaths, DataAndUserPlacesFollowTheLayout) {
+    QTemporaryDir root, home;
+    const QString bin = root.filePath("bin") + '/';
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
+    SetProgramFolder(bin);
+    const QString userLanguages = home.filePath("data/brevin/languages/");
+
+    const struct {
+        const char* layout;
+        const char* dataFolder;  // below root
+        bool installed;
+    } cases[] = {
+        {"build", "bin/", false},
+        {"installed", "share/brevin/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        QDir(root.path()).removeRecursively();
+        const QString data = root.filePath(c.dataFolder);
+        ASSERT_TRUE(QDir().mkpath(data + "languages"));
+        ASSERT_TRUE(QDir().mkpath(data + "help"));
+        QDir().mkpath(bin);
+
+        EXPECT_EQ(DataFolder(), data);
+        EXPECT_EQ(RunsInstalled(), c.installed);
+        EXPECT_EQ(HelpFolder(), data + "help/");
+        EXPECT_EQ(InstalledLanguagesFolder(), data + "languages/");
+        if (c.installed) {
+            // An installed program writes into the user's folders, even where it could
+            // write its own.
+            EXPECT_EQ(UserLanguagesFolder(), userLanguages);
+            EXPECT_TRUE(QFileInfo(userLanguages).isDir());
+            EXPECT_EQ(LanguageFolders(), (QStringList{userLanguages, data + "languages/"}));
+            EXPECT_EQ(DefaultTempPath(), home.filePath("cache/brevin/"));
+            EXPECT_TRUE(QFileInfo(home.filePath("cache/brevin")).isDir());
+        } else {
+            EXPECT_EQ(UserLanguagesFolder(), data + "languages/");
+            EXPECT_EQ(LanguageFolders(), QStringList{data + "languages/"});
+            EXPECT_EQ(DefaultTempPath(), bin);
+        }
+    }
+    SetProgramFolder(QString());
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CACHE_HOME", oldCache);
+}
+
+TEST(SettingsPaths, FirstDialogFolderIsPicturesElseHome) {
+    QTemporaryDir home, config;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // no user-dirs.dirs
+    EXPECT_EQ(FirstDialogFolder(), home.path() + '/');
+    QDir(home.path()).mkdir("Pictures");
+    EXPECT_EQ(FirstDialogFolder(), home.filePath("Pictures") + '/');
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}

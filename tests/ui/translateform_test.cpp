@@ -151,6 +151,31 @@ TEST_F(TranslateFormTest, MissingCustomIniIsReportedAndLeavesTheEditorEmpty) {
     EXPECT_FALSE(form.Form()._BtnSaveCustomIni->isEnabled());
 }
 
+// Before the work file exists, a translation starts from the language in use and is saved
+// as the work file; the language's own file stays as it was.
+TEST_F(TranslateFormTest, AFirstLoadStartsFromTheLanguageInUse) {
+    QTemporaryDir installed;
+    const QString current = installed.filePath(QStringLiteral("English.ini"));
+    {
+        QFile file(current);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Info]\r\nLanguage=English\r\n[Misc]\r\nmsg1=about\r\n");
+    }
+    T_TranslateForm form(settings, languages, nullptr, [&] { return current; });
+    form.Form()._BtnLoadCustomIni->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Editor(form)->toPlainText(), "[Info]\nLanguage=English\n[Misc]\nmsg1=about\n");
+    ASSERT_TRUE(form.Form()._BtnSaveCustomIni->isEnabled());
+    Editor(form)->setPlainText("[Info]\nLanguage=Custom\n");
+    form.Form()._BtnSaveCustomIni->click();
+    QFile custom(form.CustomIniPath());
+    ASSERT_TRUE(custom.open(QIODevice::ReadOnly));
+    EXPECT_EQ(custom.readAll(), "[Info]\r\nLanguage=Custom\r\n");
+    QFile english(current);
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    EXPECT_EQ(english.readAll(), "[Info]\r\nLanguage=English\r\n[Misc]\r\nmsg1=about\r\n");
+}
+
 TEST_F(TranslateFormTest, SavingIntoAMissingFolderIsReported) {
     T_TranslateForm form(settings, dir.filePath(QStringLiteral("gone/")));
     form.BtnSaveCustomIniClick();
