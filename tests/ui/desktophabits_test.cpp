@@ -12,35 +12,18 @@
 #include <QUrl>
 
 #include "project/settings.h"
+#include "recording_browser.h"
 #include "ui/helpwindow.h"
 #include "ui/mainform.h"
-#include "ui/webbrowser.h"
 #include "ui_mainform.h"
 #include "window_test.h"
 
 namespace {
 
-class RecordingBrowser : public PreviewBrowser {
-  public:
-    explicit RecordingBrowser(QWidget* parent) : widget_(new QWidget(parent)) {}
-    QWidget* Widget() override { return widget_; }
-    void Navigate(const QString& path) override { navigated << path; }
-    void Reload() override {}
-    void Back() override {}
-    void Forward() override {}
-    static inline QStringList navigated;
-
-  private:
-    QWidget* widget_;
-};
-
 class DesktopHabits : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        savedFactory = EmbeddedBrowserFactory();
-        EmbeddedBrowserFactory() = [](QWidget* parent) { return new RecordingBrowser(parent); };
-        RecordingBrowser::navigated.clear();
         savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toLocal8Bit());
         TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString&,
@@ -54,7 +37,6 @@ class DesktopHabits : public WindowTest {
         };
     }
     void TearDown() override {
-        EmbeddedBrowserFactory() = savedFactory;
         qputenv("HOME", savedHome);
         WindowTest::TearDown();
     }
@@ -65,7 +47,7 @@ class DesktopHabits : public WindowTest {
         return form;
     }
 
-    std::function<PreviewBrowser*(QWidget*)> savedFactory;
+    const RecordingBrowsers browsers;
     QByteArray savedHome;
     QTemporaryDir home, work;
     QStringList messages, folderStarts;

@@ -9,9 +9,9 @@
 #include <deque>
 
 #include "lang/langmessage.h"
+#include "recording_browser.h"
 #include "ui/mainform.h"
 #include "ui/previewform.h"
-#include "ui/webbrowser.h"
 #include "ui_mainform.h"
 #include "window_test.h"
 
@@ -186,28 +186,8 @@ TEST_F(SaveCommands, ClipboardAndFileSizeProbe) {
     EXPECT_EQ(form->Form().BtnInfo->statusTip(), "get file size (visible in hint)");
 }
 
-namespace {
-
-class FakeBrowser : public PreviewBrowser {
-  public:
-    explicit FakeBrowser(QWidget* parent) : widget_(new QWidget(parent)) {}
-    QWidget* Widget() override { return widget_; }
-    void Navigate(const QString& path) override { navigated << path; }
-    void Reload() override {}
-    void Back() override {}
-    void Forward() override {}
-    static inline QStringList navigated;
-
-  private:
-    QWidget* widget_;
-};
-
-}  // namespace
-
 TEST_F(SaveCommands, PreviewWritesElevenImagesAndThePageThenCloseRemovesThem) {
-    const auto savedFactory = TPreview_Form::BrowserFactory();
-    TPreview_Form::BrowserFactory() = [](QWidget* parent) { return new FakeBrowser(parent); };
-    FakeBrowser::navigated.clear();
+    const RecordingBrowsers browsers;
     QStringList lines;
     for (int i = 0; i < 11; ++i) lines << QStringLiteral("Caption %1").arg(i);
     Captions(lines);
@@ -220,11 +200,10 @@ TEST_F(SaveCommands, PreviewWritesElevenImagesAndThePageThenCloseRemovesThem) {
     const QString page = temp + "_temp_buttons.html";
     ASSERT_TRUE(QFile::exists(page));
     EXPECT_TRUE(ReadAll(page).contains("bytes [BMP]</td>"));
-    EXPECT_EQ(FakeBrowser::navigated.value(0), page);
+    EXPECT_EQ(RecordingBrowser::navigated.value(0), page);
     EXPECT_EQ(form->PreviewForm()->windowTitle(), "Preview BMP buttons");
     form->PreviewForm()->BtnCloseWindowClick();
     for (int i = 0; i < 11; ++i)
         EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_trenn_0%1.bmp").arg(i)));
     EXPECT_FALSE(QFile::exists(page));
-    TPreview_Form::BrowserFactory() = savedFactory;
 }
