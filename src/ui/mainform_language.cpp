@@ -77,13 +77,17 @@ void TMainForm::BuildLanguageMenu(bool report) {
         return;
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Your Language ...")), &QAction::triggered, this,
-            [this] {
-                Dialogs().message(this, QMessageBox::Information, kTitle,
-                                  QStringLiteral("Check Brevin home page for available modules,\n"
-                                                 "download and copy to Brevin program directory"),
-                                  QMessageBox::Ok);
-            });
+    connect(
+        menu->addAction(QStringLiteral("Your Language ...")), &QAction::triggered, this, [this] {
+            // An installed program takes a user's language files in the user's folder.
+            const QString place = RunsInstalled() ? QDir::toNativeSeparators(UserLanguagesFolder())
+                                                  : QStringLiteral("Brevin program directory");
+            Dialogs().message(this, QMessageBox::Information, kTitle,
+                              QStringLiteral("Check Brevin home page for available modules,\n"
+                                             "download and copy to ") +
+                                  place,
+                              QMessageBox::Ok);
+        });
     menu->addSeparator();
     QAction* custom = menu->addAction(QStringLiteral("Custom"));
     custom->setObjectName(QStringLiteral("_Custom3"));
