@@ -35,6 +35,14 @@ QString Fold(QStringView name) {
     return TrimBlanks(name).toString().toCaseFolded();
 }
 
+}  // namespace
+
+bool IniFile::SameName(QStringView a, QStringView b) {
+    return Fold(a) == Fold(b);
+}
+
+namespace {
+
 // The section name of a line "[name]...", or a null view when the line is no header.
 QStringView HeaderName(QStringView line) {
     qsizetype first = 0;

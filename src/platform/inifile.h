@@ -38,6 +38,10 @@ class IniFile {
 
     const QString& Path() const { return path_; }
 
+    // Whether two section or key names name the same one, as this class compares them:
+    // without the blanks around them and without regard to case.
+    static bool SameName(QStringView a, QStringView b);
+
     QString ReadString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
     // The value without its surrounding blanks as an integer (see TryStrToInt); a missing

@@ -75,8 +75,7 @@ QString StateKeyName(const ProjectKey& key) {
 
 const ProjectKey* StateKeyNamed(const QString& name) {
     for (const ProjectKey& key : ProjectKeys())
-        if (IsStateKey(key) && StateKeyName(key).compare(name, Qt::CaseInsensitive) == 0)
-            return &key;
+        if (IsStateKey(key) && IniFile::SameName(StateKeyName(key), name)) return &key;
     return nullptr;
 }
 

@@ -27,7 +27,8 @@ QString StateSectionName(ButtonState state);
 bool IsStateKey(const ProjectKey& key);
 // "section.key" of a key of the table.
 QString StateKeyName(const ProjectKey& key);
-// The key of the table that a name "section.key" names (compared ignoring case), if it is
+// The key of the table that a name "section.key" names (compared as ini files compare key
+// names: without the blanks around it and ignoring case), if it is
 // one a state may override.
 const ProjectKey* StateKeyNamed(const QString& name);
 // Whether the value reads as a value of the key's type (a number, a flag, a colour).

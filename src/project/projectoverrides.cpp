@@ -1,38 +1,25 @@
 #include "project/projectoverrides.h"
 
+#include "platform/inifile.h"
 #include "platform/strtoint.h"
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
 
-namespace {
-
-// The name without the blanks around it, as the project files read names.
-QString WithoutBlanks(const QString& name) {
-    qsizetype begin = 0, end = name.size();
-    while (begin < end && (name[begin] == u' ' || name[begin] == u'\t')) ++begin;
-    while (end > begin && (name[end - 1] == u' ' || name[end - 1] == u'\t')) --end;
-    return name.sliced(begin, end - begin);
-}
-
-bool SameName(const QString& a, QLatin1String b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 std::optional<NamedKey> ProjectFileKeyNamed(const QString& section, const QString& name) {
-    const QString s = WithoutBlanks(section), n = WithoutBlanks(name);
+    const auto sameName = [](const QString& a, const char* b) {
+        return IniFile::SameName(a, QString::fromLatin1(b));
+    };
     for (ButtonState state : kExtraStates) {
         const QString stateSection = StateSectionName(state);
-        if (s.compare(stateSection, Qt::CaseInsensitive) != 0) continue;
-        if (SameName(n, QLatin1String("use")))
+        if (!IniFile::SameName(section, stateSection)) continue;
+        if (sameName(name, "use"))
             return NamedKey{stateSection, QStringLiteral("use"), state, nullptr};
-        if (const ProjectKey* key = StateKeyNamed(n))
+        if (const ProjectKey* key = StateKeyNamed(name))
             return NamedKey{stateSection, StateKeyName(*key), state, key};
         return std::nullopt;
     }
     for (const ProjectKey& key : ProjectKeys())
-        if (SameName(s, QLatin1String(key.section)) && SameName(n, QLatin1String(key.name)))
+        if (sameName(section, key.section) && sameName(name, key.name))
             return NamedKey{QLatin1String(key.section), QLatin1String(key.name),
                             ButtonState::Normal, &key};
     return std::nullopt;

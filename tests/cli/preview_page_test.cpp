@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -30,6 +29,16 @@ document.getElementById('f').onload = function () {
 };
 </script></body></html>)";
 
+// Writes the preview of `project` into `out` with brevin-render, puts `harness` beside the
+// page and gives what headless Chromium made of it.
+QString PreviewReport(const QString& project, const QString& out, const char* harness) {
+    const Result r = Render({"-q", "--preview", "-o", out, project});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out + "/_temp_buttons.html"));
+    WriteFile(out + "/harness.html", harness);
+    return BrowserReport(out + "/harness.html");
+}
+
 }  // namespace
 
 TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
@@ -42,18 +51,7 @@ TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
     project.close();
     QDir(dir.path()).mkdir("out");
     const QString out = dir.filePath("out");
-    QProcess render;
-    render.start(QStringLiteral(BREVIN_RENDER), {"-q", "--preview", "-o", out, project.fileName()});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFile::exists(out + "/_temp_buttons.html"));
-
-    QFile harness(out + "/harness.html");
-    ASSERT_TRUE(harness.open(QIODevice::WriteOnly));
-    harness.write(kHarness);
-    harness.close();
-
-    const QString report = BrowserReport(harness.fileName());
+    const QString report = PreviewReport(project.fileName(), out, kHarness);
     ASSERT_FALSE(report.isEmpty());
     ASSERT_NE(report, "pending") << "the frame never loaded";
 
@@ -104,18 +102,7 @@ TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
     QTemporaryDir dir;
     const QString out = dir.filePath("out");
     QDir(dir.path()).mkdir("out");
-    QProcess render;
-    render.start(
-        QStringLiteral(BREVIN_RENDER),
-        {"-q", "--preview", "-o", out, QStringLiteral(BREVIN_EXAMPLES "/menu-states.btn")});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    QFile harness(out + "/harness.html");
-    ASSERT_TRUE(harness.open(QIODevice::WriteOnly));
-    harness.write(kLiveHarness);
-    harness.close();
-
-    const QString report = BrowserReport(harness.fileName());
+    const QString report = PreviewReport(kStatesExample, out, kLiveHarness);
     ASSERT_FALSE(report.isEmpty());
     EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
     EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
