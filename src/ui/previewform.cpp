@@ -33,10 +33,6 @@ void RemoveIfExists(const QString& path) {
 
 }  // namespace
 
-std::function<PreviewBrowser*(QWidget* parent)>& TPreview_Form::BrowserFactory() {
-    return EmbeddedBrowserFactory();
-}
-
 std::function<void(QWidget* parent, const QString& message)>& TPreview_Form::ErrorHook() {
     static std::function<void(QWidget*, const QString&)> hook = [](QWidget* parent,
                                                                    const QString& message) {
@@ -87,7 +83,7 @@ void TPreview_Form::SetCaptionForFormat(std::optional<ImageFormat> format) {
 // without a preview never pays for it.
 void TPreview_Form::EnsureBrowser() {
     if (browser_) return;
-    browser_ = BrowserFactory()(ui_->PreviewHTML);
+    browser_ = EmbeddedBrowserFactory()(ui_->PreviewHTML);
     if (!browser_->parent()) browser_->setParent(this);
     ui_->browserLayout->addWidget(browser_->Widget());
     connect(browser_, &PreviewBrowser::titleChanged, this, &TPreview_Form::PreviewHTMLTitleChange);

@@ -33,8 +33,6 @@ class TPreview_Form : public QWidget {
     Q_OBJECT
 
   public:
-    // Creates the browser for the window (a WebEngineBrowser unless replaced).
-    static std::function<PreviewBrowser*(QWidget* parent)>& BrowserFactory();
     // Shows an error text in the box titled "Brevin" (replaceable so tests need no box).
     static std::function<void(QWidget* parent, const QString& message)>& ErrorHook();
 

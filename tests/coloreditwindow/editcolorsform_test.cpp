@@ -55,8 +55,8 @@ class EditColors : public ::testing::Test {
         savedDialogs = TMainForm::Dialogs();
         savedTray = TMainForm::TrayAvailable();
         savedGrabber = TMagnifier::Grabber();
-        savedBrowser = TPreview_Form::BrowserFactory();
-        TPreview_Form::BrowserFactory() = [](QWidget* parent) { return new NoBrowser(parent); };
+        savedBrowser = EmbeddedBrowserFactory();
+        EmbeddedBrowserFactory() = [](QWidget* parent) { return new NoBrowser(parent); };
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         TMainForm::Dialogs().message = [this](QWidget*, QMessageBox::Icon, const QString&,
                                               const QString& text, QMessageBox::StandardButtons) {
@@ -80,7 +80,7 @@ class EditColors : public ::testing::Test {
         TMainForm::Dialogs() = savedDialogs;
         TMainForm::TrayAvailable() = savedTray;
         TMagnifier::Grabber() = savedGrabber;
-        TPreview_Form::BrowserFactory() = savedBrowser;
+        EmbeddedBrowserFactory() = savedBrowser;
     }
     const TEditColorsForm::Controls& C() const { return editor->Form(); }
     TMainForm::Slot& Slot(const char* swatch) { return *main->SlotBySwatch(swatch); }

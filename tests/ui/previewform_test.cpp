@@ -69,9 +69,9 @@ class PreviewFormTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(tempPath));
-        savedFactory = TPreview_Form::BrowserFactory();
+        savedFactory = EmbeddedBrowserFactory();
         savedErrorHook = TPreview_Form::ErrorHook();
-        TPreview_Form::BrowserFactory() = [this](QWidget* parent) {
+        EmbeddedBrowserFactory() = [this](QWidget* parent) {
             return new FakeBrowser(parent, calls);
         };
         TPreview_Form::ErrorHook() = [this](QWidget*, const QString& message) {
@@ -79,7 +79,7 @@ class PreviewFormTest : public ::testing::Test {
         };
     }
     void TearDown() override {
-        TPreview_Form::BrowserFactory() = savedFactory;
+        EmbeddedBrowserFactory() = savedFactory;
         TPreview_Form::ErrorHook() = savedErrorHook;
     }
 
