@@ -27,6 +27,7 @@
 #include "export/writers.h"
 #include "platform/error.h"
 #include "platform/memory.h"
+#include "platform/paths.h"
 #include "platform/version.h"
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
@@ -128,12 +129,6 @@ void WarnUnread(const KeySetting& setting) {
     PrintErr(QStringLiteral("warning: --set %1: \"%2\" is not %3; %4")
                  .arg(name, setting.value, what, outcome));
 }
-
-// A file the export writes: its kind for --json, its path, and the plan's file of an image.
-struct PlannedFile {
-    QString kind, path;
-    const OutputFile* image = nullptr;
-};
 
 // The --json document of the files. With `imageSizes`, the files are written: each has its
 // size in bytes, an image of the plan its size in pixels. Without, a dry run's.
@@ -294,14 +289,16 @@ int main(int argc, char** argv) {
                 setting.key.key == &ProjectKeyOf("text", "morecaptions"))
                 return Usage("--captions and --set text.morecaptions exclude each other", parser);
 
-    const QString project = args.first();
+    // Names from the user are files, never the program's built-in resources.
+    const QString project = PlainPath(args.first());
     // A missing project is an error here (the program reads it as all defaults); a FIFO,
     // a device or a folder is refused unread by the project reader.
     if (!QFileInfo::exists(project)) {
         PrintErr(QStringLiteral("Cannot open project %1: no such file").arg(project));
         return kExitError;
     }
-    const QString outDir = parser.isSet(outputOpt) ? parser.value(outputOpt) : QDir::currentPath();
+    const QString outDir =
+        parser.isSet(outputOpt) ? PlainPath(parser.value(outputOpt)) : QDir::currentPath();
     const QFileInfo outInfo(outDir);
     if (!outInfo.isDir()) {
         PrintErr(QStringLiteral("The output folder %1 does not exist").arg(outDir));
@@ -372,6 +369,12 @@ int main(int argc, char** argv) {
         for (const OutputFile& file : previewPlan)
             files.push_back({"preview-image", file.path, &file});
         if (preview) files.push_back({"preview-page", previewPage});
+        // Every limit known before rendering, for a dry run as for the real one: nothing is
+        // written when any file would be refused.
+        RefuseClashingNames(files);
+        const StateStyles styles = StateStyles::Of(state);
+        CheckPlanLimits(styles, plan, options);
+        CheckPlanLimits(styles, previewPlan, options);
 
         if (parser.isSet(dryRunOpt)) {
             if (json) {
@@ -382,7 +385,6 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", QDir::toNativeSeparators(file.path).toLocal8Bit().constData());
             return kExitOk;
         }
-        const StateStyles styles = StateStyles::Of(state);
         Reporter reporter(parser.isSet(quietOpt) || json, int(files.size()));
         int done = 0;
         QHash<QString, QSize> imageSizes;

@@ -25,11 +25,12 @@ QString Px(int value) {
     return value == 0 ? QStringLiteral("0") : QStringLiteral("%1px").arg(value);
 }
 
-// The scales above 1, ascending and each once, whatever order the options list them in.
+// The scales above the base, ascending and each once, whatever order the options list them
+// in.
 std::vector<int> FurtherScales(const PageOptions& options) {
     std::vector<int> scales;
     for (const int scale : options.scales)
-        if (scale > 1) scales.push_back(scale);
+        if (scale > std::max(1, options.baseScale)) scales.push_back(scale);
     std::sort(scales.begin(), scales.end());
     scales.erase(std::unique(scales.begin(), scales.end()), scales.end());
     return scales;
@@ -76,11 +77,13 @@ QString CssUrl(const QString& file) {
 
 // The background-image declarations of an image: its url() alone, which every browser
 // reads, and with further scales the image-set that a newer browser takes instead.
-QString ImageDeclarations(const QString& file, const std::vector<int>& scales) {
-    QString out = QStringLiteral("    background-image: ") + CssUrl(file) + QStringLiteral(";\n");
+// `file` is the name at scale 1; the images begin at scale `base`.
+QString ImageDeclarations(const QString& file, const std::vector<int>& scales, int base) {
+    const QString plain = ScaledFileName(file, base);
+    QString out = QStringLiteral("    background-image: ") + CssUrl(plain) + QStringLiteral(";\n");
     if (scales.empty()) return out;
-    out +=
-        QStringLiteral("    background-image: image-set(") + CssUrl(file) + QStringLiteral(" 1x");
+    out += QStringLiteral("    background-image: image-set(") + CssUrl(plain) +
+           QStringLiteral(" %1x").arg(base);
     for (const int scale : scales) {
         out += QStringLiteral(", ") + CssUrl(ScaledFileName(file, scale)) +
                QStringLiteral(" %1x").arg(scale);
@@ -101,6 +104,9 @@ QString BackgroundSize(int width, int height) {
 // The rules of one button: its class, then :hover and :active for the states that are on.
 QString ButtonRules(const PageButton& button, const QString& name, const PageOptions& options,
                     const std::vector<int>& scales) {
+    const int base = std::max(1, options.baseScale);
+    // Images larger than the button are drawn at its size.
+    const bool sized = !scales.empty() || base > 1;
     const int normal = int(ButtonState::Normal);
     // A sheet holds the states that are on, top to bottom; it is named by each of them.
     QString sheet;
@@ -118,9 +124,9 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
     QString out = QLatin1Char('.') + name + QStringLiteral(" {\n");
     out += QStringLiteral("    display: inline-block;\n    position: relative;\n");
     out += SizeDeclarations(Width(button, normal), Height(button, normal));
-    if (!image.isEmpty()) out += ImageDeclarations(image, scales);
+    if (!image.isEmpty()) out += ImageDeclarations(image, scales, base);
     out += QStringLiteral("    background-repeat: no-repeat;\n");
-    if (!image.isEmpty() && !scales.empty()) {
+    if (!image.isEmpty() && sized) {
         out += options.sprite ? BackgroundSize(sheetWidth, sheetHeight)
                               : BackgroundSize(Width(button, normal), Height(button, normal));
     }
@@ -137,8 +143,8 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
             out += QStringLiteral("    background-position: 0 ") + Px(-top[size_t(s)]) +
                    QStringLiteral(";\n");
         } else {
-            out += ImageDeclarations(button.files[size_t(s)], scales);
-            if (!scales.empty()) out += BackgroundSize(Width(button, s), Height(button, s));
+            out += ImageDeclarations(button.files[size_t(s)], scales, base);
+            if (sized) out += BackgroundSize(Width(button, s), Height(button, s));
         }
         out += QStringLiteral("}\n");
     }

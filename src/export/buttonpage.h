@@ -42,6 +42,10 @@ struct PageOptions {
     // The scales written besides 1, ascending (2, 3); the file at scale k is
     // ScaledFileName(name, k).
     std::vector<int> scales;
+    // The smallest scale written: the plain url() of every image. Above 1 the images are
+    // larger than the button, and background-size draws them at its size; `scales` then
+    // lists the scales above this one.
+    int baseScale = 1;
 };
 
 // "b-" + the core lower-cased with every run of characters outside a-z and 0-9 turned

@@ -26,19 +26,19 @@ QByteArray Webp(const QImage& image, EncodeOptions& o) {
 constexpr std::array<FormatInfo, 5> kFormats{{
     {ImageFormat::Png, "png", ".png", "PNG", "PNG", "png", "PNG file: ", "save button as PNG file",
      "Portable Network Graphics (*.png)|*.png",
-     /*keyColour=*/true, /*alpha=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, Png},
+     /*keyColour=*/true, /*alpha=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, /*maxSide=*/0x7FFFFFFF, Png},
     {ImageFormat::Bmp, "bmp", ".bmp", "BMP", "BMP", "bmp", "BMP file: ", "save button as BMP file",
      "Bitmap (*.bmp)|*.bmp",
-     /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, Bmp},
+     /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, /*maxSide=*/0x7FFFFFFF, Bmp},
     {ImageFormat::Gif, "gif", ".gif", "GIF", "GIF", "gif", "GIF file: ", "save button as GIF file",
      "Gif (non LZW) (*.gif)|*.gif",
-     /*keyColour=*/true, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/true, Gif},
+     /*keyColour=*/true, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/true, /*maxSide=*/65535, Gif},
     {ImageFormat::Jpeg, "jpg", ".jpg", "JPEG", "JPG", "jpg / jpeg", "JPG file: ", "save button as JPEG file",
      "JPEG (*.jpg)|*.jpg",
-     /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, Jpeg},
+     /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, /*maxSide=*/65500, Jpeg},
     {ImageFormat::Webp, "webp", ".webp", "WEBP", "WEBP", "webp", "WEBP file: ",
      "save button as WebP file", "WebP (*.webp)|*.webp",
-     /*keyColour=*/false, /*alpha=*/true, /*level=*/false, /*quality=*/true, /*palette=*/false, Webp},
+     /*keyColour=*/false, /*alpha=*/true, /*level=*/false, /*quality=*/true, /*palette=*/false, /*maxSide=*/16383, Webp},
 }};
 // clang-format on
 
@@ -80,4 +80,16 @@ QString FormatNames() {
     QStringList names;
     for (const FormatInfo& f : kFormats) names << QString::fromLatin1(f.name);
     return names.join(QStringLiteral(" | "));
+}
+
+bool FormatHolds(const FormatInfo& format, int64_t width, int64_t height) {
+    return width <= format.maxSide && height <= format.maxSide;
+}
+
+QString TooLargeFor(const FormatInfo& format) {
+    // WebP is written as its makers write it.
+    const QString name =
+        format.id == ImageFormat::Webp ? QStringLiteral("WebP") : QString::fromLatin1(format.label);
+    return QStringLiteral("The image is too large for %1 (at most %2 x %2)")
+        .arg(name, QString::number(format.maxSide));
 }

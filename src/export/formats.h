@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -54,6 +55,7 @@ struct FormatInfo {
     bool level;              // has a compression level
     bool quality;            // has a lossy quality
     bool palette;            // holds at most 256 colours
+    int maxSide;             // the largest width and height the format holds, in pixels
     Encoder encode;
 };
 
@@ -71,3 +73,7 @@ int IndexOf(ImageFormat format);
 std::optional<ImageFormat> FormatNamed(QStringView name);
 // "png | bmp | gif | jpg | webp": the names for usage texts.
 QString FormatNames();
+// Whether the format holds an image of this size, and the message of one it does not hold
+// ("The image is too large for GIF (at most 65535 x 65535)").
+bool FormatHolds(const FormatInfo& format, int64_t width, int64_t height);
+QString TooLargeFor(const FormatInfo& format);

@@ -100,7 +100,10 @@ QString ButtonFileName(const QString& caption, int lineNumber, const NamingOptio
         const QString numbered = options.userName + u'_' + QString::number(lineNumber);
         return MakeSafe(WithFix(numbered, options));
     }
-    return MakeSafe(WithFix(CaptionCore(caption, options), options));
+    const QString name = MakeSafe(WithFix(CaptionCore(caption, options), options));
+    // Without prefix and suffix, a caption of removed characters alone (or none) leaves no
+    // name: the file would be the hidden ".png". The line number names it instead.
+    return name.isEmpty() ? QString::number(lineNumber) : name;
 }
 
 bool IsSafeFileName(const QString& name) {

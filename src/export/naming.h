@@ -71,7 +71,7 @@ QString PrepareCaption(const QString& caption);
 // The name proposed in the save dialog for the current button (no extension).
 QString ProposedButtonName(const QString& caption, const NamingOptions& options);
 // The final file name for one caption of the list, lineNumber counting from 1 (no
-// extension, no folder).
+// extension, no folder). A name that would be empty is the line number.
 QString ButtonFileName(const QString& caption, int lineNumber, const NamingOptions& options);
 
 // True when name has no '/' or '\', no control character and is not "." or "..". The

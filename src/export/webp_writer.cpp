@@ -2,6 +2,7 @@
 // quality, with the image's alpha channel when it has one.
 #include <webp/encode.h>
 
+#include "export/formats.h"
 #include "export/writer_support.h"
 #include "export/writers.h"
 #include "platform/error.h"
@@ -14,7 +15,7 @@ QString WebpError(WebPEncodingError code) {
         case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
             return QStringLiteral("Out of memory");
         case VP8_ENC_ERROR_BAD_DIMENSION:
-            return QStringLiteral("The image is too large for WebP (at most 16383 x 16383)");
+            return TooLargeFor(FormatOf(ImageFormat::Webp));
         default:
             return QStringLiteral("WebP encoding failed (error %1)").arg(int(code));
     }

@@ -15,6 +15,7 @@
 
 #include "export/naming.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "project/buttonstates.h"
 #include "renderer/buttonrenderer.h"
 #include "renderer/parallel.h"
@@ -30,6 +31,49 @@ StateStyles StateStyles::Of(const ProjectState& project) {
     for (ButtonState s : kExtraStates)
         if (project.State(s).use) styles.styles_[size_t(s)] = StateStyle(project, s);
     return styles;
+}
+
+namespace {
+
+// What a file of an export is, for a message that names it.
+QString DescribeFile(const PlannedFile& file) {
+    const OutputFile* image = file.image;
+    if (!image) {
+        if (file.kind == QLatin1String("preview-page")) return QStringLiteral("the preview page");
+        return QStringLiteral("the page file ") + QFileInfo(file.path).fileName();
+    }
+    QString role;
+    if (!image->sheet.empty())
+        role = QStringLiteral("the sprite sheet");
+    else if (image->state != ButtonState::Normal)
+        role = QStringLiteral("the %1 image").arg(StateSectionName(image->state));
+    if (image->scale > 1)
+        role = (role.isEmpty() ? QStringLiteral("the image") : role) +
+               QStringLiteral(" at scale %1").arg(image->scale);
+    if (file.kind == QLatin1String("preview-image"))
+        role = role.isEmpty() ? QStringLiteral("the preview image")
+                              : role.replace(0, 4, QStringLiteral("the preview "));
+    const QString line =
+        QStringLiteral("caption line %1 (\"%2\")").arg(image->line + 1).arg(image->caption);
+    return role.isEmpty() ? line : role + QStringLiteral(" of ") + line;
+}
+
+}  // namespace
+
+void RefuseClashingNames(const std::vector<PlannedFile>& files) {
+    QHash<QString, size_t> byPath;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto known = byPath.constFind(files[i].path);
+        if (known == byPath.cend()) {
+            byPath.insert(files[i].path, i);
+            continue;
+        }
+        QString first = DescribeFile(files[*known]);
+        first[0] = first[0].toUpper();
+        throw BrevinError(
+            QStringLiteral("%1 and %2 are both named %3; nothing was written.")
+                .arg(first, DescribeFile(files[i]), QFileInfo(files[i].path).fileName()));
+    }
 }
 
 namespace {
@@ -55,34 +99,32 @@ void PlanCaption(OutputPlan& plan, int line, const QString& caption, const QStri
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
                            const QString& folder, std::optional<ImageFormat> format,
                            ScaleSet scales, const StateLayout& layout) {
-    const QDir dir(folder);
     const QString extension = QLatin1String(FormatOf(format).extension);
-    const QString inside = QFileInfo(dir.absolutePath()).absoluteFilePath();
-    OutputPlan all;
+    const QString inside = QFileInfo(QDir(folder).absolutePath()).absoluteFilePath();
+    // Lines that give the same name repeat each other: the last of them writes every file
+    // of that name, so each file is rendered once.
+    std::vector<QString> bases;
+    QHash<QString, int> lastLineOf;
     for (int i = 0; i < captions.size(); ++i) {
-        const QString base = ButtonFileName(captions[i], i + 1, state.Naming()) + extension;
-        PlanCaption(all, i, captions[i], base, scales, layout);
+        bases.push_back(ButtonFileName(captions[i], i + 1, state.Naming()) + extension);
+        lastLineOf.insert(bases.back(), i);
     }
-    // Lines that give the same name would overwrite each other's file; the last of them
-    // writes it, so each file is rendered once.
     OutputPlan plan;
-    QHash<QString, size_t> byName;
-    for (OutputFile& file : all) {
+    for (int i = 0; i < captions.size(); ++i)
+        if (lastLineOf.value(bases[size_t(i)]) == i)
+            PlanCaption(plan, i, captions[i], bases[size_t(i)], scales, layout);
+    std::vector<PlannedFile> files;
+    for (OutputFile& file : plan) {
         const QString name = file.path;
-        const auto known = byName.constFind(name);
-        if (known != byName.cend()) {
-            plan[*known].line = -1;
-        } else {
-            const QString path = dir.filePath(name);
-            if (QFileInfo(path).absolutePath() != inside)
-                throw BrevinError(
-                    QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
-        }
-        byName.insert(name, plan.size());
-        file.path = dir.filePath(name);
-        plan.push_back(std::move(file));
+        file.path = InFolder(folder, name);
+        if (QFileInfo(file.path).absolutePath() != inside)
+            throw BrevinError(
+                QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
+        files.push_back({"image", file.path, &file});
     }
-    std::erase_if(plan, [](const OutputFile& f) { return f.line < 0; });
+    // Other lines whose files share a name (a state's or a scale's file of one caption and
+    // another caption's file) would overwrite each other's images.
+    RefuseClashingNames(files);
     return plan;
 }
 
@@ -100,6 +142,113 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
     OutputPlan plan;
     PlanCaption(plan, 0, state.Button().Caption(), path, scales, layout);
     return plan;
+}
+
+namespace {
+
+// The states of a file's image: the sheet's, or its own.
+std::vector<ButtonState> StatesOf(const OutputFile& file) {
+    return file.sheet.empty() ? std::vector<ButtonState>{file.state} : file.sheet;
+}
+
+// A sheet's states that are made transparent by a colour other than the first state's,
+// where the format keeps one transparent colour (without alpha edges, which key each state
+// on its own).
+std::vector<ButtonState> StatesKeyedOtherwise(const StateStyles& styles, const OutputFile& file,
+                                              const ExportOptions& options) {
+    std::vector<ButtonState> other;
+    if (file.sheet.size() < 2 || !FormatOf(options.format).keyColour || AlphaEdgesApply(options))
+        return other;
+    const auto key = [&](ButtonState s) {
+        const std::optional<TColor> c = TransparentColorOf(styles[s], options.transColor);
+        return c ? std::optional<QRgb>(raster::PixelOf(*c)) : std::nullopt;
+    };
+    const std::optional<QRgb> first = key(file.sheet.front());
+    for (ButtonState s : file.sheet)
+        if (key(s) != first) other.push_back(s);
+    return other;
+}
+
+// The bytes one worker holds for a file at most: the largest render of its states, and
+// for a sheet its parts and the sheet beside them, and what the encoder takes.
+int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const ExportOptions& options) {
+    int64_t render = 0, width = 0, height = 0;
+    for (ButtonState s : StatesOf(file)) {
+        const ButtonStyle& style = styles[s];
+        render =
+            std::max(render, style.RenderBytes(file.scale, AlphaKeyOf(style, options).has_value()));
+        width = std::max<int64_t>(width, int64_t(std::max(0, style.FWidth)) * file.scale);
+        height += int64_t(std::max(0, style.FHeight)) * file.scale;
+    }
+    const int64_t image = width * height * 4;
+    return render + (file.sheet.empty() ? 1 : 3) * image;
+}
+
+// Each kind of file once: its states and scale decide everything checked here.
+template <typename Fn>
+void ForEachKindOfFile(const OutputPlan& plan, Fn&& fn) {
+    std::vector<std::pair<std::vector<ButtonState>, int>> seen;
+    for (const OutputFile& file : plan) {
+        std::pair<std::vector<ButtonState>, int> kind{file.sheet, file.scale};
+        if (file.sheet.empty()) kind.first = {file.state};
+        if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
+        seen.push_back(std::move(kind));
+        fn(file);
+    }
+}
+
+QString StateList(const std::vector<ButtonState>& states) {
+    QStringList names;
+    for (ButtonState s : states) names << StateSectionName(s);
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
+                     const ExportOptions& options) {
+    const FormatInfo& format = FormatOf(options.format);
+    const int64_t memory = PhysicalMemoryBytes();
+    ForEachKindOfFile(plan, [&](const OutputFile& file) {
+        int64_t width = 0, height = 0;
+        for (ButtonState s : StatesOf(file)) {
+            const ButtonStyle& style = styles[s];
+            if (style.FWidth < 1 || style.FHeight < 1) {
+                const QString whose =
+                    s == ButtonState::Normal
+                        ? QStringLiteral("the button")
+                        : QStringLiteral("the %1 button").arg(StateSectionName(s));
+                throw BrevinError(
+                    QStringLiteral("There is no image to write: %1 is %2 x %3 pixels.")
+                        .arg(whose, QString::number(style.FWidth), QString::number(style.FHeight)));
+            }
+            if (!style.RenderFits(memory, file.scale, AlphaKeyOf(style, options).has_value()))
+                style.ThrowTooBig(file.scale);
+            width = std::max<int64_t>(width, int64_t(style.FWidth) * file.scale);
+            height += int64_t(style.FHeight) * file.scale;
+        }
+        if (!FormatHolds(format, width, height)) throw BrevinError(TooLargeFor(format));
+        const std::vector<ButtonState> other = StatesKeyedOtherwise(styles, file, options);
+        if (!other.empty() && !format.alpha) {
+            throw BrevinError(
+                QStringLiteral("The %1 state and the %2 state have different transparent colours, "
+                               "and a %3 sprite sheet keeps only one. Write the states as files "
+                               "of their own, or choose PNG or WebP.")
+                    .arg(StateSectionName(file.sheet.front()), StateList(other),
+                         QString::fromLatin1(format.label)));
+        }
+    });
+}
+
+size_t PlanWorkerCount(const StateStyles& styles, const OutputPlan& plan,
+                       const ExportOptions& options, int64_t budget, size_t cores) {
+    int64_t largest = 1;
+    ForEachKindOfFile(plan, [&](const OutputFile& file) {
+        largest = std::max(largest, FileBytes(styles, file, options));
+    });
+    const int64_t fit = std::max<int64_t>(1, budget / largest);
+    return size_t(std::min<int64_t>({int64_t(kMaxPlanWorkers), int64_t(std::max<size_t>(cores, 1)),
+                                     int64_t(std::max<size_t>(plan.size(), 1)), fit}));
 }
 
 namespace {
@@ -131,16 +280,14 @@ struct PendingFile {
 // dropped; running ones are finished first.
 class PlanWorkers {
   public:
-    PlanWorkers(const StateStyles& styles, const ExportOptions& options, size_t files)
-        : styles_(styles), encoder_(FormatOf(options.format).encode) {
+    PlanWorkers(const StateStyles& styles, const ExportOptions& options, size_t count)
+        : styles_(styles), options_(options), encoder_(FormatOf(options.format).encode) {
         for (int i = 0; i < kButtonStates; ++i) {
             const ButtonStyle& style = styles[ButtonState(i)];
             // No user interface is served from the workers' threads.
             render_[size_t(i)].alphaKey = AlphaKeyOf(style, options);
             encode_[size_t(i)] = EncodeOptionsOf(style, options);
         }
-        const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        const size_t count = std::min({kMaxThreads, cores, std::max<size_t>(files, 1)});
         for (size_t i = 0; i < count; ++i) threads_.emplace_back([this, count] { Run(count); });
     }
 
@@ -172,8 +319,6 @@ class PlanWorkers {
     }
 
   private:
-    static constexpr size_t kMaxThreads = 2;
-
     struct Job {
         const OutputFile* file;
         std::promise<Encoded> result;
@@ -224,10 +369,16 @@ class PlanWorkers {
             width = std::max(width, parts.back().width());
             height += parts.back().height();
         }
+        // States made transparent by different colours: the sheet carries each row's
+        // transparency in an alpha channel, from the row's own colour.
+        if (!StatesKeyedOtherwise(styles, file, options_).empty()) {
+            for (size_t i = 0; i < parts.size(); ++i)
+                parts[i] = KeyedPart(parts[i], encode_[size_t(file.sheet[i])].transparent);
+        }
         QImage sheet(width, height, parts.front().format());
         if (sheet.isNull()) styles[ButtonState::Normal].ThrowTooBig(file.scale);
-        const EncodeOptions& normal = encode_[0];
-        const TColor free = normal.transparent ? *normal.transparent : clWhite;
+        const EncodeOptions& first = encode_[size_t(file.sheet.front())];
+        const TColor free = first.transparent ? *first.transparent : clWhite;
         sheet.fill(sheet.hasAlphaChannel() ? QColor(Qt::transparent)
                                            : QColor::fromRgb(raster::PixelOf(free)));
         // Every part has the sheet's format: rows are copied as they are.
@@ -241,11 +392,26 @@ class PlanWorkers {
         return sheet;
     }
 
+    // The part with an alpha channel: transparent where it has the key colour exactly, as a
+    // file of its own with that colour shows it.
+    static QImage KeyedPart(const QImage& part, std::optional<TColor> key) {
+        QImage keyed = part.convertToFormat(QImage::Format_ARGB32);
+        if (keyed.isNull()) throw BrevinError(QStringLiteral("Out of memory"));
+        if (!key) return keyed;
+        const QRgb transparent = raster::PixelOf(*key) & 0x00FFFFFFu;
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x)
+                if ((row[x] & 0x00FFFFFFu) == transparent) row[x] = transparent;
+        }
+        return keyed;
+    }
+
     Encoded RenderAndEncode(const StateStyles& styles, ButtonRenderer& renderer, const Job& job) {
         const OutputFile& file = *job.file;
         const QImage picture = file.sheet.empty() ? Picture(styles, renderer, file, file.state)
                                                   : Sheet(styles, renderer, file);
-        EncodeOptions own = encode_[size_t(file.sheet.empty() ? file.state : ButtonState::Normal)];
+        EncodeOptions own = encode_[size_t(file.sheet.empty() ? file.state : file.sheet.front())];
         own.progress = [slot = job.progress](int percent, const QString& text) {
             const std::lock_guard lock(slot->lock);
             slot->last = std::pair{percent, text};
@@ -255,6 +421,7 @@ class PlanWorkers {
     }
 
     const StateStyles& styles_;
+    const ExportOptions options_;
     std::array<RenderOptions, kButtonStates> render_;
     std::array<EncodeOptions, kButtonStates> encode_;
     const Encoder encoder_;
@@ -272,7 +439,13 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
                const std::function<void()>& whileWaiting, const ImageWritten& imageWritten) {
     // The files render and encode on the workers' threads, a few of them ahead; they are
     // written here, in the plan's order, so a failure leaves exactly the files before it.
-    PlanWorkers workers(styles, options, plan.size());
+    // What can be known before rendering refuses the plan before anything is written.
+    CheckPlanLimits(styles, plan, options);
+    // As many renders at once as fit in the memory budget together.
+    const size_t threads =
+        PlanWorkerCount(styles, plan, options, RenderMemoryBudget(PhysicalMemoryBytes()),
+                        std::max(1u, std::thread::hardware_concurrency()));
+    PlanWorkers workers(styles, options, threads);
     // Enough files queued that no worker waits for this thread to write one.
     const size_t filesAhead = 2 * workers.Threads();
     std::deque<PendingFile> pending;
@@ -371,11 +544,35 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
     if (options.css) WriteButtonPage(folder, plan, styles);
 }
 
+namespace {
+
+// The smallest scale of a plan's files: the page's plain images.
+int BaseScaleOf(const OutputPlan& plan) {
+    int base = 0;
+    for (const OutputFile& file : plan)
+        if (base == 0 || file.scale < base) base = file.scale;
+    return std::max(1, base);
+}
+
+// The name at scale 1 of a file named ScaledFileName(name, scale).
+QString UnscaledName(const QString& name, int scale) {
+    if (scale == 1) return name;
+    const QString tag = QStringLiteral("@%1x").arg(scale);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype end = dot < 0 ? name.size() : dot;
+    if (end < tag.size() || name.mid(end - tag.size(), tag.size()) != tag) return name;
+    return name.left(end - tag.size()) + name.mid(end);
+}
+
+}  // namespace
+
 std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles) {
     std::vector<PageButton> buttons;
     std::vector<int> lines;  // the caption line of each button
+    // Without scale 1 the page names the files of the smallest scale by their scale-1 names.
+    const int base = BaseScaleOf(plan);
     for (const OutputFile& file : plan) {
-        if (file.scale != 1) continue;
+        if (file.scale != base) continue;
         const size_t index =
             size_t(std::find(lines.begin(), lines.end(), file.line) - lines.begin());
         if (index == lines.size()) {
@@ -383,7 +580,7 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
             buttons.push_back({file.caption, {}, {}, {}, {}});
         }
         PageButton& button = buttons[index];
-        const QString name = QFileInfo(file.path).fileName();
+        const QString name = UnscaledName(QFileInfo(file.path).fileName(), base);
         const std::vector<ButtonState> states =
             file.sheet.empty() ? std::vector<ButtonState>{file.state} : file.sheet;
         for (ButtonState s : states) {
@@ -404,9 +601,10 @@ namespace {
 
 PageOptions PageOptionsOf(const OutputPlan& plan) {
     PageOptions page;
+    page.baseScale = BaseScaleOf(plan);
     for (const OutputFile& file : plan) {
         if (!file.sheet.empty()) page.sprite = true;
-        if (file.scale > 1 &&
+        if (file.scale > page.baseScale &&
             std::find(page.scales.begin(), page.scales.end(), file.scale) == page.scales.end())
             page.scales.push_back(file.scale);
     }

@@ -31,6 +31,18 @@ struct OutputFile {
 };
 using OutputPlan = std::vector<OutputFile>;
 
+// A file an export writes: its kind ("image", "css", "html", "preview-image",
+// "preview-page"), its path, and the plan's file of an image.
+struct PlannedFile {
+    QString kind, path;
+    const OutputFile* image = nullptr;
+};
+
+// Throws BrevinError naming both files when two of them have one path (a caption's state
+// or scale file and another caption's file, a caption and a preview image, ...): one would
+// overwrite the other. Nothing is written before an export has passed this.
+void RefuseClashingNames(const std::vector<PlannedFile>& files);
+
 // The states an export writes (normal first, in the order of a sprite sheet) and whether
 // they go into one sprite sheet per caption. A sheet of the normal state alone is the
 // normal file.
@@ -63,9 +75,10 @@ using FileWritten = std::function<void(int line, const QString& path)>;
 // "Save all buttons" into `folder`: folder + ButtonFileName + the format's extension, and
 // for each further scale the same name with "@kx" before the extension (ScaledFileName),
 // each name once, in the order of the lines that write them. Lines that give the same
-// name would overwrite each other's file; the last of them writes it, so the result is
-// the same as writing every line and each file is rendered once. A name that would leave
-// the folder throws BrevinError before anything is written.
+// name repeat each other; the last of them writes its files, so the result is the same as
+// writing every line and each file is rendered once. A name that would leave the folder,
+// or a file of one line named as another line's file of another kind (RefuseClashingNames),
+// throws BrevinError before anything is written.
 // Per caption, each state of `layout` gets its file (StateFileName) at each scale, or one
 // sprite sheet per scale carries the normal name.
 OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& captions,
@@ -82,6 +95,23 @@ OutputPlan PlanPreviewFiles(const QStringList& captions, const QString& tempPath
 // scales beside it.
 OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet scales = {},
                        const StateLayout& layout = {});
+
+// Throws BrevinError with the message a run would give for the first file of the plan that
+// cannot be written, for every limit known without rendering: a state's button without
+// pixels, a working image larger than the renderer takes or than the memory budget, an
+// image (a sheet: its states together) larger than the format holds, and a sheet whose
+// states are transparent in different colours in a format that keeps only one. WritePlan
+// checks this first; a dry run asks it.
+void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
+                     const ExportOptions& options);
+
+// The most files WritePlan renders at once.
+inline constexpr size_t kMaxPlanWorkers = 2;
+// How many files of the plan render at once: one per core up to kMaxPlanWorkers, and no
+// more than fit in `budget` bytes together (each with its largest render, and a sheet's
+// parts and the sheet); at least one.
+size_t PlanWorkerCount(const StateStyles& styles, const OutputPlan& plan,
+                       const ExportOptions& options, int64_t budget, size_t cores);
 
 // Runs as each file of a plan is handed to the threads that render it.
 using BeforeFile = std::function<void(const OutputFile& file)>;

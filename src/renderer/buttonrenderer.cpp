@@ -72,7 +72,7 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     // does not use.
     ReleaseUnusedLayers();
     Remake(FWorkImage, FWS, FHS);
-    if (FWorkImage.isNull()) ThrowTooBig();
+    if (FWorkImage.isNull()) ThrowTooBig(FS / FReduce);
     FWorkFont = MakeWorkingFont(FFont, S);
 
     // 3. Pending messages; paint requests arriving now are dropped (Busy).
@@ -242,7 +242,7 @@ void ButtonRenderer::PrepareButtonTexture() {
     if (FButtonLayerKey == key && layer.size() == QSize(FWS, FHS)) return;
     FButtonLayerKey.reset();
     Remake(layer, FWS, FHS);
-    if (layer.isNull()) ThrowTooBig();
+    if (layer.isNull()) ThrowTooBig(FS / FReduce);
     const TRect all{0, 0, FWS, FHS};
     // Read only: a write access would copy the whole texture, which the caller shares.
     const QImage& texture = FButtonTexture;
@@ -289,7 +289,7 @@ void ButtonRenderer::PrepareTextTexture() {
     if (FTextLayerKey == key && FTextTextureLayer.size() == QSize(FWS, FHS)) return;
     FTextLayerKey.reset();
     Remake(FTextTextureLayer, FWS, FHS);
-    if (FTextTextureLayer.isNull()) ThrowTooBig();
+    if (FTextTextureLayer.isNull()) ThrowTooBig(FS / FReduce);
     FTextTextureLayer.fill(0xFFFFFFFFu);
     TileBitmap(FTextTextureLayer, {0, 0, FWS, FHS}, FTextTexture, FS);
     FTextLayerKey = key;
@@ -402,7 +402,7 @@ void ButtonRenderer::SizeTextLayers() {
     if (w < 1 || h < 1) return;
     Remake(FTextLayer, w, h);
     Remake(FTextMask, w, h);
-    if (FTextLayer.isNull() || FTextMask.isNull()) ThrowTooBig();
+    if (FTextLayer.isNull() || FTextMask.isNull()) ThrowTooBig(FS / FReduce);
 }
 
 void ButtonRenderer::DrawTextMask(const QString& text, unsigned flags) {

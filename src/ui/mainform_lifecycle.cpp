@@ -27,6 +27,7 @@
 #include "lang/langmessage.h"
 #include "lang/languages.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "project/dialogmemory.h"
 #include "project/saveall.h"
 #include "project/v4import.h"
@@ -191,9 +192,11 @@ void TMainForm::FormActivate() {
     // The project named first on the command line, used as given (this file system tells
     // upper from lower case). Anything that is not an existing ".btn" file is ignored.
     if (!arguments_.isEmpty()) {
-        const QFileInfo file(arguments_.first());
+        // A name such as ":p.btn" is a file too, not one of the program's resources.
+        const QString path = PlainPath(arguments_.first());
+        const QFileInfo file(path);
         if (file.isFile() && file.suffix().compare(QStringLiteral("btn"), Qt::CaseInsensitive) == 0)
-            LoadProjectFile(arguments_.first());
+            LoadProjectFile(path);
     }
     state_.ApplyAntiAlias();
 }

@@ -69,9 +69,11 @@ TEST(Naming, Examples) {
         // Kept characters pass in the default mode, not in the alphanumeric one.
         {"a_b+(c);'d\"", NoFix(), 1, "a_b+(c);'d\"", "a_b+(c);'d\""},
         {"a_b+(c);'d\"", AlphaNoFix(), 1, "abcd", "abcd"},
-        // Empty caption: empty core.
+        // Empty caption: empty core. A name left empty would be a hidden file: the line
+        // number names it.
         {"", {}, 1, "up_", "up_"},
-        {"", NoFix(), 1, "", ""},
+        {"", NoFix(), 1, "1", ""},
+        {"?! -", NoFix(), 7, "7", ""},
         // Differences only in removed characters, case or accents vanish.
         {"Home", {}, 1, "up_home", "up_home"},
         {"home!", {}, 2, "up_home", "up_home"},

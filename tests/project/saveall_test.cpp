@@ -178,7 +178,7 @@ TEST(SaveAll, FilesRenderedBesideEachOtherAreTheImagesOfALoneRender) {
     }
 }
 
-TEST(SaveAll, AFileThatCannotRenderLeavesTheFilesBeforeItAndNoneAfter) {
+TEST(SaveAll, AFileThatCannotRenderRefusesThePlanBeforeAnythingIsWritten) {
     QTemporaryDir dir;
     ProjectState state;
     // Renders at scale 1; at scale 3 the working image would be wider than allowed.
@@ -191,6 +191,32 @@ TEST(SaveAll, AFileThatCannotRenderLeavesTheFilesBeforeItAndNoneAfter) {
     for (int i = 0; i < 6; ++i)
         plan.push_back(
             {i, QString::number(i), dir.filePath(QString::number(i) + ".bmp"), i == 3 ? 3 : 1});
+    QStringList written;
+    try {
+        WritePlan(state.Button().Style(), plan, options, {},
+                  [&](int, const QString& path) { written << QFileInfo(path).fileName(); });
+        ADD_FAILURE() << "the plan was written";
+    } catch (const BrevinError& e) {
+        // The factor the render would use: 1 at scale 3.
+        EXPECT_TRUE(e.message().contains("12000 x 4 pixels at anti-alias factor 3"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(SaveAll, AFileThatCannotBeWrittenLeavesTheFilesBeforeItAndNoneAfter) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(20);
+    state.Button().SetHeight(8);
+    ExportOptions options;
+    options.format = ImageFormat::Bmp;
+    // A folder where file 3 should be: only writing it shows that it cannot be written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("3.bmp"));
+    OutputPlan plan;
+    for (int i = 0; i < 6; ++i)
+        plan.push_back({i, QString::number(i), dir.filePath(QString::number(i) + ".bmp")});
     QStringList written;
     EXPECT_THROW(
         WritePlan(state.Button().Style(), plan, options, {},
