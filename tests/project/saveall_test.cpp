@@ -302,3 +302,41 @@ TEST(SaveAll, ASpriteSheetStacksTheStatesImagesAndThePageUsesIt) {
     EXPECT_TRUE(rules.contains("0 -44px")) << rules.toStdString();
     EXPECT_TRUE(QFile::exists(sheets.filePath("buttons.html")));
 }
+
+TEST(SaveAll, RendersAtOnceAreAsManyAsFitInTheBudgetTogether) {
+    ProjectState state;
+    state.Button().SetWidth(300);
+    state.Button().SetHeight(100);
+    state.Button().SetSampling(9);
+    const ButtonStyle style = state.Button().Style();
+    const StateStyles styles(style);
+    ExportOptions options;
+    OutputPlan plan;
+    for (int i = 0; i < 4; ++i) plan.push_back({i, "x", "/out/x.png", 3});
+    // One render at scale 3 and S = 9 holds its working image of 8100 x 2700 pixels at least.
+    const int64_t one = style.RenderBytes(3, false);
+    ASSERT_GT(one, int64_t(8100) * 2700 * 4);
+    struct Case {
+        int64_t budget;
+        size_t cores, workers;
+    };
+    const Case cases[] = {
+        {one, 2, 1},          // one render takes the budget: alone
+        {one * 3 / 2, 2, 1},  // not two of them
+        {one * 3, 2, 2},      // two fit
+        {one * 3, 1, 1},      // one core
+        {one * 100, 16, 2},   // never more than two
+        {one / 2, 2, 1},      // the render itself refuses; the count stays one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanWorkerCount(styles, plan, options, c.budget, c.cores), c.workers)
+            << c.budget << " " << c.cores;
+    // Two plain files fit where two sheets do not: a sheet holds its parts and the sheet
+    // beside the render.
+    const int64_t twoFiles = 2 * (one + int64_t(900) * 300 * 4);
+    EXPECT_EQ(PlanWorkerCount(styles, plan, options, twoFiles, 2), 2u);
+    const std::vector<ButtonState> all{ButtonState::Normal, ButtonState::Hover,
+                                       ButtonState::Pressed};
+    const OutputPlan sheets(2, OutputFile{0, "x", "/out/x.png", 3, ButtonState::Normal, all});
+    EXPECT_EQ(PlanWorkerCount(styles, sheets, options, twoFiles, 2), 1u);
+}

@@ -207,3 +207,15 @@ TEST_F(SaveCommands, PreviewWritesElevenImagesAndThePageThenCloseRemovesThem) {
         EXPECT_FALSE(QFile::exists(temp + QStringLiteral("_trenn_0%1.bmp").arg(i)));
     EXPECT_FALSE(QFile::exists(page));
 }
+
+TEST_F(SaveCommands, NamesThatClashAreRefusedWithTheExportersMessage) {
+    folderAnswer = out.path();
+    form->State().SetStateUsed(ButtonState::Hover, true);
+    Captions({"a", "a_hover"});
+    form->SaveAllButtonsAs(ImageFormat::Bmp);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.last(),
+              "The hover image of caption line 1 (\"a\") and caption line 2 (\"a_hover\") are "
+              "both named up_a_hover.bmp; nothing was written.");
+    EXPECT_TRUE(Files().isEmpty());
+}
