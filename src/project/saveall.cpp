@@ -1,6 +1,9 @@
 #include "project/saveall.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "export/naming.h"
@@ -73,6 +77,29 @@ void RefuseClashingNames(const std::vector<PlannedFile>& files) {
         throw BrevinError(
             QStringLiteral("%1 and %2 are both named %3; nothing was written.")
                 .arg(first, DescribeFile(files[i]), QFileInfo(files[i].path).fileName()));
+    }
+}
+
+void RefuseWritingInputs(const std::vector<PlannedFile>& files, const QStringList& inputs) {
+    // A file is the same file under any name that leads to it.
+    const auto identity = [](const QString& path) -> std::optional<std::pair<dev_t, ino_t>> {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+        return std::pair{info.st_dev, info.st_ino};
+    };
+    std::vector<std::pair<std::pair<dev_t, ino_t>, QString>> read;
+    for (const QString& input : inputs)
+        if (const auto id = identity(input)) read.push_back({*id, input});
+    if (read.empty()) return;
+    for (const PlannedFile& file : files) {
+        const auto id = identity(file.path);
+        if (!id) continue;
+        for (const auto& [readId, input] : read)
+            if (readId == *id)
+                throw BrevinError(
+                    QStringLiteral("The export would write over %1, which it reads; nothing was "
+                                   "written.")
+                        .arg(QDir::toNativeSeparators(input)));
     }
 }
 
@@ -169,8 +196,8 @@ std::vector<ButtonState> StatesKeyedOtherwise(const StateStyles& styles, const O
     return other;
 }
 
-// The bytes one worker holds for a file at most: the largest render of its states, and
-// for a sheet its parts and the sheet beside them, and what the encoder takes.
+// The bytes one worker holds for a file at most: the largest render of its states, the
+// image for the encoder, and for a sheet the state's image copied into it beside it.
 int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const ExportOptions& options) {
     int64_t render = 0, width = 0, height = 0;
     for (ButtonState s : StatesOf(file)) {
@@ -181,7 +208,7 @@ int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const Expor
         height += int64_t(std::max(0, style.FHeight)) * file.scale;
     }
     const int64_t image = width * height * 4;
-    return render + (file.sheet.empty() ? 1 : 3) * image;
+    return render + (file.sheet.empty() ? 1 : 2) * image;
 }
 
 // Each kind of file once: its states and scale decide everything checked here.
@@ -208,7 +235,7 @@ QString StateList(const std::vector<ButtonState>& states) {
 void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
                      const ExportOptions& options) {
     const FormatInfo& format = FormatOf(options.format);
-    const int64_t memory = PhysicalMemoryBytes();
+    const int64_t memory = PhysicalMemoryBytes(), budget = RenderMemoryBudget(memory);
     ForEachKindOfFile(plan, [&](const OutputFile& file) {
         int64_t width = 0, height = 0;
         for (ButtonState s : StatesOf(file)) {
@@ -228,6 +255,9 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
             height += int64_t(style.FHeight) * file.scale;
         }
         if (!FormatHolds(format, width, height)) throw BrevinError(TooLargeFor(format));
+        // A sheet holds its parts and itself beside the render of its largest state.
+        if (!file.sheet.empty() && FileBytes(styles, file, options) > budget)
+            styles[file.sheet.front()].ThrowTooBig(file.scale);
         const std::vector<ButtonState> other = StatesKeyedOtherwise(styles, file, options);
         if (!other.empty() && !format.alpha) {
             throw BrevinError(
@@ -362,28 +392,30 @@ class PlanWorkers {
     // a narrower image leaves free is transparent, or the transparent colour, or else white.
     QImage Sheet(const StateStyles& styles, ButtonRenderer& renderer,
                  const OutputFile& file) const {
-        std::vector<QImage> parts;
+        // The sheet is made first and each state's image copied into it as it is rendered,
+        // so no more than one of them is held beside it.
         int width = 0, height = 0;
         for (ButtonState state : file.sheet) {
-            parts.push_back(Picture(styles, renderer, file, state));
-            width = std::max(width, parts.back().width());
-            height += parts.back().height();
+            width = std::max(width, std::max(0, styles[state].FWidth) * file.scale);
+            height += std::max(0, styles[state].FHeight) * file.scale;
         }
         // States made transparent by different colours: the sheet carries each row's
         // transparency in an alpha channel, from the row's own colour.
-        if (!StatesKeyedOtherwise(styles, file, options_).empty()) {
-            for (size_t i = 0; i < parts.size(); ++i)
-                parts[i] = KeyedPart(parts[i], encode_[size_t(file.sheet[i])].transparent);
-        }
-        QImage sheet(width, height, parts.front().format());
-        if (sheet.isNull()) styles[ButtonState::Normal].ThrowTooBig(file.scale);
+        const bool ownKeys = !StatesKeyedOtherwise(styles, file, options_).empty();
+        const bool alpha = ownKeys || render_[0].alphaKey.has_value();
+        QImage sheet(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+        if (sheet.isNull()) styles[file.sheet.front()].ThrowTooBig(file.scale);
         const EncodeOptions& first = encode_[size_t(file.sheet.front())];
         const TColor free = first.transparent ? *first.transparent : clWhite;
-        sheet.fill(sheet.hasAlphaChannel() ? QColor(Qt::transparent)
-                                           : QColor::fromRgb(raster::PixelOf(free)));
-        // Every part has the sheet's format: rows are copied as they are.
+        sheet.fill(alpha ? QColor(Qt::transparent) : QColor::fromRgb(raster::PixelOf(free)));
         int top = 0;
-        for (const QImage& part : parts) {
+        for (ButtonState state : file.sheet) {
+            QImage part = Picture(styles, renderer, file, state);
+            if (ownKeys) part = KeyedPart(part, encode_[size_t(state)].transparent);
+            // Every part has the sheet's format: rows are copied as they are.
+            if (part.format() != sheet.format() || part.width() > width ||
+                top + part.height() > height)
+                throw std::logic_error("a state's image does not fit its sprite sheet");
             const size_t bytes = size_t(part.width()) * size_t(part.depth() / 8);
             for (int y = 0; y < part.height(); ++y)
                 std::memcpy(sheet.scanLine(top + y), part.constScanLine(y), bytes);

@@ -43,6 +43,11 @@ struct PlannedFile {
 // overwrite the other. Nothing is written before an export has passed this.
 void RefuseClashingNames(const std::vector<PlannedFile>& files);
 
+// Throws BrevinError naming the file when a file of the export is one of `inputs` (the
+// project, its captions file, its textures), by its path or another link to it: writing it
+// would replace what the export reads. Nothing is written before an export has passed this.
+void RefuseWritingInputs(const std::vector<PlannedFile>& files, const QStringList& inputs);
+
 // The states an export writes (normal first, in the order of a sprite sheet) and whether
 // they go into one sprite sheet per caption. A sheet of the normal state alone is the
 // normal file.
