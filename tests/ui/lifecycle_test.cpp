@@ -177,7 +177,7 @@ TEST_F(Lifecycle, UnreadableColourInTheSettingsStillStarts) {
     auto form = Start();
     QTest::qWait(20);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Brevin: 'reddish' is not a valid integer value");
+    EXPECT_EQ(messages.last(), "Brevin: colors.border: 'reddish' is not a colour");
     EXPECT_EQ(form->Button().Color(), 0x00112233);
 }
 
