@@ -312,6 +312,29 @@ TEST_F(Lifecycle, VersionFourImportWithoutValuesAndTwice) {
     EXPECT_EQ(messages.last(), "Brevin: Invalid data type for 'name'");
 }
 
+TEST_F(Lifecycle, TexturesAnOpenedProjectCannotUseAreNamedInABoxAndRelativeOnesAreBesideIt) {
+    auto form = Start();
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(QDir(work.path()).mkpath("project/images"));
+    ASSERT_TRUE(red.save(work.filePath("project/images/red.png")));
+    const QString path = Project("project/p.btn",
+                                 "[texture]\r\nfilebt=images/red.png\r\nfilete=gone.png\r\n"
+                                 "[hover]\r\nuse=1\r\ntexture.filebt=gone.bmp\r\n");
+    messages.clear();
+    form->LoadProjectFile(path);
+    EXPECT_EQ(form->Button().ButtonTexture().size(), QSize(4, 3));
+    EXPECT_EQ(form->Button().ButtonTextureFile, "images/red.png");
+    const QString folder = work.filePath("project");
+    EXPECT_EQ(messages,
+              QStringList({"Brevin: " + folder +
+                               "/gone.png (caption texture of the normal state): The file does "
+                               "not exist.",
+                           "Brevin: " + folder +
+                               "/gone.bmp (face texture of the hover state): The file does not "
+                               "exist."}));
+}
+
 TEST_F(Lifecycle, TextureLoadErrorsKeepThePreviousTexture) {
     auto form = Start();
     QImage good(4, 3, QImage::Format_RGB32);
