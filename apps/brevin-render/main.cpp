@@ -13,14 +13,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "export/exportoptions.h"
 #include "export/naming.h"
@@ -64,7 +64,7 @@ QString HelpText(const QCommandLineParser& parser) {
 }
 
 // Ends a run whose output went to standard output: what could not be written there (a
-// full disk, a closed pipe) is an error as well.
+// full disk) is an error as well.
 int Finish(int code) {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
