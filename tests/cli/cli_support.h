@@ -24,7 +24,8 @@ struct RunSetup {
 };
 
 // Runs the program with `input` on its standard input, which is closed after it.
-inline Result RunProgram(const RunSetup& setup, const QStringList& args, const QByteArray& input = {}) {
+inline Result RunProgram(const RunSetup& setup, const QStringList& args,
+                         const QByteArray& input = {}) {
     QProcess p;
     if (!setup.folder.isEmpty()) p.setWorkingDirectory(setup.folder);
     if (!setup.outputFile.isEmpty()) p.setStandardOutputFile(setup.outputFile);
