@@ -13,14 +13,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "export/exportoptions.h"
 #include "export/naming.h"
@@ -28,6 +28,8 @@
 #include "platform/error.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
+#include "platform/safefile.h"
+#include "platform/showntext.h"
 #include "platform/version.h"
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
@@ -40,14 +42,65 @@ namespace {
 
 constexpr int kExitOk = 0, kExitError = 1, kExitUsage = 2;
 
+// Every message may hold text from outside (project values, file names): its control
+// characters are shown, not sent to the terminal.
 void PrintErr(const QString& text) {
-    std::fprintf(stderr, "brevin-render: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "brevin-render: %s\n", ShownAsText(text).toLocal8Bit().constData());
 }
 
-int Usage(const QString& problem, const QCommandLineParser& parser) {
+int Usage(const QString& problem) {
     PrintErr(problem);
-    std::fprintf(stderr, "%s", parser.helpText().toLocal8Bit().constData());
+    std::fprintf(stderr, "Try 'brevin-render --help'.\n");
     return kExitUsage;
+}
+
+// The help with the program's name where Qt puts the path it was started by.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString self = QCoreApplication::arguments().value(0);
+    const QString usage = QStringLiteral("Usage: ");
+    if (!self.isEmpty() && text.startsWith(usage + self))
+        text.replace(usage.size(), self.size(), QStringLiteral("brevin-render"));
+    return text;
+}
+
+// Ends a run whose output went to standard output: what could not be written there (a
+// full disk) is an error as well.
+int Finish(int code) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    const int error = errno ? errno : EIO;
+    PrintErr(QStringLiteral("Error writing to standard output: %1")
+                 .arg(QString::fromLocal8Bit(std::strerror(error))));
+    return code == kExitOk ? kExitError : code;
+}
+
+// The warnings of a run: printed as they come, counted for --strict and listed by --json.
+class Warnings {
+  public:
+    void Add(const QString& text) {
+        PrintErr(QStringLiteral("warning: ") + text);
+        list_ << text;
+    }
+    const QStringList& List() const { return list_; }
+
+  private:
+    QStringList list_;
+};
+
+// Qt's options that choose a platform or load plugins: the exporter draws without a
+// display, so they are refused before Qt would act on them (it aborts for a platform
+// that cannot start). Qt takes its other options (-reverse, -session, ...) out quietly.
+std::optional<QString> QtPluginOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--") break;
+        const QByteArray name = arg.startsWith("--") ? arg.mid(2) : arg.mid(1);
+        if (!arg.startsWith('-')) continue;
+        for (const char* qt : {"platform", "platformpluginpath", "platformtheme", "plugin"})
+            if (name == qt) return QString::fromLocal8Bit(arg);
+    }
+    return std::nullopt;
 }
 
 bool ParseInt(const QString& text, int lo, int hi, int& out) {
@@ -83,17 +136,18 @@ class Reporter {
     bool tty_;
 };
 
-// The text of the captions file, "-" for standard input; nullopt once the error is printed.
-std::optional<QString> ReadCaptionsText(const QString& name) {
+// The bytes of a file, "-" for standard input, of at most 16 MiB (a project's limit; a
+// caption list is far smaller); nullopt once the error is printed. `what` names the
+// content for the message: "the captions", "the project".
+std::optional<QByteArray> ReadInput(const QString& name, const QString& what) {
     const bool stdIn = name == QLatin1String("-");
     const QString shown = stdIn ? QStringLiteral("standard input") : name;
     const auto fail = [&](const QString& why) {
-        PrintErr(QStringLiteral("Cannot read the captions from %1: %2").arg(shown, why));
+        PrintErr(QStringLiteral("Cannot read %1 from %2: %3").arg(what, shown, why));
         return std::nullopt;
     };
     FILE* file = stdIn ? stdin : std::fopen(QFile::encodeName(name).constData(), "rb");
     if (!file) return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    // A caption list is far smaller than a project file may be.
     constexpr qint64 kMaxBytes = ProjectState::kMaxProjectFileSize;
     QByteArray bytes;
     char buffer[1 << 16];
@@ -104,15 +158,26 @@ std::optional<QString> ReadCaptionsText(const QString& name) {
     if (!stdIn) std::fclose(file);
     if (error) return fail(QString::fromLocal8Bit(std::strerror(error)));
     if (bytes.size() > kMaxBytes) return fail(QStringLiteral("more than 16 MiB"));
+    return bytes;
+}
+
+// The text of the captions file, "-" for standard input; nullopt once the error is printed.
+std::optional<QString> ReadCaptionsText(const QString& name) {
+    const std::optional<QByteArray> bytes = ReadInput(name, QStringLiteral("the captions"));
+    if (!bytes) return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) return fail(QStringLiteral("not UTF-8 text"));
+    QString text = utf8(*bytes);
+    if (utf8.hasError()) {
+        PrintErr(QStringLiteral("Cannot read the captions from %1: not UTF-8 text")
+                     .arg(name == QLatin1String("-") ? QStringLiteral("standard input") : name));
+        return std::nullopt;
+    }
     return text;
 }
 
 // Says what a set value that does not read as its key's type comes to: the project's
 // loader reads it as a file's value would be read.
-void WarnUnread(const KeySetting& setting) {
+void WarnUnread(const KeySetting& setting, Warnings& warnings) {
     const QString name = setting.key.section + u'.' + setting.key.name;
     const bool colour = setting.key.key && setting.key.key->type == KeyType::Colour;
     const QString what = colour ? QStringLiteral("a colour") : QStringLiteral("a number");
@@ -123,43 +188,184 @@ void WarnUnread(const KeySetting& setting) {
                       .arg(setting.key.key->Fallback(false));
     } else if (!setting.key.key) {
         outcome = QStringLiteral("the state is off");
+    } else if (colour) {
+        return;  // the loader names the state's colour that does not read
     } else {
         outcome = QStringLiteral("the state follows the normal style there");
     }
-    PrintErr(QStringLiteral("warning: --set %1: \"%2\" is not %3; %4")
-                 .arg(name, setting.value, what, outcome));
+    warnings.Add(
+        QStringLiteral("--set %1: \"%2\" is not %3; %4").arg(name, setting.value, what, outcome));
 }
 
-// The --json document of the files. With `imageSizes`, the files are written: each has its
-// size in bytes, an image of the plan its size in pixels. Without, a dry run's.
-void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize>* imageSizes) {
-    QJsonArray entries;
-    for (const PlannedFile& file : files) {
-        QJsonObject entry{{"kind", file.kind}, {"path", QDir::toNativeSeparators(file.path)}};
-        if (const OutputFile* image = file.image) {
-            entry.insert("caption", image->caption);
-            entry.insert("scale", image->scale);
-            if (image->sheet.empty()) {
-                entry.insert("state", StateSectionName(image->state));
-            } else {
-                QJsonArray states;
-                for (ButtonState state : image->sheet) states.append(StateSectionName(state));
-                entry.insert("sheet", states);
+// JSON text written in a fixed key order (QJsonObject would sort the keys), indented
+// as QJsonDocument indents.
+class JsonWriter {
+  public:
+    QByteArray Text() const { return text_ + '\n'; }
+    void BeginObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void EndArray() { Close(']'); }
+    void Key(const char* key) {
+        Item();
+        text_ += '"' + QByteArray(key) + "\": ";
+        keyed_ = true;
+    }
+    void String(const QString& value) { Scalar(Quoted(value)); }
+    void Number(qint64 value) { Scalar(QByteArray::number(value)); }
+    void Bool(bool value) { Scalar(value ? "true" : "false"); }
+
+  private:
+    static QByteArray Quoted(const QString& value) {
+        QByteArray out = "\"";
+        for (const char c : value.toUtf8()) {
+            switch (c) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    if (static_cast<unsigned char>(c) < 0x20)
+                        out += "\\u00" + QByteArray::number(int(c), 16).rightJustified(2, '0');
+                    else
+                        out += c;
             }
+        }
+        return out + '"';
+    }
+    // Starts a value: after a key on its line, else on a line of its own.
+    void Item() {
+        if (keyed_) {
+            keyed_ = false;
+            return;
+        }
+        if (!counts_.empty()) {
+            if (counts_.back()++ > 0) text_ += ',';
+            text_ += '\n' + QByteArray(4 * qsizetype(counts_.size()), ' ');
+        }
+    }
+    void Scalar(const QByteArray& value) {
+        Item();
+        text_ += value;
+    }
+    void Open(char c) {
+        Item();
+        text_ += c;
+        counts_.push_back(0);
+    }
+    void Close(char c) {
+        const bool empty = counts_.back() == 0;
+        counts_.pop_back();
+        if (!empty) text_ += '\n' + QByteArray(4 * qsizetype(counts_.size()), ' ');
+        text_ += c;
+    }
+    QByteArray text_;
+    std::vector<int> counts_;  // the items of each open object or array so far
+    bool keyed_ = false;
+};
+
+// The --json document of the files. With `imageSizes`, the files are written: each has its
+// size in bytes, an image of the plan its size in pixels. Without, a dry run's. The keys
+// come in the order the README shows.
+void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize>* imageSizes,
+               const QStringList& warnings) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("version");
+    json.Number(1);
+    json.Key("dryRun");
+    json.Bool(!imageSizes);
+    json.Key("files");
+    json.BeginArray();
+    for (const PlannedFile& file : files) {
+        json.BeginObject();
+        json.Key("kind");
+        json.String(file.kind);
+        json.Key("path");
+        json.String(QDir::toNativeSeparators(file.path));
+        if (const OutputFile* image = file.image) {
+            json.Key("caption");
+            json.String(image->caption);
+            if (image->sheet.empty()) {
+                json.Key("state");
+                json.String(StateSectionName(image->state));
+            } else {
+                json.Key("sheet");
+                json.BeginArray();
+                for (ButtonState state : image->sheet) json.String(StateSectionName(state));
+                json.EndArray();
+            }
+            json.Key("scale");
+            json.Number(image->scale);
         }
         if (imageSizes) {
-            entry.insert("bytes", QFileInfo(file.path).size());
             const auto size = imageSizes->constFind(file.path);
             if (file.kind == QLatin1String("image") && size != imageSizes->cend()) {
-                entry.insert("width", size->width());
-                entry.insert("height", size->height());
+                json.Key("width");
+                json.Number(size->width());
+                json.Key("height");
+                json.Number(size->height());
             }
+            json.Key("bytes");
+            json.Number(QFileInfo(file.path).size());
         }
-        entries.append(entry);
+        json.EndObject();
     }
-    const QByteArray json =
-        QJsonDocument(QJsonObject{{"dryRun", !imageSizes}, {"files", entries}}).toJson();
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    json.EndArray();
+    json.Key("warnings");
+    json.BeginArray();
+    for (const QString& warning : warnings) json.String(warning);
+    json.EndArray();
+    json.EndObject();
+    const QByteArray text = json.Text();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+}
+
+// A path as a Make rule names it: blanks, '#' and '$' escaped. Nothing else is needed for
+// the names this program writes and reads; a line break cannot be written at all.
+std::optional<QByteArray> MakePath(const QString& path) {
+    QByteArray out;
+    for (const char c : QFile::encodeName(path)) {
+        if (c == '\n' || c == '\r') return std::nullopt;
+        if (c == ' ' || c == '\t' || c == '#') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
+
+// The --depfile text: every file written, then the files it was made from. nullopt, with
+// the error printed, for a name a Make rule cannot hold.
+std::optional<QByteArray> DependencyLine(const QStringList& targets, const QStringList& sources) {
+    QByteArray line;
+    const auto add = [&line](const QString& path) {
+        const std::optional<QByteArray> name = MakePath(path);
+        if (!name) {
+            PrintErr(QStringLiteral("--depfile: %1 holds a line break, which a dependency "
+                                    "file cannot hold")
+                         .arg(path));
+            return false;
+        }
+        line += ' ' + *name;
+        return true;
+    };
+    for (const QString& target : targets)
+        if (!add(target)) return std::nullopt;
+    line = line.mid(1) + " :";
+    for (const QString& source : sources)
+        if (!add(source)) return std::nullopt;
+    return line + '\n';
 }
 
 }  // namespace
@@ -172,7 +378,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("BREVIN_DEBUG"))
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
             if (type == QtCriticalMsg || type == QtFatalMsg) PrintErr(msg);
+            // Qt would abort after a fatal message (a platform that cannot start): an error.
+            if (type == QtFatalMsg) std::_Exit(kExitError);
         });
+    if (const std::optional<QString> option = QtPluginOption(argc, argv))
+        return Usage(*option +
+                     QStringLiteral(": brevin-render draws without a display and takes no "
+                                    "platform or plugin of Qt"));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("brevin-render"));
     QGuiApplication::setApplicationVersion(kVersion);
@@ -218,29 +430,42 @@ int main(int argc, char** argv) {
         "SECTION.KEY=VALUE");
     const QCommandLineOption jsonOpt(
         "json",
-        "After writing, print one JSON document with every file written instead of the "
-        "progress; with --dry-run, the files it would write.");
-    parser.addOptions({outputOpt, formatOpt, pngOpt, jpegOpt, gifOpt, alphaOpt, noAlphaOpt,
-                       scalesOpt, webpQualityOpt, webpLosslessOpt, spriteOpt, cssOpt, previewOpt,
-                       dryRunOpt, quietOpt, captionsOpt, setOpt, jsonOpt});
+        "After writing, print one JSON document (\"version\": 1) with every file written and "
+        "the warnings instead of the progress; with --dry-run, the files it would write.");
+    const QCommandLineOption depfileOpt(
+        "depfile",
+        "After writing, write a Make rule into FILE: every file written depends on the "
+        "project, the captions file and every texture read.",
+        "FILE");
+    const QCommandLineOption strictOpt(
+        "strict", "Exit 1 when there was any warning (the files written stay complete).");
+    parser.addOptions({outputOpt,   formatOpt,  pngOpt,     jpegOpt,        gifOpt,
+                       alphaOpt,    noAlphaOpt, scalesOpt,  webpQualityOpt, webpLosslessOpt,
+                       spriteOpt,   cssOpt,     previewOpt, dryRunOpt,      quietOpt,
+                       captionsOpt, setOpt,     jsonOpt,    depfileOpt,     strictOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
-    parser.addPositionalArgument("PROJECT", "The project file (.btn) to export.");
+    parser.addPositionalArgument(
+        "PROJECT",
+        "The project file (.btn) to export, - for standard input (relative "
+        "texture paths are then read from the current folder).");
 
-    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser.errorText(), parser);
-    if (parser.isSet(helpOpt)) {
-        std::printf("%s", parser.helpText().toLocal8Bit().constData());
-        return kExitOk;
+    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser.errorText());
+    // Qt adds --help-all for its own options, of which the exporter takes none to speak of.
+    if (parser.isSet(helpOpt) || parser.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", HelpText(parser).toLocal8Bit().constData());
+        return Finish(kExitOk);
     }
     if (parser.isSet(versionOpt)) {
         std::printf("brevin-render %s\n", qPrintable(kVersion));
-        return kExitOk;
+        return Finish(kExitOk);
     }
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1) return Usage("expected exactly one PROJECT file", parser);
+    if (args.size() != 1) return Usage("expected exactly one PROJECT file");
 
+    Warnings warnings;
     ProjectState state;
-    state.SetWarningHandler([](const QString& w) { PrintErr("warning: " + w); });
+    state.SetWarningHandler([&warnings](const QString& w) { warnings.Add(w); });
     ExportOptions& options = state.Export();
 
     // Options that override the project are checked before anything is read.
@@ -248,52 +473,56 @@ int main(int argc, char** argv) {
     int pngLevel = 9, jpegQuality = -1, gifReduction = grNone;
     if (parser.isSet(formatOpt)) {
         format = FormatNamed(parser.value(formatOpt));
-        if (!format) return Usage("unknown format: " + parser.value(formatOpt), parser);
+        if (!format) return Usage("unknown format: " + parser.value(formatOpt));
     }
     if (parser.isSet(pngOpt) && !ParseInt(parser.value(pngOpt), 0, 9, pngLevel))
-        return Usage("--png-level takes a number from 0 to 9", parser);
+        return Usage("--png-level takes a number from 0 to 9");
     if (parser.isSet(jpegOpt) && !ParseInt(parser.value(jpegOpt), 0, 100, jpegQuality))
-        return Usage("--jpeg-quality takes a number from 0 to 100", parser);
+        return Usage("--jpeg-quality takes a number from 0 to 100");
     int webpQuality = -1;
     if (parser.isSet(webpQualityOpt) &&
         !ParseInt(parser.value(webpQualityOpt), 0, 100, webpQuality))
-        return Usage("--webp-quality takes a number from 0 to 100", parser);
+        return Usage("--webp-quality takes a number from 0 to 100");
     if (parser.isSet(webpQualityOpt) && parser.isSet(webpLosslessOpt))
-        return Usage("--webp-quality and --webp-lossless exclude each other", parser);
+        return Usage("--webp-quality and --webp-lossless exclude each other");
     if (parser.isSet(alphaOpt) && parser.isSet(noAlphaOpt))
-        return Usage("--alpha and --no-alpha exclude each other", parser);
+        return Usage("--alpha and --no-alpha exclude each other");
     std::optional<ScaleSet> scales;
     if (parser.isSet(scalesOpt)) {
         // Here, unlike in a project file, a list with anything but 1, 2 and 3 is an error.
         static const QRegularExpression list(QStringLiteral("^\\s*[123](\\s*,\\s*[123])*\\s*$"));
         if (!list.match(parser.value(scalesOpt)).hasMatch())
-            return Usage("--scales takes a list of 1, 2 and 3 such as 1,2", parser);
+            return Usage("--scales takes a list of 1, 2 and 3 such as 1,2");
         scales = ScaleSet::Parse(parser.value(scalesOpt));
     }
     if (parser.isSet(gifOpt)) {
         const QStringList names{"none", "windows20", "windows256", "netscape", "quantize"};
         gifReduction = names.indexOf(parser.value(gifOpt).toLower());
-        if (gifReduction < 0)
-            return Usage("unknown GIF reduction: " + parser.value(gifOpt), parser);
+        if (gifReduction < 0) return Usage("unknown GIF reduction: " + parser.value(gifOpt));
     }
 
     std::vector<KeySetting> settings;
     for (const QString& text : parser.values(setOpt)) {
         ParsedKeySetting parsed = ParseKeySetting(text);
-        if (!parsed.setting) return Usage("--set: " + parsed.problem, parser);
+        if (!parsed.setting) return Usage("--set: " + parsed.problem);
         settings.push_back(std::move(*parsed.setting));
     }
+    // Names from the user are files, never the program's built-in resources.
+    const QString project = PlainPath(args.first());
+    const bool projectFromStdin = project == QLatin1String("-");
+    if (projectFromStdin && parser.value(captionsOpt) == QLatin1String("-"))
+        return Usage("the project and --captions cannot both come from standard input");
+    if (parser.isSet(depfileOpt) && parser.isSet(dryRunOpt))
+        return Usage("--depfile and --dry-run exclude each other");
     if (parser.isSet(captionsOpt))
         for (const KeySetting& setting : settings)
             if (setting.key.state == ButtonState::Normal &&
                 setting.key.key == &ProjectKeyOf("text", "morecaptions"))
-                return Usage("--captions and --set text.morecaptions exclude each other", parser);
+                return Usage("--captions and --set text.morecaptions exclude each other");
 
-    // Names from the user are files, never the program's built-in resources.
-    const QString project = PlainPath(args.first());
     // A missing project is an error here (the program reads it as all defaults); a FIFO,
     // a device or a folder is refused unread by the project reader.
-    if (!QFileInfo::exists(project)) {
+    if (!projectFromStdin && !QFileInfo::exists(project)) {
         PrintErr(QStringLiteral("Cannot open project %1: no such file").arg(project));
         return kExitError;
     }
@@ -312,7 +541,7 @@ int main(int argc, char** argv) {
 
     std::vector<KeyValue> changes;
     for (const KeySetting& setting : settings) {
-        if (!SettingReads(setting)) WarnUnread(setting);
+        if (!SettingReads(setting)) WarnUnread(setting, warnings);
         changes.push_back(ToKeyValue(setting));
     }
     if (parser.isSet(captionsOpt)) {
@@ -328,9 +557,17 @@ int main(int argc, char** argv) {
         changes.push_back(CaptionsKeyValue(captions));
     }
     const bool json = parser.isSet(jsonOpt);
+    std::optional<QByteArray> projectBytes;
+    if (projectFromStdin) {
+        projectBytes = ReadInput(QStringLiteral("-"), QStringLiteral("the project"));
+        if (!projectBytes) return kExitError;
+    }
 
     try {
-        state.ReadProjectFile(project, changes);
+        if (projectBytes)
+            state.ReadProjectBytes(*projectBytes, QStringLiteral("standard input"), changes);
+        else
+            state.ReadProjectFile(project, changes);
         if (format) options.format = format;
         if (jpegQuality >= 0) options.jpegQuality = jpegQuality;
         options.pngLevel = pngLevel;
@@ -347,6 +584,18 @@ int main(int argc, char** argv) {
         if (parser.isSet(cssOpt)) options.css = true;
         // A project that selects no format is written as PNG.
         options.format = FormatOf(options.format).id;
+        if (parser.isSet(alphaOpt) && !AlphaEdgesPossible(options)) {
+            const FormatInfo& written = FormatOf(options.format);
+            if (!written.alpha)
+                warnings.Add(QStringLiteral("--alpha: %1 files have no alpha channel; they are "
+                                            "written without one")
+                                 .arg(QLatin1String(written.name)));
+            else
+                warnings.Add(QStringLiteral(
+                    "--alpha: the project chooses no transparent colour, so the images get no "
+                    "alpha channel; choose one with --set colors.transcolor=N (0 font, "
+                    "1 background, 2 bevel upper, 3 bevel down, 4 border)"));
+        }
 
         const QStringList captions = state.Captions();
         const bool preview = parser.isSet(previewOpt);
@@ -375,15 +624,45 @@ int main(int argc, char** argv) {
         const StateStyles styles = StateStyles::Of(state);
         CheckPlanLimits(styles, plan, options);
         CheckPlanLimits(styles, previewPlan, options);
+        // Nor does it write over a file it reads.
+        QStringList inputs = state.TextureFilesRead();
+        if (!projectFromStdin) inputs << project;
+        if (parser.isSet(captionsOpt) && parser.value(captionsOpt) != QLatin1String("-"))
+            inputs << parser.value(captionsOpt);
+        std::vector<PlannedFile> written = files;
+        if (parser.isSet(depfileOpt)) written.push_back({"depfile", parser.value(depfileOpt)});
+        RefuseWritingInputs(written, inputs);
 
+        // With --strict, a run that warned fails once everything is written.
+        const auto outcome = [&] {
+            if (!parser.isSet(strictOpt) || warnings.List().isEmpty()) return kExitOk;
+            PrintErr(QStringLiteral("--strict: %1 warning(s)").arg(warnings.List().size()));
+            return kExitError;
+        };
         if (parser.isSet(dryRunOpt)) {
             if (json) {
-                PrintJson(files, nullptr);
-                return kExitOk;
+                PrintJson(files, nullptr, warnings.List());
+                return Finish(outcome());
             }
             for (const PlannedFile& file : files)
                 std::printf("%s\n", QDir::toNativeSeparators(file.path).toLocal8Bit().constData());
-            return kExitOk;
+            return Finish(outcome());
+        }
+        // The rule is made before anything is written, so a name it cannot hold stops the
+        // export early. Written files are named as -o names the folder: relative to the
+        // current folder when it is relative.
+        std::optional<QByteArray> dependencies;
+        if (parser.isSet(depfileOpt)) {
+            const bool relative = !parser.isSet(outputOpt) || QDir::isRelativePath(outDir);
+            QStringList targets, sources;
+            for (const PlannedFile& file : files)
+                targets << (relative ? QDir::current().relativeFilePath(file.path) : file.path);
+            if (!projectFromStdin) sources << project;
+            if (parser.isSet(captionsOpt) && parser.value(captionsOpt) != QLatin1String("-"))
+                sources << parser.value(captionsOpt);
+            sources << state.TextureFilesRead();
+            dependencies = DependencyLine(targets, sources);
+            if (!dependencies) return kExitError;
         }
         Reporter reporter(parser.isSet(quietOpt) || json, int(files.size()));
         int done = 0;
@@ -408,19 +687,27 @@ int main(int argc, char** argv) {
                                                            options.format, liveButtons));
             reporter.Written(++done, previewPage);
         }
-        if (json) PrintJson(files, &imageSizes);
+        if (dependencies) {
+            QString why;
+            const QString depfile = parser.value(depfileOpt);
+            if (!ReplaceFileContents(depfile, *dependencies, ReplacingFile::Sync::No, &why)) {
+                PrintErr(QStringLiteral("Error writing file %1: %2").arg(depfile, why));
+                return Finish(kExitError);
+            }
+        }
+        if (json) PrintJson(files, &imageSizes, warnings.List());
+        return Finish(outcome());
     } catch (const ColorTableOverflow& e) {
         PrintErr(e.message());
         PrintErr(
             QStringLiteral("reduce the colours with --gif-reduction (windows20, windows256, "
                            "netscape or quantize)"));
-        return kExitError;
+        return Finish(kExitError);
     } catch (const BrevinError& e) {
         PrintErr(e.message());
-        return kExitError;
+        return Finish(kExitError);
     } catch (const std::exception& e) {
         PrintErr(QString::fromLocal8Bit(e.what()));
-        return kExitError;
+        return Finish(kExitError);
     }
-    return kExitOk;
 }

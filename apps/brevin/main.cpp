@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "coloredit/editcolorsform.h"
@@ -21,7 +22,20 @@ QIcon ProgramIcon() {
     return QIcon::fromTheme(QStringLiteral("com.tolvane.Brevin"), builtIn);
 }
 
-// The command line: --help and --version, and at most the project to open.
+// Qt's own options, which the window takes as well, for --help-all.
+constexpr const char* kQtOptions =
+    "\nQt's own options are taken as well, such as -platform NAME, -style NAME,\n"
+    "-stylesheet FILE, -reverse and -qwindowgeometry WxH+X+Y.\n";
+
+// Writes the answer to standard output; one that cannot be written is an error.
+int Print(const QString& text) {
+    std::fputs(qPrintable(text), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::perror("brevin: error writing to standard output");
+    return 1;
+}
+
+// The command line: --help, --help-all and --version, and at most the project to open.
 struct CommandLine {
     QCommandLineParser parser;
     CommandLine() {
@@ -33,22 +47,30 @@ struct CommandLine {
                                      QStringLiteral("[PROJECT]"));
     }
     // The exit code when the command line is answered without the window, else nothing.
+    // Before Qt has taken its own options out (`final` false) they are unknown here: the
+    // answers are given all the same, an error waits.
     std::optional<int> Answer(const QStringList& arguments, bool final) {
-        if (!parser.parse(arguments)) {
-            if (!final) return std::nullopt;
-            std::fprintf(stderr, "brevin: %s\n%s", qPrintable(parser.errorText()),
-                         qPrintable(parser.helpText()));
+        const bool parsed = parser.parse(arguments);
+        const bool helpAll = parser.isSet(QStringLiteral("help-all"));
+        if (helpAll || parser.isSet(QStringLiteral("help")))
+            return Print(HelpText() + (helpAll ? QString::fromLatin1(kQtOptions) : QString()));
+        if (parser.isSet(QStringLiteral("version")))
+            return Print(QStringLiteral("brevin %1\n").arg(kVersion));
+        if (!parsed && final) {
+            std::fprintf(stderr, "brevin: %s\nTry 'brevin --help'.\n",
+                         qPrintable(parser.errorText()));
             return 2;
         }
-        if (parser.isSet(QStringLiteral("help"))) {
-            std::printf("%s", qPrintable(parser.helpText()));
-            return 0;
-        }
-        if (parser.isSet(QStringLiteral("version"))) {
-            std::printf("brevin %s\n", qPrintable(kVersion));
-            return 0;
-        }
         return std::nullopt;
+    }
+    // The help with the program's name where Qt puts the path it was started by.
+    QString HelpText() const {
+        QString text = parser.helpText();
+        const QString self = QCoreApplication::arguments().value(0);
+        const QString usage = QStringLiteral("Usage: ");
+        if (!self.isEmpty() && text.startsWith(usage + self))
+            text.replace(usage.size(), self.size(), QStringLiteral("brevin"));
+        return text;
     }
 };
 
@@ -71,6 +93,14 @@ int main(int argc, char** argv) {
     }
     KeepFreedMemoryForReuse();
     PrepareWebEngine();
+    // Qt aborts when the platform cannot start (no display, an unknown -platform): the
+    // message is printed as Qt prints it and the program ends with an error instead.
+    static QtMessageHandler qtHandler = nullptr;
+    qtHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (qtHandler) qtHandler(type, context, message);
+            if (type == QtFatalMsg) std::_Exit(1);
+        });
     QApplication app(argc, argv);
     NameProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tolvane.Brevin"));

@@ -4,9 +4,9 @@
 #include <QUrl>
 
 #include "export/exportoptions.h"
+#include "export/writers.h"
 #include "lang/langmessage.h"
 #include "platform/error.h"
-#include "platform/safefile.h"
 
 namespace {
 
@@ -194,6 +194,6 @@ QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QString
 }
 
 void WritePreviewPage(const QString& pagePath, const QByteArray& page) {
-    if (!ReplaceFileContents(pagePath, page))
-        throw BrevinError(QStringLiteral("Cannot create file %1").arg(pagePath));
+    // "Cannot create file …", or on a failed write "Error writing file …: <why>".
+    WriteImageFile(pagePath, [&page] { return page; });
 }

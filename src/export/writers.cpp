@@ -109,7 +109,7 @@ void WriteImageFile(const QString& path, const std::function<QByteArray()>& enco
     ReplacingFile file(path);
     if (!file.Open()) throw BrevinError(QString("Cannot create file %1").arg(path));
     if (!file.Write(encode()) || !file.Commit())
-        throw BrevinError(QString("Error writing file %1").arg(path));
+        throw BrevinError(QString("Error writing file %1: %2").arg(path, file.ErrorString()));
 }
 
 void SaveAsPNG(const QImage& image, const QString& path, int& level,

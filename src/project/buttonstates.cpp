@@ -175,6 +175,7 @@ ButtonStyle StateStyle(const ProjectState& project, ButtonState state) {
     options.applyAntiAlias = ChoosesAntiAlias(overrides);
     const NormalLook normal = project.Normal();
     ProjectState read;
+    read.SetTextureFolder(project.TextureFolder());
     ReadStyleValues(read, StateKeyValues(project, overrides), normal, options);
     ButtonStyle style = read.Button().Style();
     if (!options.applyAntiAlias) style.FSampling = normal.sampling;

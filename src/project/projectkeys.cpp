@@ -120,3 +120,7 @@ const ProjectKey& ProjectKeyOf(const QString& section, const QString& name) {
             return k;
     throw std::logic_error("no project key [" + section.toStdString() + "] " + name.toStdString());
 }
+
+QString NotAColourMessage(const QString& keyName, const QString& value) {
+    return QStringLiteral("%1: '%2' is not a colour").arg(keyName, value);
+}

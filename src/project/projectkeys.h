@@ -46,3 +46,7 @@ const std::vector<ProjectKey>& ProjectKeys();
 // The key of that section and name, compared as the ini files compare them (ignoring
 // case). A name that is not in the table throws std::logic_error.
 const ProjectKey& ProjectKeyOf(const QString& section, const QString& name);
+
+// The message for a colour key whose value does not read as a colour, naming the key as
+// "section.key" (a state's as "hover.section.key"): "colors.font: 'abc' is not a colour".
+QString NotAColourMessage(const QString& keyName, const QString& value);

@@ -1,5 +1,6 @@
 #include "project/projectstate.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "export/textures.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "platform/safefile.h"
 #include "platform/strtoint.h"
 #include "project/buttonstates.h"
@@ -428,9 +430,11 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
     QString& file = face ? button_->ButtonTextureFile : button_->TextTextureFile;
     const QString ext = QFileInfo(path).suffix().toLower();
     const bool known = ext == "bmp" || ext == "jpg" || ext == "jpeg" || ext == "png";
+    const QString read = TexturePath(path);
+    NoteTextureRead(read);
     try {
         // A PNG's single transparent colour plays no part in the texture layers.
-        const QImage image = ReadTextureOnce(path);
+        const QImage image = ReadTextureOnce(read);
         if (face)
             button_->SetButtonTexture(&image);
         else
@@ -446,8 +450,74 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
             file = path;
             Mark();
         }
-        if (warn_) warn_(e.message());
+        // A file the user just chose is known; one a project names is told by name.
+        if (readingProject_ || readingStateValues_)
+            WarnTexture(read, face, ReadingStateName(), e.message());
+        else if (warn_)
+            warn_(e.message());
         return false;
+    }
+}
+
+QString ProjectState::TexturePath(const QString& path) const {
+    // A name such as ":tex.png" is a file beside the project, not a built-in resource.
+    const QString plain = PlainPath(path);
+    if (plain.isEmpty() || QDir::isAbsolutePath(plain)) return plain;
+    return QDir(textureFolder_.isEmpty() ? QDir::currentPath() : textureFolder_)
+        .absoluteFilePath(plain);
+}
+
+void ProjectState::NoteTextureRead(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists()) return;
+    const QString absolute = info.absoluteFilePath();
+    if (!texturesRead_.contains(absolute)) texturesRead_ << absolute;
+}
+
+void ProjectState::WarnTexture(const QString& file, bool face, const QString& state,
+                               const QString& why) {
+    if (!warn_) return;
+    warn_(QStringLiteral("%1 (%2 texture of the %3 state): %4")
+              .arg(file, face ? QStringLiteral("face") : QStringLiteral("caption"), state, why));
+}
+
+QString ProjectState::ReadingStateName() const {
+    return StateSectionName(readingStateValues_ && edit_ ? edit_->state : ButtonState::Normal);
+}
+
+void ProjectState::CheckStateValues() {
+    for (ButtonState state : kExtraStates) {
+        const StateOverrides& overrides = State(state);
+        if (!overrides.use) continue;
+        const QString name = StateSectionName(state);
+        for (const auto& [key, value] : overrides.values) {
+            const ProjectKey* k = StateKeyNamed(key);
+            if (warn_ && k && k->type == KeyType::Colour && !StateValueReads(*k, value))
+                warn_(NotAColourMessage(name + u'.' + key, value) +
+                      QStringLiteral("; the state follows the normal style there"));
+        }
+        // A state's style reads a texture file of its own; the normal style's it takes over.
+        for (const bool face : {true, false}) {
+            const auto found = overrides.values.find(face ? QStringLiteral("texture.filebt")
+                                                          : QStringLiteral("texture.filete"));
+            if (found == overrides.values.end() || found->second.isEmpty()) continue;
+            if (found->second == (face ? button_->ButtonTextureFile : button_->TextTextureFile))
+                continue;
+            const QString file = TexturePath(found->second);
+            const QFileInfo info(file);
+            if (!info.isFile()) {
+                WarnTexture(
+                    file, face, name,
+                    ReadStatusText(info.exists() ? ReadStatus::NotRegular : ReadStatus::Missing));
+                continue;
+            }
+            NoteTextureRead(file);
+            try {
+                ReadTextureFile(file);
+            } catch (const BrevinError& e) {
+                WarnTexture(file, face, name, e.message());
+            }
+        }
     }
 }
 
@@ -747,7 +817,12 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
         return integer(s, k, KeyType::Flag) != 0;
     };
     auto ReadColor = [&](const QString& s, const char* k) {
-        return ParseColor(text(s, k, KeyType::Colour));
+        const QString value = text(s, k, KeyType::Colour);
+        try {
+            return ParseColor(value);
+        } catch (const BrevinError&) {
+            throw BrevinError(NotAColourMessage(s + u'.' + QLatin1String(k), value));
+        }
     };
 
     // 1.-2. Position and size: the boxes show the clamped size, the button takes it whole.
@@ -855,20 +930,28 @@ void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options)
         });
         SetTextureButton(boolean(kTexture, "usebt"));
         SetDisplayIndex(integer(kTexture, "kindbt"));
+        // A file that is not there is forgotten; while a project is read, with a word.
+        const auto load = [&](QString& file, bool face) {
+            if (file.isEmpty()) return;
+            const QFileInfo info(TexturePath(file));
+            if (info.isFile()) {
+                LoadTexture(file, face);
+                return;
+            }
+            if (readingProject_)
+                WarnTexture(
+                    info.filePath(), face, ReadingStateName(),
+                    ReadStatusText(info.exists() ? ReadStatus::NotRegular : ReadStatus::Missing));
+            file.clear();
+        };
         b.ButtonTextureFile = text(kTexture, "filebt");
-        if (!b.ButtonTextureFile.isEmpty() && QFileInfo(b.ButtonTextureFile).isFile())
-            LoadFaceTexture(b.ButtonTextureFile);
-        else
-            b.ButtonTextureFile.clear();
+        load(b.ButtonTextureFile, true);
         SetXPos(integer(kTexture, "posx"));
         SetYPos(integer(kTexture, "posy"));
         SetImageTransparent(boolean(kTexture, "transby"));
         SetTextureText(boolean(kTexture, "usete"));
         b.TextTextureFile = text(kTexture, "filete");
-        if (!b.TextTextureFile.isEmpty() && QFileInfo(b.TextTextureFile).isFile())
-            LoadTextTexture(b.TextTextureFile);
-        else
-            b.TextTextureFile.clear();
+        load(b.TextTextureFile, false);
         SetBevelIntensity(integer(kTexture, "inten"));
     }
 
@@ -910,12 +993,27 @@ void ProjectState::ReadProjectFile(const QString& path, const std::vector<KeyVal
     if (status == ReadStatus::TooLarge)
         throw BrevinError(QStringLiteral("%1 is too large to be a project file").arg(path));
     IniFile ini = IniFile::FromBytes(bytes, path);
+    ReadProjectIni(ini, path, status != ReadStatus::Missing, changes,
+                   QFileInfo(path).absolutePath());
+}
+
+void ProjectState::ReadProjectBytes(const QByteArray& bytes, const QString& name,
+                                    const std::vector<KeyValue>& changes) {
+    if (bytes.size() > kMaxProjectFileSize)
+        throw BrevinError(QStringLiteral("%1 is too large to be a project file").arg(name));
+    IniFile ini = IniFile::FromBytes(bytes, name);
+    ReadProjectIni(ini, name, true, changes, QDir::currentPath());
+}
+
+void ProjectState::ReadProjectIni(IniFile& ini, const QString& path, bool exists,
+                                  const std::vector<KeyValue>& changes,
+                                  const QString& textureFolder) {
     // A file that holds none of a project's sections is something else: reading it
     // would only put every setting back to its default. A FIFO or a device is never read.
     const std::vector<KeyValue> keys = KeyValues();
-    if (status != ReadStatus::Missing &&
-        std::none_of(keys.begin(), keys.end(),
-                     [&ini](const KeyValue& kv) { return ini.SectionExists(kv.section); }))
+    if (exists && std::none_of(keys.begin(), keys.end(), [&ini](const KeyValue& kv) {
+            return ini.SectionExists(kv.section);
+        }))
         throw BrevinError(QStringLiteral("%1 is not a project file").arg(path));
     for (const KeyValue& change : changes)
         ini.WriteString(change.section, change.key, change.value);
@@ -929,9 +1027,14 @@ void ProjectState::ReadProjectFile(const QString& path, const std::vector<KeyVal
         // file gives the same style whatever was open before and however it is opened.
         ResetToStartingButton();
         for (ButtonState state : kExtraStates) states_[size_t(state) - 1] = {};
+        textureFolder_ = textureFolder;
+        texturesRead_.clear();
+        readingProject_ = true;
+        const ScopeExit done([this] { readingProject_ = false; });
         ReadKeys(ini, ReadOptions{});
         for (ButtonState state : kExtraStates)
             states_[size_t(state) - 1] = ReadStateSection(ini, state);
+        CheckStateValues();
     } catch (...) {
         ShowProjectTitle(path);
         SetModified(false);

@@ -202,11 +202,24 @@ class ProjectState : public QObject {
     void SetTextureText(bool on);
     int BevelIntensityBar() const { return bevelIntensity_; }
     void SetBevelIntensity(int v);  // 0..200; reaches the button only with the face texture on
-    // Loads a texture image into the face or text slot. A file that cannot be read is
-    // reported through the warning handler and its name forgotten; an unknown extension
-    // is reported and its name kept.
+    // Loads a texture image into the face or text slot; a relative path is read from
+    // TextureFolder() and kept as it is. A file that cannot be read is reported through
+    // the warning handler and its name forgotten; an unknown extension is reported and its
+    // name kept.
     void LoadFaceTexture(const QString& path);
     void LoadTextTexture(const QString& path);
+    // The folder relative texture paths are read from: the project file's once one is read
+    // (the current folder for a project read from standard input); empty, the current
+    // folder.
+    const QString& TextureFolder() const { return textureFolder_; }
+    void SetTextureFolder(const QString& folder) { textureFolder_ = folder; }
+    // The file a texture path of the project names: a relative one in TextureFolder().
+    QString TexturePath(const QString& path) const;
+    // Every texture file read since a project was last read (ReadProjectFile), whether its
+    // image could be read or not: the normal style's and the ones of their own that the
+    // hover and pressed states that are on name. Absolute paths, each once, in the order
+    // they were read; a path that names no file is not among them.
+    const QStringList& TextureFilesRead() const { return texturesRead_; }
 
     // Export options.
     ExportOptions& Export() { return export_; }
@@ -282,7 +295,17 @@ class ProjectState : public QObject {
     // The `changes` are written over the file's keys in memory before it is read, as if the
     // file held them (the file itself is left alone); the file must still be a project file
     // without them, and the captions are counted with them.
+    //
+    // While a project is read, a texture that cannot be used, the normal style's or one a
+    // state that is on names of its own, is reported through the warning handler with its
+    // file and state, and so is a state's colour that does not read (the state follows the
+    // normal style there); the texture's name is forgotten as before.
     void ReadProjectFile(const QString& path, const std::vector<KeyValue>& changes = {});
+    // As ReadProjectFile, for the bytes of a project that has no file (standard input):
+    // `name` stands for the file in the title and the messages, and relative texture paths
+    // are read from the current folder.
+    void ReadProjectBytes(const QByteArray& bytes, const QString& name,
+                          const std::vector<KeyValue>& changes = {});
     // Projects are a few kilobytes (a thousand captions make some tens).
     static constexpr qint64 kMaxProjectFileSize = qint64(16) << 20;
 
@@ -346,6 +369,19 @@ class ProjectState : public QObject {
     // changed since the state was entered.
     void FollowEditedState();
     bool LoadTexture(const QString& path, bool face);
+    // Reads a project from the ini text of its file (or of standard input).
+    void ReadProjectIni(IniFile& ini, const QString& path, bool exists,
+                        const std::vector<KeyValue>& changes, const QString& textureFolder);
+    // Reports a texture that cannot be used while a project is read: its file, which slot
+    // and which state, and why.
+    void WarnTexture(const QString& file, bool face, const QString& state, const QString& why);
+    // The state whose style is being read, for the messages: the edited one while its
+    // values are read, else the normal one.
+    QString ReadingStateName() const;
+    // Checks the textures that the states that are on name of their own, as their styles
+    // will read them, and the colours of their overrides.
+    void CheckStateValues();
+    void NoteTextureRead(const QString& file);
     // ReadTextureFile, except while a project is read: then a file read before for the
     // other texture, and not changed since, gives the image read then.
     QImage ReadTextureOnce(const QString& path);
@@ -386,6 +422,9 @@ class ProjectState : public QObject {
     std::optional<QString> projectFile_;
     bool modified_ = false;
     std::function<void(const QString&)> warn_;
+    QString textureFolder_;
+    QStringList texturesRead_;
+    bool readingProject_ = false;  // ReadProjectFile runs
     // While a project is read: the texture file read last and its image, so that a file
     // named for the face and for the caption is read once and its image shared.
     struct TextureRead {

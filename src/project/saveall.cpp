@@ -571,6 +571,13 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
                      const std::function<void()>& beforeEach) {
     const OutputPlan plan = PlanButtonFiles(state, captions, folder, options.format, options.scales,
                                             LayoutOf(state, options));
+    // The images and the page files never replace a texture the project reads.
+    std::vector<PlannedFile> files;
+    for (const OutputFile& file : plan) files.push_back({"image", file.path, &file});
+    if (options.css)
+        for (const char* name : {kButtonsCssName, kButtonsHtmlName})
+            files.push_back({"page", InFolder(folder, QLatin1String(name))});
+    RefuseWritingInputs(files, state.TextureFilesRead());
     const StateStyles styles = StateStyles::Of(state);
     WritePlanShowingLast(state, styles, plan, options, progress, written, beforeEach);
     if (options.css) WriteButtonPage(folder, plan, styles);

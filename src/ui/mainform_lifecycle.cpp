@@ -28,6 +28,7 @@
 #include "lang/languages.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/showntext.h"
 #include "project/dialogmemory.h"
 #include "project/saveall.h"
 #include "project/v4import.h"
@@ -88,7 +89,8 @@ DialogHooks& TMainForm::Dialogs() {
 }
 
 void TMainForm::ShowError(const QString& text) {
-    Dialogs().message(this, QMessageBox::Critical, kTitle, text, QMessageBox::Ok);
+    // Error texts carry values and names from files: their control characters are shown.
+    Dialogs().message(this, QMessageBox::Critical, kTitle, ShownAsText(text), QMessageBox::Ok);
 }
 
 void TMainForm::ShowError(const BrevinError& error) {

@@ -250,15 +250,16 @@ void TMainForm::LoadTextureClick(bool face) {
         }
         r.title = pictureTitle_;
         r.filterIndex = pictureFilterIndex_;
+        const QString file = state_.TexturePath(current);
         const QString known =
-            !current.isEmpty() && QFileInfo::exists(current) ? FolderPart(current) : QString();
+            !file.isEmpty() && QFileInfo::exists(file) ? FolderPart(file) : QString();
         if (state_.UsePredefPaths()) {
             const std::optional<QString> chosen = PredefinedPath();
             if (!chosen) return Outcome::Cancelled;
             r.folder = *chosen;
         } else if (!known.isEmpty()) {
             r.folder = known;
-            r.fileName = NamePart(current);
+            r.fileName = NamePart(file);
         } else {
             r.folder = ReadDialogFolder(registry_, dialog.folder);
             if (r.folder.isEmpty()) r.folder = FirstDialogFolder();

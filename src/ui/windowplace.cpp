@@ -9,11 +9,12 @@
 
 #include "platform/error.h"
 #include "platform/inifile.h"
+#include "platform/showntext.h"
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                            const QString& title, const QString& text,
                                            QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, title, text, buttons, parent);
+    QMessageBox box(icon, title, ShownAsText(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

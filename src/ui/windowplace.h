@@ -17,8 +17,9 @@ using MessageBoxHook = std::function<QMessageBox::StandardButton(
     QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
     QMessageBox::StandardButtons buttons)>;
 
-// Qt's modal box, showing `text` as plain text whatever it holds: messages carry file
-// names and values from files, which must never be taken for markup. Returns the button
+// Qt's modal box, showing `text` as plain text whatever it holds, its control characters
+// escaped (ShownAsText): messages carry file names and values from files, which must never
+// be taken for markup. Returns the button
 // that closed it. Every window's default MessageBoxHook is this.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                            const QString& title, const QString& text,

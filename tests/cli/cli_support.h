@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,37 @@ struct Result {
     int exitCode = -1;
     QString out, err;
 };
+
+// How a program of the project is run: where, with what around it.
+struct RunSetup {
+    QString program = QStringLiteral(BREVIN_RENDER);
+    QString folder;      // the working folder; empty, the test's
+    QString outputFile;  // standard output goes into this file (such as /dev/full)
+    QStringList unset;   // environment variables taken away
+};
+
+// Runs the program with `input` on its standard input, which is closed after it.
+inline Result RunProgram(const RunSetup& setup, const QStringList& args,
+                         const QByteArray& input = {}) {
+    QProcess p;
+    if (!setup.folder.isEmpty()) p.setWorkingDirectory(setup.folder);
+    if (!setup.outputFile.isEmpty()) p.setStandardOutputFile(setup.outputFile);
+    if (!setup.unset.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : setup.unset) env.remove(name);
+        p.setProcessEnvironment(env);
+    }
+    p.start(setup.program, args);
+    EXPECT_TRUE(p.waitForStarted(120000));
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(120000));
+    Result r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
 
 // Runs brevin-render with `input` on its standard input, which is closed after it.
 inline Result RenderWithInput(const QStringList& args, const QByteArray& input) {

@@ -129,12 +129,14 @@ TEST(PipelineCli, ASetValueIsReadAsInAFile) {
     // A colour that cannot be read stops the export, as in a file.
     Result r = Render({"--set", "colors.font=purple-ish", "-o", dir.path(), kExample});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("'purple-ish' is not a valid integer value")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("colors.font: 'purple-ish' is not a colour")) << r.err.toStdString();
     EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
     // A state's override that does not read is ignored, as in a file, with a warning.
     r = Render({"-q", "--set", "hover.colors.background=zz", "-o", dir.path(), kStatesExample});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("warning: --set hover.colors.background: \"zz\" is not a colour"))
+    EXPECT_TRUE(
+        r.err.contains("warning: hover.colors.background: 'zz' is not a colour; the state "
+                       "follows the normal style there"))
         << r.err.toStdString();
     const QImage normal(dir.filePath("menu_home.png"));
     ASSERT_FALSE(normal.isNull());

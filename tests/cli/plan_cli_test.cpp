@@ -120,6 +120,9 @@ TEST(PlanCli, LimitsKnownBeforeRenderingRefuseADryRunAsTheRun) {
 }
 
 TEST(PlanCli, ARenderThatFailsForMemoryNamesTheFactorItUsed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
     // The working image of 1150 x 1150 at S = 9 and scale 3 takes 3.9 GB, more than this run
     // may have: the allocation fails and the message names factor 27.
     QTemporaryDir dir, out;

@@ -75,7 +75,8 @@ TEST(RenderCli, BadInputExitsOneWithAMessage) {
     const Case cases[] = {
         {{"-o", dir.filePath("missing"), kExample}, "does not exist"},
         {{"-o", dir.path(), dir.filePath("none.btn")}, "no such file"},
-        {{"-o", dir.path(), dir.filePath("bad.btn")}, "'purple-ish' is not a valid integer value"},
+        {{"-o", dir.path(), dir.filePath("bad.btn")},
+         "colors.border: 'purple-ish' is not a colour"},
     };
     for (const Case& c : cases) {
         const Result r = Render(c.args);
@@ -114,8 +115,14 @@ TEST(RenderCli, TexturesThatCannotBeUsedDoNotStopTheExport) {
     QDir(dir.path()).mkdir("out");
     const Result r = Render({"-q", "-o", dir.filePath("out"), dir.filePath("t.btn")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("warning: Error with loading jpeg image")) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains("gone.png"));
+    // Each is named, with its slot and state.
+    EXPECT_TRUE(r.err.contains("warning: " + dir.filePath("broken.jpg") +
+                               " (face texture of the normal state): Error with loading jpeg "
+                               "image"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("warning: " + dir.filePath("gone.png") +
+                               " (caption texture of the normal state): The file does not exist."))
+        << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("out/up_a.png")));
 }
 

@@ -133,7 +133,8 @@ TEST(Robustness, AFullDiskEndsTheExportAndKeepsTheFilesThatWereThere) {
     WriteFile(dir.filePath("p.btn"), "[text]\r\nmorecaptions=a^b^c\r\n");
     const Result r = Render({"-q", "-f", "bmp", "-o", out, dir.filePath("p.btn")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Error writing file " + out + "/up_a.bmp")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Error writing file " + out + "/up_a.bmp: No space left on device"))
+        << r.err.toStdString();
     // No broken image and no temporary file; the file of that name from before is whole.
     EXPECT_EQ(FilesIn(out), QStringList{"up_a.bmp"});
     QFile old(out + "/up_a.bmp");

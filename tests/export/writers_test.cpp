@@ -616,6 +616,14 @@ TEST_F(Writers, WriteErrorsBecomeErrors) {
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"button"});
     EXPECT_EQ(ReadBytes(path), "the old image");
+    // The message says why.
+    const FileSizeLimit limit(40);
+    try {
+        SaveAsBMP(large, path);
+        ADD_FAILURE() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), "Error writing file " + path + ": File too large");
+    }
 }
 
 // ---- button, transparent colour choice and dispatcher ----

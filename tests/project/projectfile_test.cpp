@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <random>
 
@@ -331,7 +333,7 @@ TEST_F(ProjectFile, BadColourStopsReadingAtThatKey) {
         p.ReadProjectFile(Path("c.btn"));
         FAIL() << "expected an error";
     } catch (const BrevinError& e) {
-        EXPECT_EQ(e.message(), "'not a colour' is not a valid integer value");
+        EXPECT_EQ(e.message(), "colors.border: 'not a colour' is not a colour");
     }
     EXPECT_EQ(p.Button().Color(), 0x00112233);
     EXPECT_EQ(p.CanvasColor(), clAqua);
@@ -340,16 +342,22 @@ TEST_F(ProjectFile, BadColourStopsReadingAtThatKey) {
     EXPECT_FALSE(p.Modified());
 }
 
-TEST_F(ProjectFile, TexturePathOfAMissingFileIsDroppedSilently) {
+TEST_F(ProjectFile, TexturePathOfAMissingFileIsDroppedWithAWarningNamingIt) {
     WriteAll(Path("t.btn"), "[texture]\r\nfilebt=" + Path("gone.png").toUtf8() +
                                 "\r\nfilete=" + Path("gone.jpg").toUtf8() + "\r\n");
     ProjectState p;
-    int warnings = 0;
-    p.SetWarningHandler([&](const QString&) { ++warnings; });
+    QStringList warnings;
+    p.SetWarningHandler([&](const QString& w) { warnings << w; });
     p.ReadProjectFile(Path("t.btn"));
     EXPECT_TRUE(p.Button().ButtonTextureFile.isEmpty());
     EXPECT_TRUE(p.Button().TextTextureFile.isEmpty());
-    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(
+        warnings,
+        QStringList(
+            {Path("gone.png") + " (face texture of the normal state): The file does not exist.",
+             Path("gone.jpg") +
+                 " (caption texture of the normal state): The file does not exist."}));
+    EXPECT_TRUE(p.TextureFilesRead().isEmpty());
     p.WriteProjectFile(Path("t.btn"));
     EXPECT_TRUE(ReadAll(Path("t.btn")).contains("filebt=\r\n"));
 }
@@ -361,8 +369,93 @@ TEST_F(ProjectFile, UnreadableTextureIsReportedAndForgotten) {
     QStringList warnings;
     p.SetWarningHandler([&](const QString& w) { warnings << w; });
     p.ReadProjectFile(Path("t.btn"));
-    EXPECT_EQ(warnings, QStringList{"Error with loading png image"});
+    EXPECT_EQ(warnings, QStringList{Path("broken.png") + " (face texture of the normal state): "
+                                                         "Error with loading png image"});
     EXPECT_TRUE(p.Button().ButtonTextureFile.isEmpty());
+    // It was read all the same: a build that depends on it is made again once it changes.
+    EXPECT_EQ(p.TextureFilesRead(), QStringList{Path("broken.png")});
+}
+
+TEST_F(ProjectFile, RelativeTexturePathsAreBesideTheProjectAndKeptAsWritten) {
+    QDir(dir.path()).mkpath("project/images");
+    QDir(dir.path()).mkpath("elsewhere");
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(Path("project/images/red.png"), "PNG"));
+    WriteAll(Path("project/t.btn"),
+             "[texture]\r\nfilebt=images/red.png\r\n"
+             "filete=images/../images/red.png\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Path("elsewhere")));
+    ProjectState p;
+    QStringList warnings;
+    p.SetWarningHandler([&](const QString& w) { warnings << w; });
+    p.ReadProjectFile(QStringLiteral("../project/t.btn"));
+    QDir::setCurrent(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_EQ(p.Button().ButtonTexture().size(), QSize(3, 2));
+    EXPECT_EQ(p.Button().TextTexture().size(), QSize(3, 2));
+    EXPECT_EQ(p.TexturePath("images/red.png"), Path("project/images/red.png"));
+    // One file, however it is named.
+    EXPECT_EQ(p.TextureFilesRead(), QStringList{Path("project/images/red.png")});
+    // Saved again, the project keeps the names as they were written.
+    p.WriteProjectFile(Path("project/t.btn"));
+    EXPECT_TRUE(ReadAll(Path("project/t.btn")).contains("filebt=images/red.png\r\n"));
+}
+
+TEST_F(ProjectFile, StatesThatAreOnReportTheirTexturesAndColoursThatCannotBeUsed) {
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(Path("red.png"), "PNG"));
+    ASSERT_TRUE(red.save(Path("hover.png"), "PNG"));
+    WriteAll(Path("broken.bmp"), "BM not really");
+    struct Case {
+        const char* what;
+        QByteArray states;
+        QStringList warnings;
+        QStringList read;  // beside red.png, the normal face
+    };
+    const Case cases[] = {
+        {"a state's own texture",
+         "[hover]\r\nuse=1\r\ntexture.filete=hover.png\r\n",
+         {},
+         {Path("hover.png")}},
+        {"the normal texture named again",
+         "[hover]\r\nuse=1\r\ntexture.filebt=red.png\r\n",
+         {},
+         {}},
+        {"unreadable",
+         "[hover]\r\nuse=1\r\ntexture.filebt=broken.bmp\r\n",
+         {Path("broken.bmp") + " (face texture of the hover state): Error with loading bmp image"},
+         {Path("broken.bmp")}},
+        {"missing",
+         "[pressed]\r\nuse=1\r\ntexture.filete=gone.png\r\n",
+         {Path("gone.png") + " (caption texture of the pressed state): The file does not exist."},
+         {}},
+        {"a folder",
+         "[pressed]\r\nuse=1\r\ntexture.filete=.\r\n",
+         {Path(".") + " (caption texture of the pressed state): It is not a regular file."},
+         {}},
+        {"a colour",
+         "[hover]\r\nuse=1\r\ncolors.font=reddish\r\n",
+         {"hover.colors.font: 'reddish' is not a colour; the state follows the normal style "
+          "there"},
+         {}},
+        {"a state that is off",
+         "[hover]\r\nuse=0\r\ntexture.filebt=gone.png\r\n"
+         "colors.font=reddish\r\n",
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        WriteAll(Path("t.btn"), "[texture]\r\nfilebt=red.png\r\n" + c.states);
+        ProjectState p;
+        QStringList warnings;
+        p.SetWarningHandler([&](const QString& w) { warnings << w; });
+        p.ReadProjectFile(Path("t.btn"));
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+        EXPECT_EQ(p.TextureFilesRead(), QStringList{Path("red.png")} + c.read) << c.what;
+    }
 }
 
 TEST_F(ProjectFile, OneTextureFileForFaceAndCaptionIsReadOnce) {

@@ -177,7 +177,7 @@ TEST_F(Lifecycle, UnreadableColourInTheSettingsStillStarts) {
     auto form = Start();
     QTest::qWait(20);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Brevin: 'reddish' is not a valid integer value");
+    EXPECT_EQ(messages.last(), "Brevin: colors.border: 'reddish' is not a colour");
     EXPECT_EQ(form->Button().Color(), 0x00112233);
 }
 
@@ -310,6 +310,29 @@ TEST_F(Lifecycle, VersionFourImportWithoutValuesAndTwice) {
     EXPECT_EQ(form->Button().Color(), clRed);
     EXPECT_EQ(form->Button().BevelWidth(), 12);
     EXPECT_EQ(messages.last(), "Brevin: Invalid data type for 'name'");
+}
+
+TEST_F(Lifecycle, TexturesAnOpenedProjectCannotUseAreNamedInABoxAndRelativeOnesAreBesideIt) {
+    auto form = Start();
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(QDir(work.path()).mkpath("project/images"));
+    ASSERT_TRUE(red.save(work.filePath("project/images/red.png")));
+    const QString path = Project("project/p.btn",
+                                 "[texture]\r\nfilebt=images/red.png\r\nfilete=gone.png\r\n"
+                                 "[hover]\r\nuse=1\r\ntexture.filebt=gone.bmp\r\n");
+    messages.clear();
+    form->LoadProjectFile(path);
+    EXPECT_EQ(form->Button().ButtonTexture().size(), QSize(4, 3));
+    EXPECT_EQ(form->Button().ButtonTextureFile, "images/red.png");
+    const QString folder = work.filePath("project");
+    EXPECT_EQ(messages,
+              QStringList({"Brevin: " + folder +
+                               "/gone.png (caption texture of the normal state): The file does "
+                               "not exist.",
+                           "Brevin: " + folder +
+                               "/gone.bmp (face texture of the hover state): The file does not "
+                               "exist."}));
 }
 
 TEST_F(Lifecycle, TextureLoadErrorsKeepThePreviousTexture) {

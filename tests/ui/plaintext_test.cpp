@@ -67,10 +67,15 @@ TEST(PlainText, ValuesFromAProjectShowInTheErrorBoxAsTheyStand) {
     for (const QByteArray& value : {kMarkup, DeeplyNested()}) {
         const Shown shown = ErrorBoxFor(value);
         EXPECT_EQ(shown.format, Qt::PlainText);
-        EXPECT_EQ(
-            shown.text,
-            QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(value)));
+        EXPECT_EQ(shown.text, QStringLiteral("colors.background: '%1' is not a colour")
+                                  .arg(QString::fromLatin1(value)));
     }
+}
+
+TEST(PlainText, ControlCharactersFromAProjectShowEscapedInTheErrorBox) {
+    // A terminal title sequence and a CSI that clears the line.
+    const Shown shown = ErrorBoxFor("\x1b]0;owned\x07\x1b[2Kfake");
+    EXPECT_EQ(shown.text, "colors.background: '\\x1b]0;owned\\x07\\x1b[2Kfake' is not a colour");
 }
 
 TEST(PlainText, LanguageFileTextsShowAsTheyStand) {
