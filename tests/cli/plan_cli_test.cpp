@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -275,12 +276,19 @@ TEST(PlanCli, NamesBeginningWithAColonAreFiles) {
         {"a caption", ":Home", {"--set", "text.prefix="}, ":home.png"},
         {"a prefix", "Home", {"--set", "text.prefix=:"}, ":home.png"},
         {"the project and the folder", "Home", {}, "menu_home.png"},
+        {"a texture beside the project",
+         "Home",
+         {"--strict", "--set", "texture.usebt=1", "--set", "texture.filebt=:t.png"},
+         "menu_home.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(QDir().mkdir(dir.path() + "/:out"));
         ASSERT_TRUE(QFile::copy(kStatesExample, dir.path() + "/:p.btn"));
+        QImage texture(4, 4, QImage::Format_RGB32);
+        texture.fill(Qt::green);
+        ASSERT_TRUE(texture.save(dir.path() + "/:t.png", "PNG"));
         WriteFile(dir.filePath("captions.txt"), c.caption + "\n");
         QProcess p;
         p.setWorkingDirectory(dir.path());
@@ -290,5 +298,47 @@ TEST(PlanCli, NamesBeginningWithAColonAreFiles) {
         ASSERT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_EQ(FilesIn(dir.path() + "/:out"), QStringList{c.file});
+    }
+}
+
+TEST(PlanCli, AnExportNeverWritesOverAFileItReads) {
+    QTemporaryDir dir, out;
+    QImage texture(8, 8, QImage::Format_RGB32);
+    texture.fill(Qt::red);
+    const QString bg = QDir(out.path()).filePath("bg.png");
+    ASSERT_TRUE(texture.save(bg));
+    ASSERT_TRUE(QFile::link(bg, dir.filePath("link.png")));
+    const QByteArray before = [&] {
+        QFile f(bg);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString project = dir.filePath("p.btn");
+    struct Case {
+        const char* name;
+        QByteArray texture;  // the project's face texture
+        QStringList options;
+        QString named;  // the file the message names
+    };
+    const Case cases[] = {
+        {"a texture in the output folder", bg.toUtf8(), {}, bg},
+        {"a texture by another name",
+         dir.filePath("link.png").toUtf8(),
+         {},
+         dir.filePath("link.png")},
+        {"the project as the depfile", "", {"--depfile", project}, project},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(project, "[texture]\r\nusebt=1\r\nfilebt=" + c.texture +
+                               "\r\n[text]\r\nmorecaptions=bg\r\nprefix=\r\n");
+        const Result r = Render(QStringList{"-o", out.path()} + c.options + QStringList{project});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("The export would write over " + c.named +
+                                   ", which it reads; nothing was written."))
+            << r.err.toStdString();
+        EXPECT_EQ(FilesIn(out.path()), QStringList{"bg.png"});
+        QFile f(bg);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
     }
 }

@@ -340,3 +340,22 @@ TEST(SaveAll, RendersAtOnceAreAsManyAsFitInTheBudgetTogether) {
     const OutputPlan sheets(2, OutputFile{0, "x", "/out/x.png", 3, ButtonState::Normal, all});
     EXPECT_EQ(PlanWorkerCount(styles, sheets, options, twoFiles, 2), 1u);
 }
+
+TEST(SaveAll, SaveAllNeverWritesOverATextureOfTheProject) {
+    QTemporaryDir dir;
+    QImage texture(8, 8, QImage::Format_RGB32);
+    texture.fill(Qt::red);
+    ASSERT_TRUE(texture.save(dir.filePath("up_bg.bmp")));
+    const QString project = dir.filePath("p.btn");
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[texture]\r\nusete=1\r\nfilete=up_bg.bmp\r\n[text]\r\nmorecaptions=bg\r\n");
+    }
+    ProjectState state;
+    state.ReadProjectFile(project);
+    ExportOptions options;
+    options.format = ImageFormat::Bmp;
+    EXPECT_THROW(WriteAllButtons(state, state.Captions(), dir.path(), options), BrevinError);
+    EXPECT_EQ(QImage(dir.filePath("up_bg.bmp")).convertToFormat(QImage::Format_RGB32), texture);
+}
