@@ -203,8 +203,8 @@ void TMainForm::SaveOneButton() {
             TakeEditorValues();
             state_.WriteProjectFile(*open);
         }
-        // The format written is the export format, whatever extension was typed.
         const ExportRun running(*this);
+        // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
         // The states that are on are written beside the file, or stacked in it as a sheet.
         WritePlan(StateStyles::Of(state_),
