@@ -45,10 +45,15 @@ inline constexpr LangText kMsgPredefMissing{
     "The predefined folder \"%s\" does not exist. Create it with \"check paths\" in the "
     "predefined paths window, or choose another."};
 
+// A command tried while save all, save one or the preview is writing (status bar).
+inline constexpr LangText kMsgExportRunning{"msgExportRunning",
+                                            "Images are being written; wait until they are done."};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
-    kMsg1,       kMsgTrans, kMsg2,      kMsgSBAP,   kMsg4,         kMsg16,
-    kMsg17,      kMsg15,    kMsg15a,    kMsg15b,    kMsg18,        kMsgAYS,
-    kMsgCaption, kMsgWidth, kMsgHeight, kMsgSize,   kMsgTotal,     kMsgEWLBI,
-    kMsgEWLJI,   kMsgEWLPI, kMsgUFF,    kMsgTooBig, kMsgGifReduce, kMsgPredefMissing,
+    kMsg1,    kMsgTrans,  kMsg2,         kMsgSBAP,          kMsg4,
+    kMsg16,   kMsg17,     kMsg15,        kMsg15a,           kMsg15b,
+    kMsg18,   kMsgAYS,    kMsgCaption,   kMsgWidth,         kMsgHeight,
+    kMsgSize, kMsgTotal,  kMsgEWLBI,     kMsgEWLJI,         kMsgEWLPI,
+    kMsgUFF,  kMsgTooBig, kMsgGifReduce, kMsgPredefMissing, kMsgExportRunning,
 };

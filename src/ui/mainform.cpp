@@ -232,12 +232,15 @@ TMainForm::Slot* TMainForm::SlotBySwatch(const QString& swatchName) {
 }
 
 void TMainForm::ApplySlotColor(Slot& slot, TColor color) {
+    // The colour editor and drops on a swatch reach the slot while its controls are off.
+    if (RefusedWhileExporting()) return;
     slot.set(color);
     slot.widget->Swatch()->SetColor(color);
     SetModified(true);
 }
 
 void TMainForm::ColorClick(Slot& slot) {
+    if (RefusedWhileExporting()) return;
     emit colorDialogOpening();
     if (const auto chosen = Dialogs().color(this, slot.get())) ApplySlotColor(slot, *chosen);
 }

@@ -150,6 +150,11 @@ class TMainForm : public QMainWindow {
     void ProbeFileSize();
     // The writers' progress: status panel 3 and the progress bar.
     void Progress(int percent, const QString& text);
+    // Whether save all, save one or the preview is writing. The window processes events
+    // between its files; meanwhile the commands that read or change the project or write
+    // files are disabled, and refused with a word in status panel 4 where they are reached
+    // in other ways (keys, a drop, the close box, the colour editor).
+    bool ExportRunning() const { return exportRunning_; }
     class TPreview_Form* PreviewForm() const {
         return preview_;
     }
@@ -238,6 +243,11 @@ class TMainForm : public QMainWindow {
     // The editor panel's height from the project state.
     void ApplySplit1();
     void BuildRecentMenu();
+    // Disables the window's commands and the controls that change the project for the
+    // length of an export, and enables what it disabled again afterwards.
+    class ExportRun;
+    // True while an export runs: the command is not run, status panel 4 says why.
+    bool RefusedWhileExporting();
     void ShowError(const QString& text);
     void ShowError(const BrevinError& error);
     // Runs a command; an error it throws is shown and makes it Failed. `settle` runs after
@@ -267,6 +277,7 @@ class TMainForm : public QMainWindow {
     QStringList arguments_;
     class TPreview_Form* preview_ = nullptr;
     int lastPercent_ = -1;
+    bool exportRunning_ = false;
     bool languageAvailable_ = false;
     class T_TranslateForm* translate_ = nullptr;
     class HelpWindow* help_ = nullptr;

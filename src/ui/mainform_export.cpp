@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -58,6 +59,7 @@ void TMainForm::SetTempPath() {
 }
 
 void TMainForm::SetTemporaryFilePath1Click() {
+    if (RefusedWhileExporting()) return;
     const QString chosen = Dialogs().folder(
         this, QStringLiteral("Please Select a Folder for your temporary Files"), app_.tempPath);
     if (!chosen.isEmpty()) app_.tempPath = WithTrailingBackslash(chosen);
@@ -102,6 +104,65 @@ class BusyCommand {
 
 }  // namespace
 
+// While an export runs the window goes on processing events: the commands and the
+// controls that would read or change the project, or write files, are disabled. Only what
+// was enabled is disabled, and only that is enabled again, so the window's own rules for
+// its controls (a reposition button, the web image options) hold afterwards.
+class TMainForm::ExportRun {
+  public:
+    explicit ExportRun(TMainForm& form) : form_(form) {
+        form_.exportRunning_ = true;
+        // The first progress report of the export is shown, whatever the last one was.
+        form_.lastPercent_ = -1;
+        Ui::TMainForm& u = *form_.ui_;
+        // The command bar, the tabs with the captions editor, the format bar, the work
+        // area, and the preview window whose buttons remove its files.
+        for (QWidget* w : std::initializer_list<QWidget*>{u.Panel1, u.PageControl1, u.Panel21,
+                                                          u._workAreaHost, form_.preview_})
+            Disable(w);
+        // Every entry of the Files menu and the pop-up menus, the Language menu, and the
+        // window's own keys. Help stays.
+        std::vector<QAction*> actions;
+        for (QMenu* menu : {u.Files1, form_.saveMenu_, form_.popupMenu1_, form_.trayMenu_})
+            for (QAction* a : menu->actions()) actions.push_back(a);
+        actions.push_back(u.Language1->menuAction());
+        for (QAction* a : form_.actions()) actions.push_back(a);
+        for (QAction* a : actions)
+            if (!a->isSeparator() && a->objectName() != QLatin1String("RestoreBrevin1") &&
+                a->isEnabled()) {
+                a->setEnabled(false);
+                actions_.emplace_back(a);
+            }
+    }
+    ~ExportRun() {
+        for (const QPointer<QWidget>& w : widgets_)
+            if (w) w->setEnabled(true);
+        for (const QPointer<QAction>& a : actions_)
+            if (a) a->setEnabled(true);
+        form_.panels_[4]->clear();
+        form_.exportRunning_ = false;
+    }
+    ExportRun(const ExportRun&) = delete;
+    ExportRun& operator=(const ExportRun&) = delete;
+
+  private:
+    void Disable(QWidget* w) {
+        if (!w->isEnabled()) return;
+        w->setEnabled(false);
+        widgets_.emplace_back(w);
+    }
+
+    TMainForm& form_;
+    std::vector<QPointer<QWidget>> widgets_;
+    std::vector<QPointer<QAction>> actions_;
+};
+
+bool TMainForm::RefusedWhileExporting() {
+    if (!exportRunning_) return false;
+    panels_[4]->setText(LangMessage(kMsgExportRunning));
+    return true;
+}
+
 QStringList& TMainForm::TempFiles() {
     return preview_->CleanupList();
 }
@@ -114,6 +175,7 @@ void TMainForm::Progress(int percent, const QString& text) {
 }
 
 void TMainForm::SaveOneButton() {
+    if (RefusedWhileExporting()) return;
     RunCommand([this] {
         TZandel& b = state_.Button();
         const FormatInfo& f = FormatOf(state_.Export().format);
@@ -141,6 +203,7 @@ void TMainForm::SaveOneButton() {
             TakeEditorValues();
             state_.WriteProjectFile(*open);
         }
+        const ExportRun running(*this);
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
         // The states that are on are written beside the file, or stacked in it as a sheet.
@@ -154,6 +217,7 @@ void TMainForm::SaveOneButton() {
 }
 
 void TMainForm::SaveAllButtonsAs(ImageFormat format) {
+    if (RefusedWhileExporting()) return;
     ui_->_RGSaveAs->SetItemIndex(IndexOf(format));
     state_.SetSaveAs(IndexOf(format));
     SaveAllButtons();
@@ -170,6 +234,7 @@ TMainForm::Outcome TMainForm::RunOnNormalStyle(const std::function<Outcome()>& c
 }
 
 void TMainForm::SaveAllButtons() {
+    if (RefusedWhileExporting()) return;
     RunOnNormalStyle([this] {
         TZandel& b = state_.Button();
         QString start;
@@ -192,6 +257,7 @@ void TMainForm::SaveAllButtons() {
         TakeEditorValues();
         if (const std::optional<QString>& open = state_.ProjectFile())
             state_.WriteProjectFile(*open);
+        const ExportRun running(*this);
         BusyCommand busy(ui_->ProgressBar1, panels_[3]);
         WriteAllButtons(
             state_, captions, folder, state_.Export(),
@@ -202,10 +268,12 @@ void TMainForm::SaveAllButtons() {
 }
 
 void TMainForm::PreviewButtons() {
+    if (RefusedWhileExporting()) return;
     RunOnNormalStyle([this] {
         SetTempPath();
         const QStringList captions = captions_->Lines();
         {
+            const ExportRun running(*this);
             BusyCommand busy(ui_->ProgressBar1, panels_[3]);
             preview_->LiveButtons().clear();
             preview_->Records() = WritePreviewImages(
@@ -222,6 +290,7 @@ void TMainForm::PreviewButtons() {
 }
 
 void TMainForm::CopyToClipboard() {
+    if (RefusedWhileExporting()) return;
     RunCommand([this] {
         QGuiApplication::clipboard()->setImage(
             RenderButton(StateStyle(state_, ButtonState::Normal), state_.Button().Caption()));
@@ -230,6 +299,7 @@ void TMainForm::CopyToClipboard() {
 }
 
 void TMainForm::ProbeFileSize() {
+    if (RefusedWhileExporting()) return;
     RunCommand([this] {
         // The size the file would have, encoded in memory.
         // The size of each file save one would write: the button's, then its larger

@@ -118,6 +118,8 @@ void TMainForm::BuildLanguageMenu(bool report) {
 }
 
 void TMainForm::LoadLanguage(const QString& name) {
+    // A language file may hold lines of the captions editor.
+    if (RefusedWhileExporting()) return;
     const LoadResult found = ResolveLanguage(LanguageFolders(), name);
     languageAvailable_ = found.available;
     app_.language = found.name;

@@ -204,6 +204,11 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // The window stays while images are being written; it can be closed when they are.
+    if (RefusedWhileExporting()) {
+        event->ignore();
+        return;
+    }
     if (state_.Modified()) {
         const auto answer =
             Ask(LangMessage(kMsg4), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -50,6 +50,7 @@ using namespace mainform;
 // Project commands
 
 TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
+    if (RefusedWhileExporting()) return Outcome::Cancelled;
     // The editor's lines are the project's captions until the file replaces them; a file
     // that is refused, or read only in part, leaves them as the user typed them.
     state_.SetCaptionList(captions_->Lines());
@@ -83,6 +84,7 @@ bool TMainForm::AskToSaveChanges() {
 }
 
 TMainForm::Outcome TMainForm::BtnSaveProjectClick() {
+    if (RefusedWhileExporting()) return Outcome::Cancelled;
     if (!state_.ProjectFile()) return BtnSaveProjectAsClick();
     return RunCommand([this] {
         TakeEditorValues();
@@ -92,6 +94,7 @@ TMainForm::Outcome TMainForm::BtnSaveProjectClick() {
 }
 
 TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
+    if (RefusedWhileExporting()) return Outcome::Cancelled;
     return RunCommand([this] {
         FileDialogRequest r;
         r.save = true;
@@ -119,6 +122,7 @@ TMainForm::Outcome TMainForm::BtnSaveProjectAsClick() {
 }
 
 TMainForm::Outcome TMainForm::BtnLoadProjectClick() {
+    if (RefusedWhileExporting()) return Outcome::Cancelled;
     return RunCommand([this] {
         if (!AskToSaveChanges()) return Outcome::Failed;
         FileDialogRequest r;
@@ -144,6 +148,7 @@ TMainForm::Outcome TMainForm::BtnLoadProjectClick() {
 }
 
 TMainForm::Outcome TMainForm::OpenRecentProject(const QString& path) {
+    if (RefusedWhileExporting()) return Outcome::Cancelled;
     // Unsaved changes are asked about first, as before every other way of opening.
     if (!AskToSaveChanges()) return Outcome::Failed;
     const Outcome loaded = LoadProjectFile(path);
@@ -195,7 +200,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::DropFiles(const QStringList& paths) {
-    if (paths.isEmpty()) return;
+    if (paths.isEmpty() || RefusedWhileExporting()) return;
     if (paths.size() > 1) {
         Dialogs().message(this, QMessageBox::Information, kTitle, LangMessage(kMsg2),
                           QMessageBox::Ok);
@@ -212,6 +217,7 @@ void TMainForm::DropFiles(const QStringList& paths) {
 }
 
 void TMainForm::GetSettingsfromVersion4Click() {
+    if (RefusedWhileExporting()) return;
     const Outcome imported = RunCommand(
         [this] {
             ImportVersion4(state_, registry_, app_);
@@ -237,6 +243,7 @@ void TMainForm::GetSettingsfromVersion4Click() {
 // Textures
 
 void TMainForm::LoadTextureClick(bool face) {
+    if (RefusedWhileExporting()) return;
     TZandel& b = state_.Button();
     const QString& current = face ? b.ButtonTextureFile : b.TextTextureFile;
     const DialogValues& dialog = face ? kFaceTextureDialog : kTextTextureDialog;
@@ -279,6 +286,7 @@ void TMainForm::LoadTextureClick(bool face) {
 }
 
 void TMainForm::RemoveTextureClick(bool face) {
+    if (RefusedWhileExporting()) return;
     if (!AskToSaveChanges()) return;
     TZandel& b = state_.Button();
     if (face) {

@@ -56,6 +56,7 @@ std::function<bool()>& TMainForm::TrayAvailable() {
 }
 
 void TMainForm::BtnUseClick() {
+    if (RefusedWhileExporting()) return;
     if (state_.Modified() &&
         Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         if (BtnSaveProjectClick() == Outcome::Failed) return;

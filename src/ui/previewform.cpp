@@ -151,6 +151,11 @@ void TPreview_Form::hideEvent(QHideEvent* event) {
 }
 
 void TPreview_Form::closeEvent(QCloseEvent* event) {
+    // The main window disables this one while it writes the images; they stay.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     RemoveIfExists(PagePath());
     for (const PreviewRecord& record : records_) RemoveIfExists(record.path);
     QWidget::closeEvent(event);

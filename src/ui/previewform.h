@@ -4,7 +4,8 @@
 // the browser. The main window renders the images, fills the records and the cleanup
 // list and shows the window; every activation writes the page anew from the current
 // captions, canvas colour, export format and language texts. Closing removes the
-// temporary files. The window's size and place are kept in section "PWindow".
+// temporary files. The window's size and place are kept in section "PWindow". While it
+// is disabled (the main window is writing images) it cannot be closed.
 
 #include <QStringList>
 #include <QVector>
