@@ -345,7 +345,7 @@ void TEditColorsForm::Build() {
             &TEditColorsForm::NewColorDialogClick);
     connect(c.BtnBlendColorDialog, &QToolButton::clicked, this,
             &TEditColorsForm::BlendColorDialogClick);
-    connect(c.BtnClose, &QPushButton::clicked, this, &QWidget::hide);
+    connect(c.BtnClose, &QPushButton::clicked, this, &TEditColorsForm::CloseWindow);
     connect(c.TrackBar2, &QSlider::valueChanged, this, [this](int v) {
         c_._LabelBlendPerc->setText(QStringLiteral("percent: ") + QString::number(v));
     });
@@ -406,6 +406,7 @@ int TEditColorsForm::BlendPercent() const {
 
 void TEditColorsForm::ActiveerWindow(ColorSwatch* slotPanel, const QString& caption) {
     if (!slotPanel) return;
+    standAlone_ = false;
     slotPanel_ = slotPanel;
     oldColor_ = newColor_ = slotPanel->Color();
     show();
@@ -418,6 +419,7 @@ void TEditColorsForm::ActiveerWindow(ColorSwatch* slotPanel, const QString& capt
 }
 
 void TEditColorsForm::ShowStandAlone() {
+    standAlone_ = true;
     c_.BtnApply->setEnabled(false);
     c_.BtnReset->setEnabled(false);
     setWindowTitle(QStringLiteral("stand alone"));
@@ -605,7 +607,17 @@ void TEditColorsForm::showEvent(QShowEvent* event) {
 }
 
 void TEditColorsForm::closeEvent(QCloseEvent* event) {
-    magnifier_->Stop();
     event->ignore();
+    CloseWindow();
+}
+
+void TEditColorsForm::CloseWindow() {
+    magnifier_->Stop();
     hide();
+    // The main window went away for the stand-alone use; without it back, a desktop without
+    // a notification area would leave no way to it.
+    if (standAlone_) {
+        standAlone_ = false;
+        main_.RestoreFromTray();
+    }
 }

@@ -123,6 +123,9 @@ class TEditColorsForm : public QWidget {
     void ActiveerWindow(ColorSwatch* slotPanel, const QString& caption);
     // Shows the editor on its own: "apply" and "reset" disabled, caption "stand alone".
     void ShowStandAlone();
+    // "close window" and the close box: hides the editor; after stand-alone use the main
+    // window comes back (from the notification area, or from minimized where there is none).
+    void CloseWindow();
 
     // The commands of the buttons.
     void BtnResetClick();
@@ -167,4 +170,6 @@ class TEditColorsForm : public QWidget {
     QPointer<ColorSwatch> slotPanel_;
     int lastDarkLight_ = 0;
     bool refreshing_ = false;
+    // Shown on its own, with the main window sent away.
+    bool standAlone_ = false;
 };

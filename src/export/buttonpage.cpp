@@ -198,13 +198,15 @@ QByteArray BuildButtonsCss(const std::vector<PageButton>& buttons, const PageOpt
     return css.toLatin1();
 }
 
-QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons) {
+QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons, bool inertLinks) {
     const QStringList names = PageClassNames(buttons);
+    const QString link = inertLinks
+                             ? QStringLiteral("\" href=\"#\" onclick=\"return false\"><span>")
+                             : QStringLiteral("\" href=\"#\"><span>");
     QString markup;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        markup += QStringLiteral("<a class=\"") + names[qsizetype(i)] +
-                  QStringLiteral("\" href=\"#\"><span>") + HtmlText(buttons[i].caption) +
-                  QStringLiteral("</span></a>\n");
+        markup += QStringLiteral("<a class=\"") + names[qsizetype(i)] + link +
+                  HtmlText(buttons[i].caption) + QStringLiteral("</span></a>\n");
     }
     // Class names and escaped captions are ASCII.
     return markup.toLatin1();

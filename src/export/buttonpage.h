@@ -78,8 +78,10 @@ QByteArray BuildButtonsCss(const std::vector<PageButton>& buttons, const PageOpt
 QByteArray BuildButtonsHtml(const std::vector<PageButton>& buttons);
 
 // The markup of the buttons alone, one <a> per line, as BuildButtonsHtml has it between its
-// two comments (also shown under the preview page's table).
-QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons);
+// two comments (also shown under the preview page's table). With `inertLinks` (the preview
+// page) a click on a link does nothing (onclick="return false"): "#" would jump the page to
+// its top.
+QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons, bool inertLinks = false);
 
 // The names of the two files in the save-all folder.
 inline constexpr char kButtonsCssName[] = "buttons.css";

@@ -55,10 +55,14 @@ QString ImageUrl(const QString& path) {
 // The image line of record `number` (1-based). The line is lower-case except the path,
 // which keeps its case: the file system is case-sensitive.
 QString ImageLine(const PreviewRecord& record, int number, const QString& tail) {
+    // A sheet is drawn at its own size and cut to the box: the box shows its first frame.
+    const QString frame =
+        record.sheet ? QStringLiteral(" style=\"object-fit:none;object-position:0 0\"") : QString();
     const QString rest =
-        QStringLiteral("\" width=\"%1\" height=\"%2\" border=\"0\" alt=\"button_%3\">")
+        QStringLiteral("\" width=\"%1\" height=\"%2\"%3 border=\"0\" alt=\"button_%4\">")
             .arg(record.width)
             .arg(record.height)
+            .arg(frame)
             .arg(number) +
         tail;
     QString srcset;

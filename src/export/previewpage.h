@@ -34,6 +34,9 @@ struct PreviewRecord {
     // The same image at further scales, where the preview wrote them: (scale, path). The
     // page offers them to the browser in the image's srcset.
     std::vector<std::pair<int, QString>> scaled = {};
+    // The image is a sprite sheet, its states stacked from the top: the page shows only its
+    // top-left width x height frame (the normal state) at its own size.
+    bool sheet = false;
 };
 
 // "_trenn_0" + the 0-based caption line index in decimal without padding + the export

@@ -97,9 +97,14 @@ LanguageList ListLanguages(const QString& folder, const QStringList& reservedNam
     return list;
 }
 
+QString LanguageFileName(const QString& name) {
+    if (name == QLatin1String(kCustomLanguageName)) return kWorkFile;
+    return name + kExtension;
+}
+
 LoadResult ResolveLanguage(const QString& folder, const QString& name) {
     const QString base = WithSeparator(folder);
-    LoadResult result{true, name, base + name + kExtension};
+    LoadResult result{true, name, base + LanguageFileName(name)};
     if (!QFileInfo(result.path).isFile()) {
         result.name = kEnglish;
         result.path = base + kEnglish + kExtension;

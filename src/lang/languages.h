@@ -51,6 +51,13 @@ LanguageList ListLanguages(const QStringList& folders, const QStringList& reserv
 // digit.
 bool IsLanguageIdentifier(const QString& name);
 
+// The internal name of the Language menu's "Custom" entry. As a language it stands for the
+// translation work file "custom.ini", which the list of languages leaves out.
+inline constexpr char kCustomLanguageName[] = "_Custom3";
+
+// The file name of the language `name`: "<name>.ini", "custom.ini" for kCustomLanguageName.
+QString LanguageFileName(const QString& name);
+
 struct LoadResult {
     bool available = false;  // false when not even English.ini was found
     QString name;            // the language that was found ("English" after a fallback)
@@ -58,7 +65,7 @@ struct LoadResult {
 };
 
 // Finds the file of the language `name` in `folder` (a missing trailing separator is
-// added): "<name>.ini", else "English.ini" (name "English"); when that is missing too
+// added): LanguageFileName(name), else "English.ini" (name "English"); when that is missing too
 // the result is not available and names English.ini.
 LoadResult ResolveLanguage(const QString& folder, const QString& name);
 // The same over several folders: the first that holds "<name>.ini", else the first that

@@ -656,7 +656,7 @@ PageOptions PageOptionsOf(const OutputPlan& plan) {
 QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles) {
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
     return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan)) +
-           "</style>\r\n" + BuildButtonsMarkup(buttons);
+           "</style>\r\n" + BuildButtonsMarkup(buttons, true);
 }
 
 void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles) {
@@ -683,7 +683,11 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
         cleanup.append(file.path);
         if (file.state != ButtonState::Normal) continue;
         if (file.scale == 1)
-            records.append({file.path, state.Button().Width(), state.Button().Height()});
+            records.append({file.path,
+                            state.Button().Width(),
+                            state.Button().Height(),
+                            {},
+                            !file.sheet.empty()});
         else
             records.back().scaled.push_back({file.scale, file.path});
     }

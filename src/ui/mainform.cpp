@@ -24,6 +24,7 @@
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
 #include "ui/aboutbox.h"
+#include "ui/commandkeys.h"
 #include "ui/flowlayout.h"
 #include "ui/helpwindow.h"
 #include "ui/icons.h"
@@ -388,6 +389,8 @@ void TMainForm::BuildMenus() {
     keys(u.help2, QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1));
     keys(u.copytoclipboard1, QKeySequence::Copy, Qt::CTRL | Qt::Key_C);
     saveAllCurrent->setShortcut(Qt::CTRL | Qt::Key_E);
+    // Fields would take Ctrl+E as "end of line", and one has the focus almost always.
+    KeepKeysForCommand(this, saveAllCurrent);
     addAction(u.copytoclipboard1);
 
     for (QAction* a : {u.openfile1, u.loadproject1})

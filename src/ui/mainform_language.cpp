@@ -90,7 +90,7 @@ void TMainForm::BuildLanguageMenu(bool report) {
         });
     menu->addSeparator();
     QAction* custom = menu->addAction(QStringLiteral("Custom"));
-    custom->setObjectName(QStringLiteral("_Custom3"));
+    custom->setObjectName(QLatin1String(kCustomLanguageName));
     custom->setCheckable(true);
     group->addAction(custom);
     connect(custom, &QAction::triggered, this, [this, custom] {
@@ -131,6 +131,12 @@ void TMainForm::LoadLanguage(const QString& name) {
 }
 
 void TMainForm::CheckLanguageItem(const QString& name) {
+    // The work file often repeats the [Info] Language of the file it started from.
+    if (name == QLatin1String(kCustomLanguageName)) {
+        for (QAction* a : ui_->Language1->actions())
+            if (a->objectName() == name) a->setChecked(true);
+        return;
+    }
     const QString caption = IniFile(ResolveLanguage(LanguageFolders(), name).path)
                                 .ReadString("Info", "Language", "English");
     for (QAction* a : ui_->Language1->actions()) {

@@ -12,12 +12,29 @@ namespace {
 
 const QString kTitle = QStringLiteral("Brevin");
 
+// One folder however it is spelled: the links resolved where it exists.
+QString SameFolderKey(const QString& folder) {
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 }  // namespace
 
 void PlaceLanguageFiles(QWidget* parent, const QString& programFolder,
                         const QString& languagesFolder) {
-    const QString text = QStringLiteral("Since version 4.3 the language files are stored in:\n") +
-                         languagesFolder +
+    const QString stored =
+        QStringLiteral("Since version 4.3 the language files are stored in:\n") + languagesFolder;
+    // Files of the languages folder are where they belong: there is nothing to move.
+    if (SameFolderKey(programFolder) == SameFolderKey(languagesFolder)) {
+        TMoveFileForm::MessageHook()(
+            parent, QMessageBox::Information, kTitle,
+            stored + QStringLiteral("\n\nThe program's folder is that folder: there are no "
+                                    "language files to move."),
+            QMessageBox::Ok);
+        return;
+    }
+    const QString text = stored +
                          QStringLiteral(
                              "\n\nIf you don't see your language\npress YES to move "
                              "your language file to:\n\n") +

@@ -16,8 +16,9 @@ class TMoveFileForm;
 }
 
 // "Place Language Files ...": explains where language files belong and, when the user
-// agrees, lists the ini files of `programFolder` in the mover, shown modally. The caller
-// rebuilds its Language menu afterwards, whatever happened.
+// agrees, lists the ini files of `programFolder` in the mover, shown modally. When the two
+// are one folder, it says so and offers no move. The caller rebuilds its Language menu
+// afterwards, whatever happened.
 void PlaceLanguageFiles(QWidget* parent, const QString& programFolder,
                         const QString& languagesFolder);
 

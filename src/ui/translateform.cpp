@@ -231,12 +231,15 @@ void T_TranslateForm::ReplaceAll(const QString& text, const QString& replacement
     QTextCursor editBlock(editor->document());
     editBlock.beginEditBlock();
     int from = 0;
+    bool replaced = false;
     while (FindFrom(from, text, wholeWord, matchCase)) {
         cursor = editor->textCursor();
         cursor.insertText(replacement);
         editor->setTextCursor(cursor);
         from = cursor.position();
+        replaced = true;
     }
     editBlock.endEditBlock();
-    ReportNotFound(text);
+    // The search that ends a run always fails; only a text that was never there is news.
+    if (!replaced) ReportNotFound(text);
 }

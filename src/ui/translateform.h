@@ -54,7 +54,7 @@ class T_TranslateForm : public QWidget {
     // Replaces the selection, if any, by `replacement`; no search follows.
     void ReplaceOne(const QString& replacement);
     // Replaces every occurrence from the beginning of the text on, each search starting
-    // after the text just inserted; ends with the " not found" box.
+    // after the text just inserted. The " not found" box shows only when there was none.
     void ReplaceAll(const QString& text, const QString& replacement, bool wholeWord,
                     bool matchCase);
 

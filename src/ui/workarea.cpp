@@ -56,6 +56,8 @@ void WorkArea::resizeEvent(QResizeEvent*) {
     picture_->setGeometry(rect());
     picture_->lower();
     CheckCovered();
+    // The picture's size decides as much as the button's place whether it lies outside.
+    emit repositionEnabled(ButtonOutside());
 }
 
 void WorkArea::UpdateGripZones() {

@@ -84,6 +84,8 @@ class WorkArea : public QWidget {
     void sizeText(const QString& text);
     // Status panel 2 from the covered check.
     void coveredText(const QString& text);
+    // Whether the button lies partly outside the picture; told whenever the button's place
+    // or size, the picture's size or the mouse over either changes.
     void repositionEnabled(bool enabled);
     // A right click on the picture.
     void pictureMenuRequested(const QPoint& globalPos);

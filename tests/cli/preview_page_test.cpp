@@ -31,8 +31,10 @@ document.getElementById('f').onload = function () {
 
 // Writes the preview of `project` into `out` with brevin-render, puts `harness` beside the
 // page and gives what headless Chromium made of it.
-QString PreviewReport(const QString& project, const QString& out, const char* harness) {
-    const Result r = Render({"-q", "--preview", "-o", out, project});
+QString PreviewReport(const QString& project, const QString& out, const char* harness,
+                      const QStringList& options = {}) {
+    const Result r =
+        Render(QStringList{"-q", "--preview", "-o", out} + options + QStringList{project});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(out + "/_temp_buttons.html"));
     WriteFile(out + "/harness.html", harness);
@@ -108,4 +110,49 @@ TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
     EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
     EXPECT_TRUE(report.contains("hover rules 5")) << report.toStdString();
     EXPECT_TRUE(report.contains("image 180x44")) << report.toStdString();
+}
+
+namespace {
+
+// What the user sees of the images (the box, the part of the image drawn in it) and what a
+// click on a live button does to the page.
+const char kSpriteHarness[] = R"js(<html><body>
+<iframe id="f" src="_temp_buttons.html" width="800" height="300"></iframe>
+<pre id="out">pending</pre>
+<script>
+document.getElementById('f').onload = function () {
+  var w = document.getElementById('f').contentWindow, d = w.document, lines = [];
+  for (var i = 0; i < d.images.length; i++) {
+    var im = d.images[i], s = w.getComputedStyle(im);
+    lines.push('img ' + im.naturalWidth + 'x' + im.naturalHeight + ' ' + im.width + 'x' +
+               im.height + ' ' + s.objectFit + ' ' + s.objectPosition);
+  }
+  var links = d.querySelectorAll('a[class^="b-"]');
+  lines.push('links ' + links.length);
+  w.scrollTo(0, 200);
+  var before = w.scrollY;
+  links[links.length - 1].click();
+  setTimeout(function () {
+    lines.push('scrolled ' + (before > 0) + ' kept ' + (w.scrollY === before) + ' hash "' +
+               w.location.hash + '"');
+    document.getElementById('out').textContent = lines.join('\n');
+  }, 200);
+};
+</script></body></html>)js";
+
+}  // namespace
+
+TEST(PreviewPage, ASpriteSheetShowsItsNormalFrameAndTheLiveButtonsDoNotJump) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out");
+    QDir(dir.path()).mkdir("out");
+    const QString report = PreviewReport(kStatesExample, out, kSpriteHarness, {"--sprite"});
+    ASSERT_FALSE(report.isEmpty());
+    // Five captions, each sheet shown twice: the sheet holds the three states (3 x 44 px
+    // high), the page shows its top frame at the button's size, not the sheet squashed.
+    EXPECT_EQ(report.count("img 180x132 180x44 none 0px 0px"), 10) << report.toStdString();
+    EXPECT_EQ(report.count("img "), 10);
+    EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
+    // A click on a live button leaves the page where it was.
+    EXPECT_TRUE(report.contains("scrolled true kept true hash \"\"")) << report.toStdString();
 }

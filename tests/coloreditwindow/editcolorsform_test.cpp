@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "coloredit/magnifier.h"
@@ -412,6 +413,38 @@ TEST_F(EditColors, WithoutANotificationAreaTheWindowMinimizes) {
     EXPECT_EQ(main->TrayIcon(), nullptr);
     EXPECT_TRUE(main->isMinimized());
     EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(EditColors, ClosingTheStandAloneEditorBringsTheMainWindowBack) {
+    const struct {
+        const char* name;
+        bool tray;
+        std::function<void(TEditColorsForm&)> close;
+    } cases[] = {
+        {"no notification area, close button", false,
+         [](TEditColorsForm& e) { e.Form().BtnClose->click(); }},
+        {"no notification area, close box", false, [](TEditColorsForm& e) { e.close(); }},
+        {"notification area, close button", true,
+         [](TEditColorsForm& e) { e.Form().BtnClose->click(); }},
+        {"notification area, close box", true, [](TEditColorsForm& e) { e.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trayAvailable = c.tray;
+        main->BtnUseClick();
+        ASSERT_TRUE(editor->isVisible());
+        ASSERT_TRUE(main->isMinimized() || !main->isVisible());
+        c.close(*editor);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->isMinimized());
+        EXPECT_EQ(main->TrayIcon(), nullptr);
+    }
+    // Opened for a slot, closing the editor leaves the main window as it is.
+    main->showMinimized();
+    OpenFor("Panel7", clRed);
+    C().BtnClose->click();
+    EXPECT_TRUE(main->isMinimized());
 }
 
 TEST_F(EditColors, YesSavesTheProjectBeforeStandAloneUse) {

@@ -90,6 +90,11 @@ TEST(ButtonsPageTest, CaptionIsEscapedTextInThePageAndNotInTheCss) {
     EXPECT_EQ(BuildButtonsMarkup(buttons),
               "<a class=\"b-home\" href=\"#\"><span>&lt;script&gt;alert(1)&lt;/script&gt; "
               "&quot;q&quot; &#39;a&#39; &amp; caf&#233; &#128512;&#10;&#65533;</span></a>\n");
+    // The preview page's links go nowhere when clicked; the caption is the same text.
+    EXPECT_EQ(BuildButtonsMarkup(buttons, true),
+              "<a class=\"b-home\" href=\"#\" onclick=\"return false\"><span>&lt;script&gt;"
+              "alert(1)&lt;/script&gt; &quot;q&quot; &#39;a&#39; &amp; caf&#233; "
+              "&#128512;&#10;&#65533;</span></a>\n");
     const QByteArray html = BuildButtonsHtml(buttons);
     for (const char byte : html) ASSERT_EQ(byte & 0x80, 0) << "non-ASCII byte in the page";
     EXPECT_FALSE(html.contains("<script")) << html.toStdString();

@@ -215,6 +215,24 @@ TEST_F(PreviewPageTest, FolderCaseIsKeptWhileTheRestOfTheImageLineIsLowerCase) {
     EXPECT_EQ(PreviewPagePath(folder), Folder() + "Temp Dir/_temp_buttons.html");
 }
 
+TEST_F(PreviewPageTest, ASheetIsShownAsItsTopLeftFrameAtTheButtonsSize) {
+    const QString path = WriteFile(Folder() + "_trenn_00.png", 1);
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    const QVector<PreviewRecord> records = {{path, 5, 6, {}, true}, {path, 5, 6}};
+    const QStringList images =
+        ImageLines(Lines(BuildPreviewPage(records, {"X", "Y"}, clRed, ImageFormat::Png)));
+    ASSERT_EQ(images.size(), 4);
+    // The sheet is drawn at its own size from its top-left corner and cut to the box; an
+    // image of one state keeps the line it always had.
+    EXPECT_EQ(images[0], R"(<img src=")" + url +
+                             R"(" width="5" height="6" style="object-fit:none;object-position:0 0")"
+                             R"( border="0" alt="button_1">)");
+    EXPECT_EQ(images[1],
+              R"(<img src=")" + url + R"(" width="5" height="6" border="0" alt="button_2">)");
+    EXPECT_TRUE(images[2].endsWith(R"(object-position:0 0" border="0" alt="button_1"><br>)"))
+        << images[2].toStdString();
+}
+
 TEST_F(PreviewPageTest, PathCannotLeaveTheAttribute) {
     const QString folder = Folder() + R"(a"b<c>d&e/)";
     ASSERT_TRUE(QDir().mkpath(folder));

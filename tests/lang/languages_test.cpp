@@ -152,6 +152,14 @@ TEST_F(LanguagesFolder, ResolveLanguageFallsBackToEnglish) {
         EXPECT_EQ(r.name, c.resolvedName) << qPrintable(c.name);
         EXPECT_EQ(r.path, folder + c.file) << qPrintable(c.name);
     }
+    // The "Custom" entry's language is the translation work file, once there is one.
+    Add("custom.ini");
+    const LoadResult custom = ResolveLanguage(folder, "_Custom3");
+    EXPECT_TRUE(custom.available);
+    EXPECT_EQ(custom.name, "_Custom3");
+    EXPECT_EQ(custom.path, folder + "custom.ini");
+    EXPECT_EQ(ResolveLanguage(QStringList{dir.filePath("user/"), folder}, "_Custom3").path,
+              folder + "custom.ini");
 }
 
 // The user's folder before the installed one: its files join the list and win by name.

@@ -7,12 +7,16 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
 #include "project/settings.h"
 #include "recording_browser.h"
+#include "ui/captionseditor.h"
 #include "ui/helpwindow.h"
 #include "ui/mainform.h"
 #include "ui_mainform.h"
@@ -93,6 +97,54 @@ TEST_F(DesktopHabits, TheUsualKeysRunTheirCommandsAndTheMenusShowThem) {
     ASSERT_NE(form->Help(), nullptr);
     EXPECT_TRUE(form->Help()->isVisible());
     EXPECT_EQ(RecordingBrowser::navigated, QStringList{HelpFolder() + "index.html"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+namespace {
+
+// Takes Ctrl+E for the field it watches, as text fields do where the desktop's keys make it
+// "end of line" (X11); the offscreen platform binds no such key.
+class TakesCtrlE : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->keyCombination() == (Qt::CTRL | Qt::Key_E)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(DesktopHabits, SaveAllKeyWorksWhileATextOrNumberFieldHasTheFocus) {
+    auto form = StartActive();
+    Ui::TMainForm& u = form->Form();
+    TakesCtrlE taker;
+    const struct {
+        const char* name;
+        QWidget* field;
+    } fields[] = {
+        {"number field", u.iButtonWidth},
+        {"text field", u.EditPrefix},
+        {"captions editor", form->Captions()},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        const qsizetype before = folderStarts.size();
+        f.field->setFocus();
+        ASSERT_TRUE(f.field->hasFocus());
+        QApplication::focusWidget()->installEventFilter(&taker);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(folderStarts.size(), before + 1);
+    }
+    // Other keys still reach the field.
+    u.EditPrefix->setFocus();
+    u.EditPrefix->setText("ab");
+    u.EditPrefix->setCursorPosition(0);
+    QTest::keyClick(u.EditPrefix, Qt::Key_End);
+    EXPECT_EQ(u.EditPrefix->cursorPosition(), 2);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 

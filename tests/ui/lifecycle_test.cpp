@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -12,8 +14,11 @@
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
+#include "project/settings.h"
 #include "ui/mainform.h"
+#include "ui/translateform.h"
 #include "ui_mainform.h"
+#include "ui_translateform.h"
 #include "window_test.h"
 
 namespace {
@@ -397,6 +402,59 @@ TEST_F(Lifecycle, ChoosingALanguageTranslatesTheWindowAndIsRemembered) {
     auto again = Start();
     EXPECT_EQ(again->App().language, "Testish");
     EXPECT_EQ(again->Form().BtnNextCap->statusTip(), "volgende");
+    SetActiveLanguageFile(nullptr);
+}
+
+TEST_F(Lifecycle, CustomAppliesTheSavedTranslationWorkAndIsRemembered) {
+    const QString work = UserLanguagesFolder() + "custom.ini";
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{work};
+    const auto customEntry = [](TMainForm& form) -> QAction* {
+        for (QAction* a : form.LanguageMenu()->actions())
+            if (a->text() == "Custom") return a;
+        return nullptr;
+    };
+    {
+        auto form = Start();
+        // "How to Translate ...": the work written with "Save Custom.ini".
+        for (QAction* a : form->LanguageMenu()->actions())
+            if (a->text() == "How to Translate ...") a->trigger();
+        auto* translate = form->findChild<T_TranslateForm*>();
+        ASSERT_NE(translate, nullptr);
+        translate->Form()._RichEdit1->setPlainText(
+            "[Info]\nLanguage=English\n[MainForm]\nBtnNextCap.Hint=eigen volgende\n"
+            "[Misc]\nmsg16=eigen kwaliteit: %s\n");
+        translate->BtnSaveCustomIniClick();
+        ASSERT_TRUE(QFileInfo(work).isFile());
+
+        QAction* custom = customEntry(*form);
+        ASSERT_NE(custom, nullptr);
+        custom->trigger();
+        EXPECT_TRUE(custom->isChecked());
+        EXPECT_EQ(form->Form().BtnNextCap->statusTip(), "eigen volgende");
+        EXPECT_EQ(form->Form()._LJPG->text(), "eigen kwaliteit: 75");
+        EXPECT_TRUE(form->close());
+    }
+    // The next start comes back in the custom texts, with "Custom" checked, not the entry
+    // whose caption the work file's [Info] Language repeats.
+    auto again = Start();
+    EXPECT_EQ(again->Form().BtnNextCap->statusTip(), "eigen volgende");
+    ASSERT_NE(customEntry(*again), nullptr);
+    EXPECT_TRUE(customEntry(*again)->isChecked());
+    for (QAction* a : again->LanguageMenu()->actions()) {
+        if (a->text() == "English") {
+            EXPECT_FALSE(a->isChecked());
+        }
+    }
+    EXPECT_TRUE(again->close());
+
+    // Without the work file "Custom" falls back to English, as a missing language does.
+    ASSERT_TRUE(QFile::remove(work));
+    auto without = Start();
+    EXPECT_EQ(without->App().language, "English");
+    EXPECT_EQ(without->Form().BtnNextCap->statusTip(), "next caption");
     SetActiveLanguageFile(nullptr);
 }
 

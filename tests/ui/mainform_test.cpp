@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "ui/radiogroup.h"
 #include "ui/workarea.h"
@@ -238,6 +239,48 @@ TEST_F(MainForm, MovingPastTheLeftEdgeRepositions) {
     EXPECT_EQ(B().Left(), 5);
     EXPECT_EQ(B().Top(), 5);
     EXPECT_FALSE(Modified());  // moving does not mark
+}
+
+TEST_F(MainForm, RepositionIsEnabledExactlyWhileTheButtonLiesPartlyOutside) {
+    WorkArea* w = form->Work();
+    QToolButton* reposition = u->BtnReposition;
+    const auto settle = [] { QTest::qWait(1); };
+    const auto outside = [&] {
+        const QWidget* p = w->Picture();
+        return B().Left() < 0 || B().Top() < 0 || B().Left() + B().Width() > p->width() ||
+               B().Top() + B().Height() > p->height();
+    };
+    // No mouse moves in this test: the state follows the button and the picture alone.
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool outside;
+    } steps[] = {
+        {"at start", [] {}, false},
+        {"window wide, the button almost as wide",
+         [&] {
+             form->resize(1100, form->height());
+             QTest::qWait(1);
+             u->iButtonWidth->setValue(w->Picture()->width() - B().Left() - 20);
+         },
+         false},
+        {"window narrower than the button", [&] { form->resize(1000, form->height()); }, true},
+        {"window wide again", [&] { form->resize(1100, form->height()); }, false},
+        {"button wider than the picture", [&] { u->iButtonWidth->setValue(w->width() + 10); },
+         true},
+        {"button narrow again", [&] { u->iButtonWidth->setValue(100); }, false},
+        {"button moved off the left", [&] { B().SetLeft(-20); }, true},
+        {"reposition", [&] { reposition->click(); }, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        settle();
+        ASSERT_EQ(outside(), s.outside);
+        EXPECT_EQ(reposition->isEnabled(), s.outside);
+    }
+    EXPECT_EQ(B().Left(), 5);
+    EXPECT_EQ(B().Top(), 5);
 }
 
 TEST_F(MainForm, HintsGoToStatusPanelTwo) {

@@ -137,4 +137,24 @@ TEST_F(MoveFileTest, PlacingLanguageFilesAsksFirst) {
     EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("german.ini")));
 }
 
+TEST_F(MoveFileTest, NothingIsOfferedWhenTheFilesAreAlreadyInTheLanguagesFolder) {
+    ASSERT_TRUE(QDir().mkpath(languages));
+    Write(languages + QStringLiteral("german.ini"), "[Info]");
+    answer = QMessageBox::No;  // a question, were one asked, is declined
+    // The program's folder named as the languages folder, however it is spelled.
+    const QString spellings[] = {languages, languages.chopped(1), languages + QStringLiteral("./"),
+                                 program + QStringLiteral("x/../languages")};
+    for (const QString& from : spellings) {
+        SCOPED_TRACE(from.toStdString());
+        boxes.clear();
+        PlaceLanguageFiles(nullptr, from, languages);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+        EXPECT_TRUE(boxes[0].text.startsWith(
+            QStringLiteral("Since version 4.3 the language files are stored in:\n") + languages))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(languages + QStringLiteral("german.ini")));
+    }
+}
+
 }  // namespace

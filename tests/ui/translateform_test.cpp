@@ -247,12 +247,17 @@ TEST_F(TranslateFormTest, ReplaceAllDoublesEveryOccurrenceOnceFromTheBeginning) 
     form->Find(QStringLiteral("nan"), false, false);
     form->ReplaceAll(QStringLiteral("a"), QStringLiteral("aa"), false, true);
     EXPECT_EQ(Editor(*form)->toPlainText(), QStringLiteral("aa baanaanaa\nA"));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("a not found"));
+    // Having replaced, the run says nothing: "not found" is for a text that is not there.
+    EXPECT_TRUE(boxes.empty());
 
     // One undo step takes the whole run back.
     Editor(*form)->undo();
     EXPECT_EQ(Editor(*form)->toPlainText(), QStringLiteral("a banana\nA"));
+
+    form->ReplaceAll(QStringLiteral("x"), QStringLiteral("y"), false, true);
+    EXPECT_EQ(Editor(*form)->toPlainText(), QStringLiteral("a banana\nA"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("x not found"));
 }
 
 TEST_F(TranslateFormTest, ReplaceOneReplacesOnlyTheSelection) {
@@ -295,6 +300,8 @@ TEST_F(FindReplaceTest, DialogDrivesTheWindow) {
     dialog->MatchCaseBox()->setChecked(false);
     replaceAll->click();
     EXPECT_EQ(Editor(*form)->toPlainText(), QStringLiteral("X X abc"));
+    EXPECT_TRUE(boxes.empty());
+    replaceAll->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("ab not found"));
 }
