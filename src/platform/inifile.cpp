@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <utility>
@@ -170,6 +171,8 @@ void IniFile::Parse() {
     };
 
     Section* section = nullptr;  // the one being read; none before the first header
+    qsizetype header = -1;       // its header line
+    QSet<QString> hidden;        // its keys that an earlier section of the name holds
     const QChar* text = source_.constData();
     const qsizetype n = source_.size();
     qsizetype pos = 0;
@@ -186,15 +189,22 @@ void IniFile::Parse() {
         if (!name.isNull()) {
             // A repeated section adds its keys to the first one of its name.
             section = &AddSection(name.toString().toCaseFolded());
-            section->headers.push_back(qsizetype(lines_.size()));
+            header = qsizetype(lines_.size());
+            section->headers.push_back(header);
             lines_.push_back(Line{pos, end - pos, kHeader});
+            if (!hidden.isEmpty()) hidden.clear();
         } else {
             const qsizetype equals = lead == u';' || !section ? -1 : line.indexOf(u'=');
             QString folded;
             if (equals >= 0) folded = Fold(line.first(equals));
-            if (!folded.isEmpty() && !section->keys.contains(folded)) {
+            const auto first =
+                folded.isEmpty() ? section->keys.cend() : section->keys.constFind(folded);
+            if (!folded.isEmpty() && first == section->keys.cend()) {
                 section->keys.insert(std::move(folded), qsizetype(lines_.size()));
                 lines_.push_back(Line{pos, end - pos, equals});
+            } else if (!folded.isEmpty() && *first < header && !hidden.contains(folded)) {
+                hidden.insert(std::move(folded));
+                lines_.push_back(Line{pos, end - pos, kHidden});
             } else {
                 addPlain(pos, end - pos);
             }
@@ -345,11 +355,29 @@ void IniFile::DeleteKey(const QString& section, const QString& key) {
     found->keys.erase(it);
     if (ref >= 0) {
         lines_[ref].equals = kRemoved;
+        RevealHidden(*found, Fold(key), ref);
         return;
     }
     found->added.erase(found->added.begin() + (-1 - ref));
     for (qsizetype& other : found->keys)
         if (other < ref) ++other;  // a written key after the deleted one
+}
+
+void IniFile::RevealHidden(Section& section, const QString& foldedKey, qsizetype after) {
+    const auto later = std::upper_bound(section.headers.cbegin(), section.headers.cend(), after);
+    const qsizetype n = qsizetype(lines_.size());
+    for (auto header = later; header != section.headers.cend(); ++header) {
+        for (qsizetype i = *header + 1; i < n && lines_[i].equals != kHeader; ++i) {
+            Line& line = lines_[i];
+            if (line.equals != kHidden) continue;
+            const QStringView text = View(line);
+            const qsizetype equals = text.indexOf(u'=');
+            if (Fold(text.first(equals)) != foldedKey) continue;
+            line.equals = equals;
+            section.keys.insert(foldedKey, i);
+            return;
+        }
+    }
 }
 
 QByteArray IniFile::ToBytes() const {

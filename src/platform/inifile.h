@@ -69,8 +69,8 @@ class IniFile {
     void WriteBool(const QString& section, const QString& key, bool value);
     // Removes every section of that name: the headers and all their lines.
     void EraseSection(const QString& section);
-    // Removes the key's line (the first one, as for reading). A later line of the same
-    // key stays as text: it counts again once the file is read anew.
+    // Removes the key's line (the first one, as for reading). The key's first line in a
+    // later section of that name, if any, counts from then on.
     void DeleteKey(const QString& section, const QString& key);
 
     // The file content as UpdateFile() writes it.
@@ -90,6 +90,9 @@ class IniFile {
     static constexpr qsizetype kPlain = -1;    // text: comments, repeated keys, other lines
     static constexpr qsizetype kHeader = -2;   // "[name]"
     static constexpr qsizetype kRemoved = -3;  // erased or deleted; not written
+    // The first line of a key in a section whose name an earlier section with that key
+    // has; it counts when the earlier line is deleted.
+    static constexpr qsizetype kHidden = -4;
     // Every section of one name. A key names its line as an index in `lines_` (>= 0) or
     // as -1 - index in `added`.
     struct Section {
@@ -112,6 +115,7 @@ class IniFile {
     Line& LineOf(Section& section, qsizetype ref);
     const Line* FindLine(const QString& section, const QString& key) const;
     qsizetype LastEntry(const Section& section) const;
+    void RevealHidden(Section& section, const QString& foldedKey, qsizetype after);
     // The lines of the section that starts with the header at `header`, not the header.
     template <typename Fn>
     void ForEachLine(qsizetype header, Fn&& fn) const;
