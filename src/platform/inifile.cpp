@@ -197,12 +197,12 @@ void IniFile::Parse() {
             const qsizetype equals = lead == u';' || !section ? -1 : line.indexOf(u'=');
             QString folded;
             if (equals >= 0) folded = Fold(line.first(equals));
-            const auto first =
-                folded.isEmpty() ? section->keys.cend() : section->keys.constFind(folded);
-            if (!folded.isEmpty() && first == section->keys.cend()) {
+            // The key's line so far, if any (only lines of the file are read yet).
+            const qsizetype held = folded.isEmpty() ? -1 : section->keys.value(folded, -1);
+            if (!folded.isEmpty() && held < 0) {
                 section->keys.insert(std::move(folded), qsizetype(lines_.size()));
                 lines_.push_back(Line{pos, end - pos, equals});
-            } else if (!folded.isEmpty() && *first < header && !hidden.contains(folded)) {
+            } else if (!folded.isEmpty() && held < header && !hidden.contains(folded)) {
                 hidden.insert(std::move(folded));
                 lines_.push_back(Line{pos, end - pos, kHidden});
             } else {

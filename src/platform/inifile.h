@@ -13,14 +13,14 @@
 // Windows-1252. Lines may end with CR LF, LF or CR.
 //
 // Writing changes the lines in memory until UpdateFile() saves them. Writing a key that
-// exists replaces its value in place; a new key goes right after the last entry of its
-// section; a new section goes at the end of the file. Every other line is kept as it was.
-// UpdateFile() ends every line with CR LF and writes Windows-1252 when every character
-// fits it, otherwise UTF-8 with a byte-order mark, so no text is lost.
+// exists replaces its value in place; a new key goes right after the last entry of the
+// first section of its name; a new section goes at the end of the file. Every other line is kept as
+// it was. UpdateFile() ends every line with CR LF and writes Windows-1252 when every character fits
+// it, otherwise UTF-8 with a byte-order mark, so no text is lost.
 //
 // Memory and time grow with the file's size alone, however often a section or a key is
-// repeated: each line read costs a few machine words, a name a hash entry, a lookup does
-// not depend on the size of the file.
+// repeated: a line costs a few machine words, and a lookup does not depend on the size
+// of the file.
 
 #include <QByteArray>
 #include <QHash>
@@ -90,8 +90,8 @@ class IniFile {
     static constexpr qsizetype kPlain = -1;    // text: comments, repeated keys, other lines
     static constexpr qsizetype kHeader = -2;   // "[name]"
     static constexpr qsizetype kRemoved = -3;  // erased or deleted; not written
-    // The first line of a key in a section whose name an earlier section with that key
-    // has; it counts when the earlier line is deleted.
+    // The first line of a key in a later section of the name than the one that holds
+    // the key: text until that key's line is deleted (DeleteKey).
     static constexpr qsizetype kHidden = -4;
     // Every section of one name. A key names its line as an index in `lines_` (>= 0) or
     // as -1 - index in `added`.
@@ -114,7 +114,11 @@ class IniFile {
     const Line& LineOf(const Section& section, qsizetype ref) const;
     Line& LineOf(Section& section, qsizetype ref);
     const Line* FindLine(const QString& section, const QString& key) const;
+    // The line after which a new key goes while the section has no written keys: the
+    // last entry left in the first section of the name, or its header.
     qsizetype LastEntry(const Section& section) const;
+    // After the key's line at `after` is deleted: its first line in the next section of
+    // the name that has one counts.
     void RevealHidden(Section& section, const QString& foldedKey, qsizetype after);
     // The lines of the section that starts with the header at `header`, not the header.
     template <typename Fn>
@@ -123,7 +127,7 @@ class IniFile {
     QString path_;
     QString source_;
     std::vector<QString> written_;
-    std::deque<Line> lines_;  // every line, in file order; growing it moves none
+    std::deque<Line> lines_;  // every line, in file order; adding lines moves none
     // Sections in the order in which their names first occur; an erased one stays empty.
     std::deque<Section> sections_;
     QHash<QString, qsizetype> sectionIndex_;  // folded section name -> index in `sections_`
