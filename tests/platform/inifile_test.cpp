@@ -214,7 +214,7 @@ TEST(IniRead, RepeatedSectionsHoldMemoryInProportionToTheFile) {
         const IniFile ini = IniFile::FromBytes(bytes);
         const std::optional<ptrdiff_t> after = HeapBytesInUse();
         EXPECT_EQ(ini.ReadString("files", "path", {}), "first");
-        EXPECT_EQ(ini.Sections().first(), "Files");
+        EXPECT_EQ(ini.Sections().value(0), "Files");
         if (before && after) {
             EXPECT_LE(*after - *before, kBytesPerFileByte * bytes.size());
         }
