@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
-#include <functional>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -125,25 +125,54 @@ void IniFile::SetText(Line& line, const QString& text) {
     }
 }
 
-void IniFile::Parse() {
-    blocks_.clear();
-    sections_.clear();
-    written_.clear();
-    blocks_.emplace_back();  // the lines before the first section
+IniFile::Section& IniFile::AddSection(const QString& folded) {
+    if (Section* found = FindSection(folded)) return *found;
+    sectionIndex_.insert(folded, qsizetype(sections_.size()));
+    return sections_.emplace_back();
+}
 
-    // Adds a line that is not an entry of a section; it joins the plain text right
-    // before it, so that a run of such lines costs one record.
-    auto addPlain = [](Block& block, qsizetype start, qsizetype length) {
-        if (!block.lines.empty()) {
-            Line& last = block.lines.back();
-            if (last.start >= 0 && last.equals < 0) {
-                last.length = start + length - last.start;
-                return;
-            }
+const IniFile::Section* IniFile::FindSection(const QString& folded) const {
+    const auto it = sectionIndex_.constFind(folded);
+    return it == sectionIndex_.cend() ? nullptr : &sections_[*it];
+}
+
+IniFile::Section* IniFile::FindSection(const QString& folded) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(folded));
+}
+
+const IniFile::Line& IniFile::LineOf(const Section& section, qsizetype ref) const {
+    return ref >= 0 ? lines_[ref] : section.added[-1 - ref];
+}
+
+IniFile::Line& IniFile::LineOf(Section& section, qsizetype ref) {
+    return ref >= 0 ? lines_[ref] : section.added[-1 - ref];
+}
+
+template <typename Fn>
+void IniFile::ForEachLine(qsizetype header, Fn&& fn) const {
+    const qsizetype n = qsizetype(lines_.size());
+    for (qsizetype i = header + 1; i < n && lines_[i].equals != kHeader; ++i) fn(i);
+}
+
+void IniFile::Parse() {
+    lines_.clear();
+    sections_.clear();
+    sectionIndex_.clear();
+    written_.clear();
+
+    // Adds a line that is no entry; it joins the text right before it, so that a run of
+    // such lines costs one record.
+    auto addPlain = [this](qsizetype start, qsizetype length) {
+        if (!lines_.empty() && lines_.back().equals == kPlain) {
+            lines_.back().length = start + length - lines_.back().start;
+            return;
         }
-        block.lines.push_back(Line{start, length, -1});
+        lines_.push_back(Line{start, length, kPlain});
     };
 
+    Section* section = nullptr;  // the one being read; none before the first header
+    qsizetype header = -1;       // its header line
+    QSet<QString> hidden;        // its keys that an earlier section of the name holds
     const QChar* text = source_.constData();
     const qsizetype n = source_.size();
     qsizetype pos = 0;
@@ -155,24 +184,29 @@ void IniFile::Parse() {
         qsizetype first = 0;
         while (first < line.size() && IsBlank(line[first])) ++first;
         const QChar lead = first < line.size() ? line[first] : QChar();
-        Block* block = &blocks_.back();
         const QStringView name = lead == u'[' ? HeaderName(line) : QStringView();
 
         if (!name.isNull()) {
-            // A repeated section is a block of its own that reads as part of the first.
-            sections_[name.toString().toCaseFolded()].append(qsizetype(blocks_.size()));
-            Block& added = blocks_.emplace_back();
-            added.live = true;
-            added.header = Line{pos, end - pos, -1};
+            // A repeated section adds its keys to the first one of its name.
+            section = &AddSection(name.toString().toCaseFolded());
+            header = qsizetype(lines_.size());
+            section->headers.push_back(header);
+            lines_.push_back(Line{pos, end - pos, kHeader});
+            if (!hidden.isEmpty()) hidden.clear();
         } else {
-            const qsizetype equals = lead == u';' || !block->live ? -1 : line.indexOf(u'=');
+            const qsizetype equals = lead == u';' || !section ? -1 : line.indexOf(u'=');
             QString folded;
             if (equals >= 0) folded = Fold(line.first(equals));
-            if (!folded.isEmpty() && !block->keys.contains(folded)) {
-                block->keys.insert(std::move(folded), qsizetype(block->lines.size()));
-                block->lines.push_back(Line{pos, end - pos, equals});
+            // The key's line so far, if any (only lines of the file are read yet).
+            const qsizetype held = folded.isEmpty() ? -1 : section->keys.value(folded, -1);
+            if (!folded.isEmpty() && held < 0) {
+                section->keys.insert(std::move(folded), qsizetype(lines_.size()));
+                lines_.push_back(Line{pos, end - pos, equals});
+            } else if (!folded.isEmpty() && held < header && !hidden.contains(folded)) {
+                hidden.insert(std::move(folded));
+                lines_.push_back(Line{pos, end - pos, kHidden});
             } else {
-                addPlain(*block, pos, end - pos);
+                addPlain(pos, end - pos);
             }
         }
 
@@ -181,46 +215,11 @@ void IniFile::Parse() {
     }
 }
 
-void IniFile::IndexSections() {
-    sections_.clear();
-    for (qsizetype i = 0; i < qsizetype(blocks_.size()); ++i) {
-        if (blocks_[i].live) {
-            sections_[HeaderName(View(blocks_[i].header)).toString().toCaseFolded()].append(i);
-        }
-    }
-}
-
-void IniFile::IndexKeys(Block& block) const {
-    block.keys.clear();
-    for (qsizetype i = 0; i < qsizetype(block.lines.size()); ++i) {
-        const Line& line = block.lines[i];
-        if (line.equals >= 0) block.keys.insert(Fold(View(line).first(line.equals)), i);
-    }
-}
-
-const IniFile::Block* IniFile::FindBlock(const QString& section) const {
-    const auto it = sections_.constFind(Fold(section));
-    return it == sections_.cend() || it->isEmpty() ? nullptr : &blocks_[it->first()];
-}
-
-bool IniFile::Locate(const QString& foldedSection, const QString& foldedKey, qsizetype& block,
-                     qsizetype& line) const {
-    const auto it = sections_.constFind(foldedSection);
-    if (it == sections_.cend()) return false;
-    for (const qsizetype b : *it) {
-        const qsizetype l = blocks_[b].keys.value(foldedKey, -1);
-        if (l >= 0) {
-            block = b;
-            line = l;
-            return true;
-        }
-    }
-    return false;
-}
-
 const IniFile::Line* IniFile::FindLine(const QString& section, const QString& key) const {
-    qsizetype b, l;
-    return Locate(Fold(section), Fold(key), b, l) ? &blocks_[b].lines[l] : nullptr;
+    const Section* found = FindSection(Fold(section));
+    if (!found) return nullptr;
+    const auto it = found->keys.constFind(Fold(key));
+    return it == found->keys.cend() ? nullptr : &LineOf(*found, *it);
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key,
@@ -243,7 +242,7 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
 }
 
 bool IniFile::SectionExists(const QString& section) const {
-    return FindBlock(section);
+    return FindSection(Fold(section));
 }
 
 bool IniFile::ValueExists(const QString& section, const QString& key) const {
@@ -252,18 +251,22 @@ bool IniFile::ValueExists(const QString& section, const QString& key) const {
 
 QStringList IniFile::ReadSection(const QString& section) const {
     QStringList keys;
-    QSet<QString> seen;
-    const auto it = sections_.constFind(Fold(section));
-    if (it == sections_.cend()) return keys;
-    for (const qsizetype b : *it) {
-        for (const Line& line : blocks_[b].lines) {
-            if (line.equals < 0) continue;
-            const QString name = TrimBlanks(View(line).first(line.equals)).toString();
-            if (!seen.contains(name.toCaseFolded())) {
-                seen.insert(name.toCaseFolded());
-                keys.append(name);
-            }
-        }
+    const Section* found = FindSection(Fold(section));
+    if (!found) return keys;
+    // Each key has one entry line; the other lines of its name are text.
+    const auto add = [&](const Line& line) {
+        if (line.equals >= 0) keys.append(TrimBlanks(View(line).first(line.equals)).toString());
+    };
+    const auto addWritten = [&](qsizetype i) {
+        if (i == found->anchor)
+            for (const Line& line : found->added) add(line);
+    };
+    for (const qsizetype header : found->headers) {
+        addWritten(header);
+        ForEachLine(header, [&](qsizetype i) {
+            add(lines_[i]);
+            addWritten(i);
+        });
     }
     return keys;
 }
@@ -271,15 +274,27 @@ QStringList IniFile::ReadSection(const QString& section) const {
 QStringList IniFile::Sections() const {
     // Each name once, spelled as its first section is.
     QStringList names;
-    QSet<QString> seen;
-    for (const Block& block : blocks_) {
-        if (!block.live) continue;
-        const QString name = HeaderName(View(block.header)).toString();
-        if (seen.contains(name.toCaseFolded())) continue;
-        seen.insert(name.toCaseFolded());
-        names.append(name);
+    for (const Section& section : sections_) {
+        if (!section.headers.empty())
+            names.append(HeaderName(View(lines_[section.headers.front()])).toString());
     }
     return names;
+}
+
+qsizetype IniFile::LastEntry(const Section& section) const {
+    const qsizetype header = section.headers.front();
+    qsizetype last = header;
+    if (section.anchor < 0) {
+        ForEachLine(header, [&](qsizetype i) {
+            if (lines_[i].equals >= 0) last = i;
+        });
+        return last;
+    }
+    // No entry of the first section follows the anchor; it and the ones before it may
+    // have been deleted since it was found.
+    last = section.anchor;
+    while (last > header && lines_[last].equals < 0) --last;
+    return last;
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -290,35 +305,25 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 
     const QString foldedSection = Fold(section);
     const QString foldedKey = keyName.toCaseFolded();
-    qsizetype foundBlock, foundLine;
-    if (Locate(foldedSection, foldedKey, foundBlock, foundLine)) {
+    Section* found = FindSection(foldedSection);
+    if (!found) {
+        Section& added = AddSection(foldedSection);
+        added.headers.push_back(qsizetype(lines_.size()));
+        lines_.push_back(NewLine(u'[' + TrimBlanks(section).toString() + u']', kHeader));
+        added.keys.insert(foldedKey, qsizetype(lines_.size()));
+        lines_.push_back(NewLine(keyName + u'=' + clean, keyName.size()));
+        return;
+    }
+    if (const auto it = found->keys.constFind(foldedKey); it != found->keys.cend()) {
         // The key keeps its spelling: everything up to and including the "=" stays.
-        Line& line = blocks_[foundBlock].lines[foundLine];
+        Line& line = LineOf(*found, *it);
         SetText(line, View(line).first(line.equals + 1).toString() + clean);
         return;
     }
-    const auto sectionIt = sections_.constFind(foldedSection);
-    const qsizetype blockIndex = sectionIt == sections_.cend() ? -1 : sectionIt->first();
-    if (blockIndex < 0) {
-        Block block;
-        block.live = true;
-        block.header = NewLine(u'[' + TrimBlanks(section).toString() + u']', -1);
-        block.lines.push_back(NewLine(keyName + u'=' + clean, keyName.size()));
-        block.keys.insert(foldedKey, 0);
-        sections_[foldedSection].append(qsizetype(blocks_.size()));
-        blocks_.push_back(std::move(block));
-        return;
-    }
-
-    // A new key goes into the first section of that name.
-    Block& block = blocks_[blockIndex];
-
-    // After the last entry; only plain text follows it, so no entry changes its index.
-    qsizetype insertAt = qsizetype(block.lines.size());
-    while (insertAt > 0 && block.lines[insertAt - 1].equals < 0) --insertAt;
-    const Line line = NewLine(keyName + u'=' + clean, keyName.size());
-    block.lines.insert(block.lines.begin() + insertAt, line);
-    block.keys.insert(foldedKey, insertAt);
+    // A new key goes right after the last entry of the first section of that name.
+    if (found->added.empty()) found->anchor = LastEntry(*found);
+    found->keys.insert(foldedKey, -1 - qsizetype(found->added.size()));
+    found->added.push_back(NewLine(keyName + u'=' + clean, keyName.size()));
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -330,39 +335,79 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 void IniFile::EraseSection(const QString& section) {
-    const auto it = sections_.constFind(Fold(section));
-    if (it == sections_.cend()) return;
-    QList<qsizetype> indexes = *it;
-    std::sort(indexes.begin(), indexes.end(), std::greater<>());
-    for (const qsizetype index : indexes) blocks_.erase(blocks_.begin() + index);
-    IndexSections();
+    const QString folded = Fold(section);
+    Section* found = FindSection(folded);
+    if (!found) return;
+    for (const qsizetype header : found->headers) {
+        lines_[header].equals = kRemoved;
+        ForEachLine(header, [&](qsizetype i) { lines_[i].equals = kRemoved; });
+    }
+    *found = Section();
+    sectionIndex_.remove(folded);
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key) {
-    qsizetype blockIndex, lineIndex;
-    if (!Locate(Fold(section), Fold(key), blockIndex, lineIndex)) return;
-    Block& block = blocks_[blockIndex];
-    block.lines.erase(block.lines.begin() + lineIndex);
-    IndexKeys(block);
+    Section* found = FindSection(Fold(section));
+    if (!found) return;
+    const auto it = found->keys.find(Fold(key));
+    if (it == found->keys.end()) return;
+    const qsizetype ref = *it;
+    found->keys.erase(it);
+    if (ref >= 0) {
+        lines_[ref].equals = kRemoved;
+        RevealHidden(*found, Fold(key), ref);
+        return;
+    }
+    found->added.erase(found->added.begin() + (-1 - ref));
+    for (qsizetype& other : found->keys)
+        if (other < ref) ++other;  // a written key after the deleted one
+}
+
+void IniFile::RevealHidden(Section& section, const QString& foldedKey, qsizetype after) {
+    const auto later = std::upper_bound(section.headers.cbegin(), section.headers.cend(), after);
+    const qsizetype n = qsizetype(lines_.size());
+    for (auto header = later; header != section.headers.cend(); ++header) {
+        for (qsizetype i = *header + 1; i < n && lines_[i].equals != kHeader; ++i) {
+            Line& line = lines_[i];
+            if (line.equals != kHidden) continue;
+            const QStringView text = View(line);
+            const qsizetype equals = text.indexOf(u'=');
+            if (Fold(text.first(equals)) != foldedKey) continue;
+            line.equals = equals;
+            section.keys.insert(foldedKey, i);
+            return;
+        }
+    }
 }
 
 QByteArray IniFile::ToBytes() const {
+    // The written keys of each section, by the line they follow.
+    std::vector<std::pair<qsizetype, const Section*>> written;
+    for (const Section& section : sections_)
+        if (!section.added.empty()) written.emplace_back(section.anchor, &section);
+    std::sort(written.begin(), written.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
     bool ansi = true;
-    for (const Block& block : blocks_) {
-        if (block.live && !FitsAnsiView(View(block.header))) ansi = false;
-        for (const Line& line : block.lines) {
-            if (!ansi) break;
-            if (!FitsAnsiView(View(line))) ansi = false;
+    for (const Line& line : lines_) {
+        if (line.equals != kRemoved && !FitsAnsiView(View(line))) {
+            ansi = false;
+            break;
         }
-        if (!ansi) break;
+    }
+    for (const auto& [anchor, section] : written) {
+        for (const Line& line : section->added)
+            if (ansi && !FitsAnsiView(View(line))) ansi = false;
     }
 
     QByteArray out;
     out.reserve(source_.size() + source_.size() / 8 + 64);
     if (!ansi) out.append(kUtf8Bom);
-    for (const Block& block : blocks_) {
-        if (block.live) AppendLines(out, View(block.header), ansi);
-        for (const Line& line : block.lines) AppendLines(out, View(line), ansi);
+    auto next = written.cbegin();
+    for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i) {
+        if (lines_[i].equals != kRemoved) AppendLines(out, View(lines_[i]), ansi);
+        for (; next != written.cend() && next->first == i; ++next)
+            for (const Line& line : next->second->added) AppendLines(out, View(line), ansi);
     }
     return out;
 }

@@ -4,24 +4,30 @@
 // A file is a list of text lines. "[name]" starts a section; "key=value" is an entry of
 // the section above it; a line whose first non-blank character is ";" is a comment.
 // Section and key names compare without regard to case and without the blanks around
-// them. A value is everything after the first "=", untrimmed and of any length. When a
-// section or a key occurs twice, the first one counts; the later ones are kept as plain
-// text, like comments and malformed lines.
+// them. A value is everything after the first "=", untrimmed and of any length. Sections
+// of one name read as one section holding the keys of all of them. When a key occurs
+// twice in it, the first one counts; the later ones are kept as plain text, like comments
+// and malformed lines.
 //
 // Reading: a file that starts with the UTF-8 byte-order mark is UTF-8, any other file is
 // Windows-1252. Lines may end with CR LF, LF or CR.
 //
 // Writing changes the lines in memory until UpdateFile() saves them. Writing a key that
-// exists replaces its value in place; a new key goes right after the last entry of its
-// section; a new section goes at the end of the file. Every other line is kept as it was.
-// UpdateFile() ends every line with CR LF and writes Windows-1252 when every character
-// fits it, otherwise UTF-8 with a byte-order mark, so no text is lost.
+// exists replaces its value in place; a new key goes right after the last entry of the
+// first section of its name; a new section goes at the end of the file. Every other line is kept as
+// it was. UpdateFile() ends every line with CR LF and writes Windows-1252 when every character fits
+// it, otherwise UTF-8 with a byte-order mark, so no text is lost.
+//
+// Memory and time grow with the file's size alone, however often a section or a key is
+// repeated: a line costs a few machine words, and a lookup does not depend on the size
+// of the file.
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <deque>
 #include <vector>
 
 class IniFile {
@@ -61,10 +67,10 @@ class IniFile {
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
-    // Removes the section's header and all its lines. A repeated section of the same
-    // name further down stays as it is (it counts again once the file is read anew).
+    // Removes every section of that name: the headers and all their lines.
     void EraseSection(const QString& section);
-    // Removes the key's line (the first one, as for reading).
+    // Removes the key's line (the first one, as for reading). The key's first line in a
+    // later section of that name, if any, counts from then on.
     void DeleteKey(const QString& section, const QString& key);
 
     // The file content as UpdateFile() writes it.
@@ -77,36 +83,52 @@ class IniFile {
     // One or more whole lines, either read from the file (a part of `source_`) or
     // written (one of `written_`).
     struct Line {
-        qsizetype start = 0;    // >= 0: offset in `source_`; < 0: -1 - index in `written_`
-        qsizetype length = 0;   // in `source_`
-        qsizetype equals = -1;  // position of the "=" of an entry; -1 for other lines
+        qsizetype start = 0;        // >= 0: offset in `source_`; < 0: -1 - index in `written_`
+        qsizetype length = 0;       // in `source_`
+        qsizetype equals = kPlain;  // an entry: position of its "="; other lines: a kind below
     };
-    // A section with its lines. A block that is not live (the lines before the first
-    // section) has no header and holds only plain text.
-    struct Block {
-        bool live = false;
-        Line header;
-        std::vector<Line> lines;
-        QHash<QString, qsizetype> keys;  // folded key name -> index in `lines`
+    static constexpr qsizetype kPlain = -1;    // text: comments, repeated keys, other lines
+    static constexpr qsizetype kHeader = -2;   // "[name]"
+    static constexpr qsizetype kRemoved = -3;  // erased or deleted; not written
+    // The first line of a key in a later section of the name than the one that holds
+    // the key: text until that key's line is deleted (DeleteKey).
+    static constexpr qsizetype kHidden = -4;
+    // Every section of one name. A key names its line as an index in `lines_` (>= 0) or
+    // as -1 - index in `added`.
+    struct Section {
+        std::vector<qsizetype> headers;  // indexes in `lines_`, in file order
+        QHash<QString, qsizetype> keys;  // folded key name -> its line
+        // Keys written that the file did not hold. They follow the line `anchor`: the
+        // last entry of the first section of the name when the first of them was added.
+        std::vector<Line> added;
+        qsizetype anchor = -1;
     };
 
     void Parse();
     QStringView View(const Line& line) const;
     Line NewLine(const QString& text, qsizetype equals);
     void SetText(Line& line, const QString& text);
-    void IndexSections();
-    void IndexKeys(Block& block) const;
-    const Block* FindBlock(const QString& section) const;
+    Section& AddSection(const QString& folded);
+    const Section* FindSection(const QString& folded) const;
+    Section* FindSection(const QString& folded);
+    const Line& LineOf(const Section& section, qsizetype ref) const;
+    Line& LineOf(Section& section, qsizetype ref);
     const Line* FindLine(const QString& section, const QString& key) const;
-    // The block and line index of a key in the sections of that name; false if none.
-    bool Locate(const QString& foldedSection, const QString& foldedKey, qsizetype& block,
-                qsizetype& line) const;
+    // The line after which a new key goes while the section has no written keys: the
+    // last entry left in the first section of the name, or its header.
+    qsizetype LastEntry(const Section& section) const;
+    // After the key's line at `after` is deleted: its first line in the next section of
+    // the name that has one counts.
+    void RevealHidden(Section& section, const QString& foldedKey, qsizetype after);
+    // The lines of the section that starts with the header at `header`, not the header.
+    template <typename Fn>
+    void ForEachLine(qsizetype header, Fn&& fn) const;
 
     QString path_;
     QString source_;
     std::vector<QString> written_;
-    std::vector<Block> blocks_;
-    // Folded section name -> indexes in `blocks_` of every section of that name, in file
-    // order. Sections of one name read as one: a key is looked up in each in turn.
-    QHash<QString, QList<qsizetype>> sections_;
+    std::deque<Line> lines_;  // every line, in file order; adding lines moves none
+    // Sections in the order in which their names first occur; an erased one stays empty.
+    std::deque<Section> sections_;
+    QHash<QString, qsizetype> sectionIndex_;  // folded section name -> index in `sections_`
 };

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <random>
 
+#include "heap.h"
 #include "platform/error.h"
 
 namespace {
@@ -158,6 +160,121 @@ TEST(IniRead, UnchangedGarbageIsWrittenBackByteForByte) {
     const QByteArray out = ini.ToBytes();
     EXPECT_EQ(out, WithCrLf(garbage));
     EXPECT_EQ(IniFile::FromBytes(out).Sections(), ini.Sections());
+}
+
+// Sections of one name, in any case and spacing, read as one section with the keys of
+// all of them; the first line of a key counts.
+TEST(IniRead, RepeatedSectionsReadAsOne) {
+    const struct {
+        const char* bytes;
+        const char* key;
+        const char* expected;  // in section "files"; nullptr: the default
+        QStringList keys;      // ReadSection("files")
+    } cases[] = {
+        {"[Files]\r\na=1\r\n[x]\r\n[FILES]\r\nb=2\r\n", "B", "2", {"a", "b"}},
+        {"[Files]\r\na=1\r\n[ files ]\r\nb=2\r\n[fIlEs]\r\nc=3\r\n", "c", "3", {"a", "b", "c"}},
+        {"[files]\r\nk=1\r\n[files]\r\nk=2\r\nK=3\r\n", "k", "1", {"k"}},
+        {"[files]\r\n[x]\r\nk=other\r\n[files]\r\nk=2\r\nk=3\r\n", "k", "2", {"k"}},
+        {"[files]\r\nb=1\r\n[files]\r\na=2\r\nB=3\r\n", "b", "1", {"b", "a"}},
+        {"[files]\r\n;k=comment\r\n[files]\r\n;k=again\r\n", "k", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const IniFile ini = IniFile::FromBytes(c.bytes);
+        const QString expected = c.expected ? QString::fromLatin1(c.expected) : "<default>";
+        EXPECT_EQ(ini.ReadString("files", c.key, "<default>"), expected);
+        EXPECT_EQ(ini.ReadSection("files"), c.keys);
+        EXPECT_EQ(ini.Sections().filter("files", Qt::CaseInsensitive).size(), 1);
+    }
+}
+
+// A file of one section repeated many times is held in a few times its size (the text as
+// UTF-16 and a few words a line), as a file of that size with no repetition is; each
+// repetition is no section of its own with its own tables.
+TEST(IniRead, RepeatedSectionsHoldMemoryInProportionToTheFile) {
+    const struct {
+        const char* first;
+        const char* repeated;
+    } cases[] = {
+        {"[Files]\r\nPath=first\r\n", "[Files]\r\nPath=again\r\n"},
+        {"[Files]\r\nPath=first\r\n", "[files]\r\n"},
+        {"[Files]\r\nPath=first\r\n",
+         "[ FILES ]\r\n; note\r\n\r\nPATH=x\r\nno entry\r\nPath=y\r\n"},
+        {"[Files]\r\nPath=first\r\n", "[files]\r\nOther=1\r\n[x]\r\nk=v\r\n"},
+    };
+    constexpr int kRepeats = 200000;
+    constexpr int kBytesPerFileByte = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeated);
+        QByteArray bytes(c.first);
+        bytes.reserve(bytes.size() + kRepeats * qstrlen(c.repeated));
+        for (int i = 0; i < kRepeats; ++i) bytes.append(c.repeated);
+
+        const std::optional<ptrdiff_t> before = HeapBytesInUse();
+        const IniFile ini = IniFile::FromBytes(bytes);
+        const std::optional<ptrdiff_t> after = HeapBytesInUse();
+        EXPECT_EQ(ini.ReadString("files", "path", {}), "first");
+        EXPECT_EQ(ini.Sections().value(0), "Files");
+        if (before && after) {
+            EXPECT_LE(*after - *before, kBytesPerFileByte * bytes.size());
+        }
+    }
+}
+
+TEST(IniWrite, EditsOfRepeatedSections) {
+    const struct {
+        const char* bytes;
+        std::function<void(IniFile&)> edit;
+        const char* expected;  // ToBytes() after the edit
+        const char* value;     // then ReadString("a", "k"); nullptr: the default
+    } cases[] = {
+        // A deleted key's first line in a later section of the name counts from then on
+        // and is the one written in place.
+        {"[a]\r\nk=1\r\nk=hidden\r\n[b]\r\n[A]\r\nx=0\r\nk=2\r\nk=3\r\n",
+         [](IniFile& ini) {
+             ini.DeleteKey("a", "K");
+             ini.WriteString("a", "k", "4");
+         },
+         "[a]\r\nk=hidden\r\n[b]\r\n[A]\r\nx=0\r\nk=4\r\nk=3\r\n", "4"},
+        {"[a]\r\nk=1\r\n[a]\r\nk=2\r\n",
+         [](IniFile& ini) {
+             ini.DeleteKey("a", "k");
+             ini.DeleteKey("a", "k");
+         },
+         "[a]\r\n[a]\r\n", nullptr},
+        // A new key follows the last entry of the first section that is left.
+        {"[a]\r\nx=1\r\n;c\r\ny=2\r\n;d\r\n[a]\r\nz=3\r\n",
+         [](IniFile& ini) {
+             ini.WriteString("a", "n1", "1");
+             ini.WriteString("a", "n2", "2");
+             ini.DeleteKey("a", "y");
+             ini.DeleteKey("a", "n2");
+             ini.DeleteKey("a", "n1");
+             ini.WriteString("a", "k", "5");
+             ini.WriteString("a", "z", "6");
+         },
+         "[a]\r\nx=1\r\nk=5\r\n;c\r\n;d\r\n[a]\r\nz=6\r\n", "5"},
+        {"[a]\r\n;only text\r\n[a]\r\nx=1\r\n",
+         [](IniFile& ini) { ini.WriteString("A", "k", "1"); },
+         "[a]\r\nk=1\r\n;only text\r\n[a]\r\nx=1\r\n", "1"},
+        // Erasing removes every section of the name; the name written again is new.
+        {"[a]\r\nk=1\r\n[b]\r\nj=1\r\n[A]\r\nk=2\r\n[b]\r\n",
+         [](IniFile& ini) {
+             ini.WriteString("a", "n", "1");
+             ini.EraseSection("a");
+             ini.WriteString("b", "n", "2");
+             ini.WriteString("a", "k", "3");
+         },
+         "[b]\r\nj=1\r\nn=2\r\n[b]\r\n[a]\r\nk=3\r\n", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        IniFile ini = IniFile::FromBytes(c.bytes);
+        c.edit(ini);
+        EXPECT_EQ(ini.ToBytes(), QByteArray(c.expected));
+        const QString expected = c.value ? QString::fromLatin1(c.value) : "<default>";
+        EXPECT_EQ(ini.ReadString("a", "k", "<default>"), expected);
+    }
 }
 
 TEST(IniWrite, UpdatesInPlaceAndKeepsOtherLines) {

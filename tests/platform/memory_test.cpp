@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>  // defines __GLIBC__ with the C library
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +25,9 @@ TEST(Memory, AFreedLargeBlockStaysWithTheAllocator) {
     GTEST_SKIP() << "the C library's allocator is not the one in use";
 #else
     KeepFreedMemoryForReuse();
+    // Tests before this one may have left free memory at the top of the heap, where the
+    // block would be carved from (and given back with) instead of growing the heap.
+    malloc_trim(0);
     // By default a block of 8 MB is a mapping of its own, given back when freed; kept, it
     // comes from the heap, which does not shrink when it is freed.
     constexpr size_t kBytes = size_t(8) << 20;

@@ -19,6 +19,9 @@
 #include <functional>
 
 #include "coloredit/editcolorsform.h"
+#include "files.h"
+#include "heap.h"
+#include "lang/languages.h"
 #include "lang/messages.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
@@ -299,6 +302,33 @@ TEST_F(MainFormLanguage, AppliesTheSection) {
     EXPECT_EQ(u.CBUseGradient->text(), "Verlauf");
     // The preview window is a window of its own, with its own section.
     EXPECT_EQ(form.PreviewForm()->Form().BtnCloseWindow->text(), "close window");
+}
+
+// A language file of one section repeated many times applies as that one section and
+// is held in a few times its size: a repetition is no section of its own.
+TEST_F(MainFormLanguage, RepeatedSectionsApplyAsOne) {
+    QByteArray bytes = "[MainForm]\r\nexit1.Caption=Beenden\r\n";
+    constexpr int kRepeats = 100000;
+    bytes.reserve(bytes.size() + kRepeats * 64);
+    for (int i = 0; i < kRepeats; ++i)
+        bytes.append("[mainform]\r\nexit1.Caption=later\r\nCBUseGradient.Caption=Verlauf\r\n");
+    bytes.append("[ MAINFORM ]\r\nFiles1.Caption=&Datei\r\n");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Repeated.ini");
+    WriteBytes(path, bytes);
+
+    const std::optional<ptrdiff_t> before = HeapBytesInUse();
+    const std::shared_ptr<const IniFile> file = OpenLanguageFile(path);
+    ASSERT_TRUE(file);
+    ApplyLanguage(&form, "MainForm", *file);
+    const std::optional<ptrdiff_t> after = HeapBytesInUse();
+    if (before && after) {
+        EXPECT_LE(*after - *before, 8 * bytes.size());
+    }
+    EXPECT_EQ(u.exit1->text(), "Beenden");
+    EXPECT_EQ(u.CBUseGradient->text(), "Verlauf");
+    EXPECT_EQ(u.Files1->title(), "&Datei");
 }
 
 TEST_F(MainFormLanguage, DumpWritesWhatApplyingReads) {
