@@ -26,6 +26,7 @@
 #include "export/naming.h"
 #include "export/writers.h"
 #include "platform/error.h"
+#include "platform/helptext.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/safefile.h"
@@ -56,12 +57,7 @@ int Usage(const QString& problem) {
 
 // The help with the program's name where Qt puts the path it was started by.
 QString HelpText(const QCommandLineParser& parser) {
-    QString text = parser.helpText();
-    const QString self = QCoreApplication::arguments().value(0);
-    const QString usage = QStringLiteral("Usage: ");
-    if (!self.isEmpty() && text.startsWith(usage + self))
-        text.replace(usage.size(), self.size(), QStringLiteral("brevin-render"));
-    return text;
+    return HelpTextNamed(parser, QStringLiteral("brevin-render"));
 }
 
 // Ends a run whose output went to standard output: what could not be written there (a

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "coloredit/editcolorsform.h"
+#include "platform/helptext.h"
 #include "platform/memory.h"
 #include "platform/version.h"
 #include "ui/mainform.h"
@@ -64,14 +65,7 @@ struct CommandLine {
         return std::nullopt;
     }
     // The help with the program's name where Qt puts the path it was started by.
-    QString HelpText() const {
-        QString text = parser.helpText();
-        const QString self = QCoreApplication::arguments().value(0);
-        const QString usage = QStringLiteral("Usage: ");
-        if (!self.isEmpty() && text.startsWith(usage + self))
-            text.replace(usage.size(), self.size(), QStringLiteral("brevin"));
-        return text;
-    }
+    QString HelpText() const { return HelpTextNamed(parser, QStringLiteral("brevin")); }
 };
 
 void NameProgram() {

@@ -48,17 +48,7 @@ inline Result RunProgram(const RunSetup& setup, const QStringList& args,
 
 // Runs brevin-render with `input` on its standard input, which is closed after it.
 inline Result RenderWithInput(const QStringList& args, const QByteArray& input) {
-    QProcess p;
-    p.start(QStringLiteral(BREVIN_RENDER), args);
-    EXPECT_TRUE(p.waitForStarted(120000));
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(120000));
-    Result r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return RunProgram({}, args, input);
 }
 
 inline Result Render(const QStringList& args) {
