@@ -302,7 +302,7 @@ void BM_Texture8192S9(benchmark::State& state) {
     const QString png = dir.filePath(QStringLiteral("texture.png"));
     if (fromFile) {
         int level = 1;
-        SaveAsPNG(texture, png, level, std::nullopt);
+        WriteImageFile(png, [&] { return EncodePng(texture, level, std::nullopt); });
         texture = QImage();
     }
     const QStringList captions{"One", "Two", "Three", "Four"};

@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QFile::remove(path);
     try {
-        SaveAsGIF(image, path, reduction, transparent);
+        WriteImageFile(path, [&] { return EncodeGif(image, reduction, transparent); });
     } catch (const BrevinError& e) {
-        FUZZ_CHECK(reduction == grNone && distinct.size() > 256, "SaveAsGIF failed: %s",
+        FUZZ_CHECK(reduction == grNone && distinct.size() > 256, "writing the GIF failed: %s",
                    qPrintable(e.message()));
         FUZZ_CHECK(!QFile::exists(path), "a failed conversion left a file");
         return 0;

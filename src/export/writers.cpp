@@ -1,10 +1,6 @@
-// Shared encoder pieces, the BMP encoder, the file writers, Delay and the button image
-// writers.
+// Shared encoder pieces, the BMP encoder, the file writer and the button image encoder.
 #include "export/writers.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,7 +8,7 @@
 #include "export/writer_support.h"
 #include "platform/error.h"
 #include "platform/safefile.h"
-#include "renderer/zandel.h"
+#include "renderer/buttonstyle.h"
 
 namespace writers {
 
@@ -112,34 +108,6 @@ void WriteImageFile(const QString& path, const std::function<QByteArray()>& enco
         throw BrevinError(QString("Error writing file %1: %2").arg(path, file.ErrorString()));
 }
 
-void SaveAsPNG(const QImage& image, const QString& path, int& level,
-               std::optional<TColor> transparent) {
-    WriteImageFile(path, [&] { return EncodePng(image, level, transparent); });
-}
-
-void SaveAsBMP(const QImage& image, const QString& path) {
-    WriteImageFile(path, [&] { return EncodeBmp(image); });
-}
-
-void SaveAsGIF(const QImage& image, const QString& path, int reduction,
-               std::optional<TColor> transparent, const ProgressFn& progress) {
-    WriteImageFile(path, [&] { return EncodeGif(image, reduction, transparent, progress); });
-}
-
-void SaveAsJPG(const QImage& image, const QString& path, int quality, const ProgressFn& progress) {
-    WriteImageFile(path, [&] { return EncodeJpeg(image, quality, progress); });
-}
-
-void Delay(int ms) {
-    if (!QCoreApplication::instance()) return;
-    const QDeadlineTimer end(ms < 0 ? 0 : ms);
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (end.hasExpired()) break;
-        QThread::msleep(1);
-    }
-}
-
 std::optional<TColor> AlphaKeyOf(const ButtonStyle& style, const ExportOptions& options) {
     if (!AlphaEdgesApply(options)) return std::nullopt;
     return TransparentColorOf(style, options.transColor);
@@ -164,15 +132,4 @@ QByteArray EncodeButtonImage(const QImage& image, const ButtonStyle& style, Expo
     QByteArray bytes = FormatOf(options.format).encode(image, encode);
     options.pngLevel = encode.pngLevel;
     return bytes;
-}
-
-void WriteButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
-                      const QString& path, const ProgressFn& progress) {
-    WriteImageFile(path, [&] { return EncodeButtonImage(image, style, options, progress); });
-}
-
-void SaveButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
-                     const ProgressFn& progress) {
-    Delay(10);
-    WriteButtonImage(button.ResultBitmap(), button.Style(), options, path, progress);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The image encoders: PNG (libpng), BMP (24-bit, written here), GIF (giflib, colours
-// reduced here), JPEG (libjpeg) and WebP (libwebp), each into bytes in memory, and the writers that
-// put those bytes into a file, picking the encoder by export format.
+// reduced here), JPEG (libjpeg) and WebP (libwebp), each into bytes in memory, the encoding of a
+// button image in its export's format, and the one writer that puts bytes into an image file.
 //
 // Every encoder takes the image explicitly, converts it to 24-bit RGB first and throws
 // BrevinError on failure: "There is no image to write." for a null image or the codec's
@@ -22,7 +22,6 @@
 #include "renderer/colors.h"
 
 struct ButtonStyle;
-class TZandel;
 
 // "Color table overflow": a GIF without colour reduction met more than 256 colours. The
 // windows add how to avoid it.
@@ -65,19 +64,6 @@ QByteArray EncodeJpeg(const QImage& image, int quality, const ProgressFn& progre
 // gives into it. When `encode` throws, nothing is written and the file stays as it was.
 void WriteImageFile(const QString& path, const std::function<QByteArray()>& encode);
 
-// The encoders into a file at `path`.
-void SaveAsPNG(const QImage& image, const QString& path, int& level,
-               std::optional<TColor> transparent);
-void SaveAsBMP(const QImage& image, const QString& path);
-void SaveAsGIF(const QImage& image, const QString& path, int reduction,
-               std::optional<TColor> transparent, const ProgressFn& progress = {});
-void SaveAsJPG(const QImage& image, const QString& path, int quality,
-               const ProgressFn& progress = {});
-
-// Processes pending events until `ms` milliseconds have passed (at least once). Returns at
-// once when there is no application object.
-void Delay(int ms);
-
 // The encoder options of an export: its settings and the transparent colour its choice
 // names in the style.
 EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& options,
@@ -88,9 +74,3 @@ EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& opt
 // encoder.
 QByteArray EncodeButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
                              const ProgressFn& progress = {});
-// The same into the file at `path` as it is (no extension added).
-void WriteButtonImage(const QImage& image, const ButtonStyle& style, ExportOptions& options,
-                      const QString& path, const ProgressFn& progress = {});
-// Delay(10), then WriteButtonImage of the button's ResultBitmap.
-void SaveButtonImage(const TZandel& button, ExportOptions& options, const QString& path,
-                     const ProgressFn& progress = {});

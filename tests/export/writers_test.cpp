@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -176,7 +175,7 @@ TEST_F(Writers, PngChunkLayoutFiltersAndTransparency) {
         SCOPED_TRACE(c.tRNS.toHex().toStdString());
         const QString path = PathOf("layout.png");
         int level = 0;
-        SaveAsPNG(image, path, level, c.transparent);
+        WriteImageFile(path, [&] { return EncodePng(image, level, c.transparent); });
         const std::vector<PngChunk> chunks = PngChunks(ReadBytes(path));
         ASSERT_GE(chunks.size(), 4u);
 
@@ -216,14 +215,15 @@ TEST_F(Writers, PngLevelIsClampedAndWrittenBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         int level = c.typed, reference = c.used;
-        SaveAsPNG(image, PathOf("typed.png"), level, std::nullopt);
-        SaveAsPNG(image, PathOf("reference.png"), reference, std::nullopt);
+        WriteImageFile(PathOf("typed.png"), [&] { return EncodePng(image, level, std::nullopt); });
+        WriteImageFile(PathOf("reference.png"),
+                       [&] { return EncodePng(image, reference, std::nullopt); });
         EXPECT_EQ(level, c.used);
         EXPECT_EQ(ReadBytes(PathOf("typed.png")), ReadBytes(PathOf("reference.png")));
     }
     int low = 1, high = 9;
-    SaveAsPNG(image, PathOf("low.png"), low, std::nullopt);
-    SaveAsPNG(image, PathOf("high.png"), high, std::nullopt);
+    WriteImageFile(PathOf("low.png"), [&] { return EncodePng(image, low, std::nullopt); });
+    WriteImageFile(PathOf("high.png"), [&] { return EncodePng(image, high, std::nullopt); });
     EXPECT_NE(ReadBytes(PathOf("low.png")), ReadBytes(PathOf("high.png")));
 }
 
@@ -232,7 +232,7 @@ TEST_F(Writers, PngLevelIsClampedAndWrittenBack) {
 TEST_F(Writers, BmpBytesOfATinyImage) {
     // 3 x 2: rows of 9 bytes padded to 12, the bottom row first, B G R per pixel.
     const QImage image = MakeImage(3, 2, [](int x, int y) { return RGB(x + 1, y + 10, 0x80 + x); });
-    SaveAsBMP(image, PathOf("tiny.bmp"));
+    WriteImageFile(PathOf("tiny.bmp"), [&] { return EncodeBmp(image); });
     const QByteArray expected = QByteArray(
         "BM"
         "\x4E\0\0\0"  // file size 54 + 24
@@ -253,11 +253,11 @@ TEST_F(Writers, BmpBytesOfATinyImage) {
 
 TEST_F(Writers, AnyInputFormatIsWrittenAsItsRgbColours) {
     const QImage rgb = MakeImage(5, 3, [](int x, int y) { return RGB(40 * x, 60 * y, 200); });
-    SaveAsBMP(rgb, PathOf("rgb.bmp"));
+    WriteImageFile(PathOf("rgb.bmp"), [&] { return EncodeBmp(rgb); });
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888,
                                   QImage::Format_ARGB32, QImage::Format_RGBX64}) {
         SCOPED_TRACE(int(format));
-        SaveAsBMP(rgb.convertToFormat(format), PathOf("other.bmp"));
+        WriteImageFile(PathOf("other.bmp"), [&] { return EncodeBmp(rgb.convertToFormat(format)); });
         EXPECT_EQ(ReadBytes(PathOf("other.bmp")), ReadBytes(PathOf("rgb.bmp")));
     }
 }
@@ -267,7 +267,7 @@ TEST_F(Writers, AnyInputFormatIsWrittenAsItsRgbColours) {
 TEST_F(Writers, GifNetscapeLevels) {
     const QImage image =
         Row({RGB(47, 48, 252), RGB(252, 47, 48), RGB(0, 150, 255), RGB(100, 149, 203)});
-    SaveAsGIF(image, PathOf("ns.gif"), grNetscape, std::nullopt);
+    WriteImageFile(PathOf("ns.gif"), [&] { return EncodeGif(image, grNetscape, std::nullopt); });
     const Decoded d = DecodeWithPil(PathOf("ns.gif"));
     EXPECT_EQ(
         d.rgb,
@@ -277,16 +277,16 @@ TEST_F(Writers, GifNetscapeLevels) {
 TEST_F(Writers, GifNoneOverflowCreatesNoFile) {
     const QString path = PathOf("overflow.gif");
     try {
-        SaveAsGIF(DistinctColors(257), path, grNone, std::nullopt);
+        WriteImageFile(path, [&] { return EncodeGif(DistinctColors(257), grNone, std::nullopt); });
         FAIL() << "no error";
     } catch (const BrevinError& e) {
         EXPECT_EQ(e.message(), "Color table overflow");
     }
     EXPECT_FALSE(QFile::exists(path));
 
-    SaveAsGIF(DistinctColors(256), path, grNone, std::nullopt);
+    WriteImageFile(path, [&] { return EncodeGif(DistinctColors(256), grNone, std::nullopt); });
     EXPECT_EQ(ReadGif(path).table.size(), 256u);
-    SaveAsGIF(DistinctColors(257), path, grNetscape, std::nullopt);
+    WriteImageFile(path, [&] { return EncodeGif(DistinctColors(257), grNetscape, std::nullopt); });
     EXPECT_TRUE(ReadGif(path).ok);
 }
 
@@ -314,7 +314,7 @@ TEST_F(Writers, GifTableOrderAndTransparencyEntry) {
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
-        SaveAsGIF(image, PathOf("t.gif"), grNone, cs.transparent);
+        WriteImageFile(PathOf("t.gif"), [&] { return EncodeGif(image, grNone, cs.transparent); });
         const GifInfo gif = ReadGif(PathOf("t.gif"));
         ASSERT_TRUE(gif.ok);
         EXPECT_EQ(gif.version, "GIF89a");
@@ -332,7 +332,7 @@ TEST_F(Writers, GifTableOrderAndTransparencyEntry) {
 TEST_F(Writers, GifTransparencyFollowsTheSourceColourNotTheReducedOne) {
     // Both colours fall on the netscape entry (51, 51, 51); only the exact one is transparent.
     const QImage image = Row({RGB(50, 50, 50), RGB(51, 51, 51), RGB(50, 50, 50)});
-    SaveAsGIF(image, PathOf("t.gif"), grNetscape, RGB(50, 50, 50));
+    WriteImageFile(PathOf("t.gif"), [&] { return EncodeGif(image, grNetscape, RGB(50, 50, 50)); });
     const GifInfo gif = ReadGif(PathOf("t.gif"));
     ASSERT_TRUE(gif.ok);
     EXPECT_EQ(gif.transparentIndex, 1);
@@ -343,7 +343,8 @@ TEST_F(Writers, GifTransparencyFollowsTheSourceColourNotTheReducedOne) {
 
 TEST_F(Writers, GifWithAFullTableGetsNoTransparency) {
     const QImage image = DistinctColors(256);
-    SaveAsGIF(image, PathOf("full.gif"), grNone, RGB(3, 0, 7));  // the colour of pixel 3
+    const TColor pixel3 = RGB(3, 0, 7);
+    WriteImageFile(PathOf("full.gif"), [&] { return EncodeGif(image, grNone, pixel3); });
     const GifInfo gif = ReadGif(PathOf("full.gif"));
     ASSERT_TRUE(gif.ok);
     EXPECT_FALSE(gif.hasControlExtension);
@@ -359,7 +360,8 @@ TEST_F(Writers, GifTableIsPaddedToAPowerOfTwo) {
     } cases[] = {{1, 2}, {3, 4}, {5, 8}, {129, 256}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colors);
-        SaveAsGIF(DistinctColors(c.colors), PathOf("p.gif"), grNone, std::nullopt);
+        WriteImageFile(PathOf("p.gif"),
+                       [&] { return EncodeGif(DistinctColors(c.colors), grNone, std::nullopt); });
         const GifInfo gif = ReadGif(PathOf("p.gif"));
         ASSERT_EQ(gif.table.size(), c.tableSize);
         for (size_t i = size_t(c.colors); i < c.tableSize; ++i) EXPECT_EQ(gif.table[i], P(0));
@@ -369,11 +371,11 @@ TEST_F(Writers, GifTableIsPaddedToAPowerOfTwo) {
 
 TEST_F(Writers, GifQuantizeKeepsFewColoursExactAndApproximatesMany) {
     const QImage few = MakeImage(20, 10, [](int x, int y) { return RGB(x * 12, y * 25, 77); });
-    SaveAsGIF(few, PathOf("few.gif"), grQuantize, std::nullopt);
+    WriteImageFile(PathOf("few.gif"), [&] { return EncodeGif(few, grQuantize, std::nullopt); });
     EXPECT_EQ(DecodeWithPil(PathOf("few.gif")).rgb, RgbBytes(few));
 
     const QImage many = MakeImage(64, 64, [](int x, int y) { return RGB(x * 4, y * 4, 128); });
-    SaveAsGIF(many, PathOf("many.gif"), grQuantize, std::nullopt);
+    WriteImageFile(PathOf("many.gif"), [&] { return EncodeGif(many, grQuantize, std::nullopt); });
     const GifInfo gif = ReadGif(PathOf("many.gif"));
     ASSERT_TRUE(gif.ok);
     EXPECT_LE(gif.table.size(), 256u);
@@ -385,10 +387,12 @@ TEST_F(Writers, GifQuantizeKeepsFewColoursExactAndApproximatesMany) {
 
 TEST_F(Writers, GifReportsConversionThenSaving) {
     std::vector<std::pair<int, QString>> reports;
-    SaveAsGIF(Noise(30, 20), PathOf("p.gif"), grWindows256, std::nullopt,
-              [&](int percent, const QString& text) {
-                  reports.push_back({percent, text});
-              });
+    WriteImageFile(PathOf("p.gif"), [&] {
+        return EncodeGif(Noise(30, 20), grWindows256, std::nullopt,
+                         [&](int percent, const QString& text) {
+                             reports.push_back({percent, text});
+                         });
+    });
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front(), std::make_pair(0, QString("Converting...")));
     EXPECT_EQ(reports.back(), std::make_pair(100, QString("Saving...")));
@@ -461,18 +465,20 @@ TEST(Palettes, OctreeLimitsTheLeaves) {
 
 TEST_F(Writers, JpegQualityZeroBehavesAsOne) {
     const QImage image = Noise(32, 24);
-    SaveAsJPG(image, PathOf("q0.jpg"), 0);
-    SaveAsJPG(image, PathOf("q1.jpg"), 1);
-    SaveAsJPG(image, PathOf("q75.jpg"), 75);
+    WriteImageFile(PathOf("q0.jpg"), [&] { return EncodeJpeg(image, 0); });
+    WriteImageFile(PathOf("q1.jpg"), [&] { return EncodeJpeg(image, 1); });
+    WriteImageFile(PathOf("q75.jpg"), [&] { return EncodeJpeg(image, 75); });
     EXPECT_EQ(ReadBytes(PathOf("q0.jpg")), ReadBytes(PathOf("q1.jpg")));
     EXPECT_NE(ReadBytes(PathOf("q1.jpg")), ReadBytes(PathOf("q75.jpg")));
 }
 
 TEST_F(Writers, JpegReportsPercentWithoutText) {
     std::vector<int> percents;
-    SaveAsJPG(Noise(40, 64), PathOf("p.jpg"), 80, [&](int percent, const QString& text) {
-        EXPECT_TRUE(text.isEmpty());
-        percents.push_back(percent);
+    WriteImageFile(PathOf("p.jpg"), [&] {
+        return EncodeJpeg(Noise(40, 64), 80, [&](int percent, const QString& text) {
+            EXPECT_TRUE(text.isEmpty());
+            percents.push_back(percent);
+        });
     });
     ASSERT_GE(percents.size(), 3u);
     EXPECT_EQ(percents.front(), 0);
@@ -484,7 +490,9 @@ TEST_F(Writers, JpegProgressHandlerFailureEndsTheSave) {
     const auto throwing = [](int percent, const QString&) {
         if (percent > 0) throw BrevinError("stopped");
     };
-    EXPECT_THROW(SaveAsJPG(Noise(16, 64), PathOf("x.jpg"), 80, throwing), BrevinError);
+    EXPECT_THROW(
+        WriteImageFile(PathOf("x.jpg"), [&] { return EncodeJpeg(Noise(16, 64), 80, throwing); }),
+        BrevinError);
 }
 
 // ---- independent decoding (pil.h) ----
@@ -493,9 +501,9 @@ TEST_F(Writers, EveryFormatDecodesInPil) {
     const QImage image = MakeImage(
         13, 7, [](int x, int y) { return (x + y) % 3 ? RGB(250, 20 * x, 30 * y) : clBlack; });
     int level = 9;
-    SaveAsPNG(image, PathOf("a.png"), level, RGB(250, 0, 0));
-    SaveAsBMP(image, PathOf("a.bmp"));
-    SaveAsGIF(image, PathOf("a.gif"), grNone, std::nullopt);
+    WriteImageFile(PathOf("a.png"), [&] { return EncodePng(image, level, RGB(250, 0, 0)); });
+    WriteImageFile(PathOf("a.bmp"), [&] { return EncodeBmp(image); });
+    WriteImageFile(PathOf("a.gif"), [&] { return EncodeGif(image, grNone, std::nullopt); });
     for (const char* name : {"a.png", "a.bmp", "a.gif"}) {
         SCOPED_TRACE(name);
         const Decoded d = DecodeWithPil(PathOf(name));
@@ -507,7 +515,7 @@ TEST_F(Writers, EveryFormatDecodesInPil) {
     EXPECT_EQ(DecodeWithPil(PathOf("a.bmp")).mode, "RGB");
 
     const QImage flat = MakeImage(24, 16, [](int, int) { return RGB(40, 120, 200); });
-    SaveAsJPG(flat, PathOf("a.jpg"), 90);
+    WriteImageFile(PathOf("a.jpg"), [&] { return EncodeJpeg(flat, 90); });
     const Decoded jpeg = DecodeWithPil(PathOf("a.jpg"));
     EXPECT_EQ(jpeg.format, "JPEG");
     EXPECT_EQ(jpeg.mode, "RGB");
@@ -531,7 +539,8 @@ TEST_F(Writers, AlphaIsKeptByPngAndWebpExactly) {
             rgba.append(char(qAlpha(p)));
         }
     int level = 9;
-    SaveAsPNG(image, PathOf("a.png"), level, RGB(1, 2, 3));  // the key plays no part
+    const TColor key = RGB(1, 2, 3);  // plays no part
+    WriteImageFile(PathOf("a.png"), [&] { return EncodePng(image, level, key); });
     const std::vector<PngChunk> chunks = PngChunks(ReadBytes(PathOf("a.png")));
     ASSERT_FALSE(chunks.empty());
     EXPECT_EQ(chunks[0].type, "IHDR");
@@ -576,10 +585,16 @@ TEST_F(Writers, FailuresNameTheProblem) {
     const QString nullPath = PathOf("null");
     int level = 9;
     const std::function<void(const QImage&, const QString&)> writers[] = {
-        [&](const QImage& i, const QString& p) { SaveAsPNG(i, p, level, std::nullopt); },
-        [](const QImage& i, const QString& p) { SaveAsBMP(i, p); },
-        [](const QImage& i, const QString& p) { SaveAsGIF(i, p, grNone, std::nullopt); },
-        [](const QImage& i, const QString& p) { SaveAsJPG(i, p, 75); },
+        [&](const QImage& i, const QString& p) {
+            WriteImageFile(p, [&] { return EncodePng(i, level, std::nullopt); });
+        },
+        [](const QImage& i, const QString& p) { WriteImageFile(p, [&] { return EncodeBmp(i); }); },
+        [](const QImage& i, const QString& p) {
+            WriteImageFile(p, [&] { return EncodeGif(i, grNone, std::nullopt); });
+        },
+        [](const QImage& i, const QString& p) {
+            WriteImageFile(p, [&] { return EncodeJpeg(i, 75); });
+        },
     };
     for (size_t w = 0; w < std::size(writers); ++w) {
         SCOPED_TRACE(w);
@@ -608,10 +623,14 @@ TEST_F(Writers, WriteErrorsBecomeErrors) {
     {
         const FileSizeLimit limit(40);
         for (const QImage* image : {&small, &large}) {
-            EXPECT_THROW(SaveAsPNG(*image, path, level, clRed), BrevinError);
-            EXPECT_THROW(SaveAsBMP(*image, path), BrevinError);
-            EXPECT_THROW(SaveAsGIF(*image, path, grNetscape, std::nullopt), BrevinError);
-            EXPECT_THROW(SaveAsJPG(*image, path, 100), BrevinError);
+            EXPECT_THROW(WriteImageFile(path, [&] { return EncodePng(*image, level, clRed); }),
+                         BrevinError);
+            EXPECT_THROW(WriteImageFile(path, [&] { return EncodeBmp(*image); }), BrevinError);
+            EXPECT_THROW(
+                WriteImageFile(path, [&] { return EncodeGif(*image, grNetscape, std::nullopt); }),
+                BrevinError);
+            EXPECT_THROW(WriteImageFile(path, [&] { return EncodeJpeg(*image, 100); }),
+                         BrevinError);
         }
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"button"});
@@ -619,7 +638,7 @@ TEST_F(Writers, WriteErrorsBecomeErrors) {
     // The message says why.
     const FileSizeLimit limit(40);
     try {
-        SaveAsBMP(large, path);
+        WriteImageFile(path, [&] { return EncodeBmp(large); });
         ADD_FAILURE() << "expected an error";
     } catch (const BrevinError& e) {
         EXPECT_EQ(e.message(), "Error writing file " + path + ": File too large");
@@ -655,7 +674,7 @@ TEST(TransparentColor, ChoiceNamesAButtonColour) {
     EXPECT_GE(*TransparentColorOf(b.Style(), tcFont), 0);
 }
 
-TEST_F(Writers, SaveButtonImageDispatchesByFormat) {
+TEST_F(Writers, ButtonImageIsEncodedInTheChosenFormat) {
     TZandel b;
     FlatButton(b, RGB(30, 60, 90));
     const struct {
@@ -672,7 +691,8 @@ TEST_F(Writers, SaveButtonImageDispatchesByFormat) {
         options.pngLevel = 15;
         options.transColor = tcBackground;
         const QString path = PathOf("button.any");  // used as it is
-        SaveButtonImage(b, options, path);
+        WriteImageFile(path,
+                       [&] { return EncodeButtonImage(b.ResultBitmap(), b.Style(), options); });
         EXPECT_TRUE(ReadBytes(path).startsWith(c.magic));
         EXPECT_EQ(options.pngLevel, c.format == ImageFormat::Png ? 9 : 15);
         if (c.format == ImageFormat::Gif) {
@@ -689,18 +709,10 @@ TEST_F(Writers, BmpAndJpegIgnoreTheTransparentColour) {
         ExportOptions options;
         options.format = format;
         options.transColor = tcNone;
-        SaveButtonImage(b, options, PathOf("none"));
+        const QByteArray none = EncodeButtonImage(b.ResultBitmap(), b.Style(), options);
         for (int choice = tcFont; choice < tcNone; ++choice) {
             options.transColor = choice;
-            SaveButtonImage(b, options, PathOf("choice"));
-            EXPECT_EQ(ReadBytes(PathOf("choice")), ReadBytes(PathOf("none"))) << choice;
+            EXPECT_EQ(EncodeButtonImage(b.ResultBitmap(), b.Style(), options), none) << choice;
         }
     }
-}
-
-TEST(Delay, ProcessesPendingEvents) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
-    Delay(0);
-    EXPECT_TRUE(ran);
 }
