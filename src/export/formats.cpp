@@ -24,19 +24,19 @@ QByteArray Webp(const QImage& image, EncodeOptions& o) {
 
 // clang-format off
 constexpr std::array<FormatInfo, 5> kFormats{{
-    {ImageFormat::Png, "png", ".png", "PNG", "PNG", "png", "PNG file: ", "save button as PNG file",
+    {ImageFormat::Png, "png", nullptr, ".png", "PNG", "PNG", "png", "PNG file: ", "save button as PNG file",
      "Portable Network Graphics (*.png)|*.png",
      /*keyColour=*/true, /*alpha=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, /*maxSide=*/0x7FFFFFFF, Png},
-    {ImageFormat::Bmp, "bmp", ".bmp", "BMP", "BMP", "bmp", "BMP file: ", "save button as BMP file",
+    {ImageFormat::Bmp, "bmp", nullptr, ".bmp", "BMP", "BMP", "bmp", "BMP file: ", "save button as BMP file",
      "Bitmap (*.bmp)|*.bmp",
      /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/false, /*maxSide=*/0x7FFFFFFF, Bmp},
-    {ImageFormat::Gif, "gif", ".gif", "GIF", "GIF", "gif", "GIF file: ", "save button as GIF file",
+    {ImageFormat::Gif, "gif", nullptr, ".gif", "GIF", "GIF", "gif", "GIF file: ", "save button as GIF file",
      "Gif (non LZW) (*.gif)|*.gif",
      /*keyColour=*/true, /*alpha=*/false, /*level=*/false, /*quality=*/false, /*palette=*/true, /*maxSide=*/65535, Gif},
-    {ImageFormat::Jpeg, "jpg", ".jpg", "JPEG", "JPG", "jpg / jpeg", "JPG file: ", "save button as JPEG file",
+    {ImageFormat::Jpeg, "jpg", "jpeg", ".jpg", "JPEG", "JPG", "jpg / jpeg", "JPG file: ", "save button as JPEG file",
      "JPEG (*.jpg)|*.jpg",
      /*keyColour=*/false, /*alpha=*/false, /*level=*/false, /*quality=*/true, /*palette=*/false, /*maxSide=*/65500, Jpeg},
-    {ImageFormat::Webp, "webp", ".webp", "WEBP", "WEBP", "webp", "WEBP file: ",
+    {ImageFormat::Webp, "webp", nullptr, ".webp", "WEBP", "WEBP", "webp", "WEBP file: ",
      "save button as WebP file", "WebP (*.webp)|*.webp",
      /*keyColour=*/false, /*alpha=*/true, /*level=*/false, /*quality=*/true, /*palette=*/false, /*maxSide=*/16383, Webp},
 }};
@@ -70,9 +70,9 @@ int IndexOf(ImageFormat format) {
 
 std::optional<ImageFormat> FormatNamed(QStringView name) {
     const QString lower = name.toString().toLower();
-    if (lower == QLatin1String("jpeg")) return ImageFormat::Jpeg;
     for (const FormatInfo& f : kFormats)
-        if (lower == QLatin1String(f.name)) return f.id;
+        if (lower == QLatin1String(f.name) || (f.alias && lower == QLatin1String(f.alias)))
+            return f.id;
     return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The image formats the program writes, in one table: what the program needs to know of a
 // format (its names, extension, dialog texts, what it can hold) and its encoder. The
-// exporter's -f, the file names, the preview, the save-one dialog and the window's format
-// choice follow the table; the window's "save all buttons (...)" menu entries are the only
-// other place a new format is added (docs/architecture.md lists them).
+// exporter's -f, the file names, the preview, the save-one dialog, the window's format
+// choice and its Files menu's "save all buttons (...)" entry follow the table
+// (docs/architecture.md lists what else a new format needs).
 //
 // The order of the rows is the format's index: the "saveIas" key of a project and the
 // "save and load" tab's format choice.
@@ -43,6 +43,7 @@ using Encoder = QByteArray (*)(const QImage& image, EncodeOptions& options);
 struct FormatInfo {
     ImageFormat id;
     const char* name;        // "png": the exporter's -f value and the file name suffix
+    const char* alias;       // another -f value ("jpeg"), or nullptr
     const char* extension;   // ".png"
     const char* label;       // "PNG": the preview page's total row
     const char* titleLabel;  // "PNG": the preview window's title ("JPG" for JPEG)
@@ -68,8 +69,8 @@ const FormatInfo& FormatOf(std::optional<ImageFormat> format);
 std::optional<ImageFormat> FormatAt(int index);
 // The index of a format in the table (its "saveIas" value).
 int IndexOf(ImageFormat format);
-// The format an exporter name gives ("png", "bmp", "gif", "jpg" or "jpeg", "webp", any case);
-// nullopt for another name.
+// The format an exporter name gives: a row's name or alias ("png", "bmp", "gif", "jpg" or
+// "jpeg", "webp"), in any case; nullopt for another name.
 std::optional<ImageFormat> FormatNamed(QStringView name);
 // "png | bmp | gif | jpg | webp": the names for usage texts.
 QString FormatNames();
