@@ -30,6 +30,7 @@
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
+#include "ui/saveallentries.h"
 #include "ui/workarea.h"
 #include "ui/zandelview.h"
 #include "ui_mainform.h"
@@ -354,9 +355,11 @@ void TMainForm::BuildMenus() {
     connect(workArea_, &WorkArea::pictureMenuRequested, this,
             [this](const QPoint& at) { popupMenu1_->popup(at); });
 
-    // Save-all entries select their format first; the choice stays selected.
+    // Save-all entries select their format first; the choice stays selected. These are the
+    // classic entries of mainform.ui; a format without one gets its entry in the Files menu
+    // from the format table.
     using F = ImageFormat;
-    const std::pair<QAction*, ImageFormat> saveAll[] = {
+    const std::vector<SaveAllEntry> classic = {
         {u.saveallbuttons1, F::Png},          {u.saveallbuttonsbmp2, F::Bmp},
         {u.saveallbuttonsnonLZW1, F::Gif},    {u.saveallbuttonsjpg1, F::Jpeg},
         {u.saveallbuttons2, F::Png},          {u.saveallbuttonsbmp3, F::Bmp},
@@ -365,7 +368,7 @@ void TMainForm::BuildMenus() {
         {u.saveallbuttonsgifnonLZW2, F::Gif}, {u.saveallbuttonsjpg3, F::Jpeg},
         {u.saveallbuttonswebp1, F::Webp},
     };
-    for (const auto& [action, format] : saveAll)
+    for (const auto& [action, format] : AddMissingSaveAllEntries(u.Files1, this, classic))
         connect(action, &QAction::triggered, this,
                 [this, format = format] { SaveAllButtonsAs(format); });
     // "Save All Buttons" in the format chosen on the window.
