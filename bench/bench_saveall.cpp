@@ -25,10 +25,9 @@ void BM_SaveAll100(benchmark::State& state) {
         benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SaveAll100)
-    ->Arg(IndexOf(ImageFormat::Png))
-    ->Arg(IndexOf(ImageFormat::Bmp))
-    ->Arg(IndexOf(ImageFormat::Gif))
-    ->Arg(IndexOf(ImageFormat::Jpeg))
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const FormatInfo& f : Formats()) b->Arg(IndexOf(f.id));
+    })
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include "cli_support.h"
+#include "export/formats.h"
+#include "pil.h"
 
 namespace {
 const QStringList kNames{"menu_home", "menu_aboutus", "menu_products", "menu_contactinfo",
@@ -14,21 +16,24 @@ const QStringList kNames{"menu_home", "menu_aboutus", "menu_products", "menu_con
 }  // namespace
 
 TEST(RenderCli, WritesEveryCaptionInEveryFormat) {
-    for (const QString fmt : {"png", "bmp", "gif", "jpg"}) {
+    for (const FormatInfo& format : Formats()) {
+        const QString fmt = QString::fromLatin1(format.name);
+        const QString extension = QString::fromLatin1(format.extension);
         QTemporaryDir dir;
-        const QStringList extra =
-            fmt == "gif" ? QStringList{"--gif-reduction", "quantize"} : QStringList{};
+        const QStringList extra = format.id == ImageFormat::Gif
+                                      ? QStringList{"--gif-reduction", "quantize"}
+                                      : QStringList{};
         const Result r =
             Render(QStringList{"-q", "-f", fmt, "-o", dir.path()} << extra << kExample);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         QStringList expected;
-        for (const QString& n : kNames) expected << n + "." + fmt;
+        for (const QString& n : kNames) expected << n + extension;
         expected.sort();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected)
             << fmt.toStdString();
-        const QImage image(dir.filePath("menu_home." + fmt));
-        EXPECT_EQ(image.size(), QSize(180, 44)) << fmt.toStdString();
+        const Decoded image = DecodeWithPil(dir.filePath("menu_home" + extension));
+        EXPECT_EQ(QSize(image.width, image.height), QSize(180, 44)) << fmt.toStdString();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "export/formats.h"
 #include "ui/radiogroup.h"
 #include "ui/workarea.h"
 #include "ui/zandelview.h"
@@ -290,7 +291,9 @@ TEST_F(MainForm, HintsGoToStatusPanelTwo) {
 }
 
 TEST_F(MainForm, SaveAllMenuEntriesSelectTheirFormat) {
-    EXPECT_EQ(u->_RGSaveAs->Items(), (QStringList{"png", "bmp", "gif", "jpg / jpeg", "webp"}));
+    QStringList choices;  // one item per format, in the table's order
+    for (const FormatInfo& f : Formats()) choices << QString::fromLatin1(f.choice);
+    EXPECT_EQ(u->_RGSaveAs->Items(), choices);
     u->_RGSaveAs->SetItemIndex(0);
     form->State().SetSaveAs(0);
     // The command itself reports that it is not there yet; the format stays selected.
