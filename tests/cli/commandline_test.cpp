@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "cli_support.h"
+#include "export/formats.h"
 
 namespace {
 
@@ -354,4 +355,29 @@ TEST(CommandLine, EveryOptionIsInTheHelpTheReadmeTheManPageAndTheCompletion) {
         EXPECT_TRUE(man.contains(word)) << "man page: " << option.toStdString();
         EXPECT_TRUE(completion.contains(word)) << "completion: " << option.toStdString();
     }
+}
+
+// The README's usage, the manual page and the completion offer every -f name of the format
+// table, the other names too in the manual page.
+TEST(CommandLine, EveryFormatIsInTheReadmeTheManPageAndTheCompletion) {
+    const QString source = QStringLiteral(BREVIN_SOURCE);
+    const QString readme = ReadText(source + "/README.md");
+    const QString man = ReadText(source + "/data/man/brevin-render.1");
+    const QString completion = ReadText(source + "/data/completion/brevin-render");
+    ASSERT_FALSE(readme.isEmpty() || man.isEmpty() || completion.isEmpty());
+    const QRegularExpression usage("--format FMT +(.*) \\(default");
+    EXPECT_EQ(usage.match(readme).captured(1), FormatNames());
+    QStringList names;
+    for (const FormatInfo& f : Formats()) {
+        names << QString::fromLatin1(f.name);
+        for (const char* name : {f.name, f.alias}) {
+            if (!name) continue;
+            SCOPED_TRACE(name);
+            const QRegularExpression entry("^\\.BR? " + QString::fromLatin1(name) + "\\b",
+                                           QRegularExpression::MultilineOption);
+            EXPECT_TRUE(man.contains(entry)) << "man page";
+        }
+    }
+    EXPECT_TRUE(completion.contains("compgen -W $'" + names.join("\\n") + "'"))
+        << "completion: " << names.join(' ').toStdString();
 }
