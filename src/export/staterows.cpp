@@ -1,7 +1,7 @@
 #include "export/staterows.h"
 
-StateKeyTexts FirstHoverOverrides(const StyleValues& values) {
-    StateKeyTexts out;
+OverrideTexts FirstHoverOverrides(const StyleValues& values) {
+    OverrideTexts out;
     const ButtonStyle& s = values.style;
     constexpr int kStep = 40;
     out[QStringLiteral("colors.background")] = FormatColor(LightenColor(s.FColor, kStep));
@@ -13,8 +13,8 @@ StateKeyTexts FirstHoverOverrides(const StyleValues& values) {
     return out;
 }
 
-StateKeyTexts FirstPressedOverrides(const StyleValues& values) {
-    StateKeyTexts out;
+OverrideTexts FirstPressedOverrides(const StyleValues& values) {
+    OverrideTexts out;
     const ButtonStyle& s = values.style;
     // Down, or glossy down for a glossy button.
     out[QStringLiteral("dimensions.butup")] = QString::number(values.butUp == 3 ? 4 : 1);

@@ -28,7 +28,7 @@ struct StyleValues {
 };
 
 // The overrides of keys "section.key" with their values as a project file writes them.
-using StateKeyTexts = std::map<QString, QString>;
+using OverrideTexts = std::map<QString, QString>;
 
 struct StateRow {
     ButtonState state;
@@ -38,15 +38,15 @@ struct StateRow {
     const char* selector;    // the CSS pseudo-class of its rule: ":hover"; none for normal
     // The overrides it gets when the user first switches it on, from the style values as
     // they are then; nullptr for the normal state, which has none.
-    StateKeyTexts (*firstOverrides)(const StyleValues& values);
+    OverrideTexts (*firstOverrides)(const StyleValues& values);
 };
 
 // Hover lightens the face colour (and the gradient's colours while the gradient is on) by
 // a visible step.
-StateKeyTexts FirstHoverOverrides(const StyleValues& values);
+OverrideTexts FirstHoverOverrides(const StyleValues& values);
 // Pressed shows the button down (glossy down for a glossy button) and moves the caption
 // one pixel right and down through the margins.
-StateKeyTexts FirstPressedOverrides(const StyleValues& values);
+OverrideTexts FirstPressedOverrides(const StyleValues& values);
 
 // Every state, in the order of a sprite sheet (normal first).
 inline constexpr StateRow kStateRows[] = {
