@@ -101,7 +101,7 @@ QString BackgroundSize(int width, int height) {
            QStringLiteral(";\n");
 }
 
-// The rules of one button: its class, then :hover and :active for the states that are on.
+// The rules of one button: its class, then the pseudo-class of each state that is on.
 QString ButtonRules(const PageButton& button, const QString& name, const PageOptions& options,
                     const std::vector<int>& scales) {
     const int base = std::max(1, options.baseScale);
@@ -112,7 +112,8 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
     QString sheet;
     int sheetWidth = 0, sheetHeight = 0;
     std::array<int, kButtonStates> top{};
-    for (int s = 0; s < kButtonStates; ++s) {
+    for (const StateRow& row : kStateRows) {
+        const int s = int(row.state);
         if (!IsOn(button, s)) continue;
         if (sheet.isEmpty()) sheet = button.files[size_t(s)];
         top[size_t(s)] = sheetHeight;
@@ -132,12 +133,10 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
     }
     out += QStringLiteral("}\n");
 
-    const std::pair<ButtonState, const char*> pseudo[] = {{ButtonState::Hover, ":hover"},
-                                                          {ButtonState::Pressed, ":active"}};
-    for (const auto& [state, suffix] : pseudo) {
-        const int s = int(state);
-        if (!IsOn(button, s)) continue;
-        out += QLatin1Char('.') + name + QLatin1String(suffix) + QStringLiteral(" {\n");
+    for (const StateRow& row : kStateRows) {
+        const int s = int(row.state);
+        if (row.state == ButtonState::Normal || !IsOn(button, s)) continue;
+        out += QLatin1Char('.') + name + QLatin1String(row.selector) + QStringLiteral(" {\n");
         out += SizeDeclarations(Width(button, s), Height(button, s));
         if (options.sprite) {
             out += QStringLiteral("    background-position: 0 ") + Px(-top[size_t(s)]) +

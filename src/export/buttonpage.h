@@ -17,9 +17,7 @@
 #include <optional>
 #include <vector>
 
-// The states of a button, in the order of a sprite sheet.
-enum class ButtonState { Normal = 0, Hover = 1, Pressed = 2 };
-constexpr int kButtonStates = 3;
+#include "export/staterows.h"
 
 // One caption's written images.
 struct PageButton {

@@ -67,15 +67,8 @@ QString ScaledFileName(const QString& name, int scale) {
 }
 
 QString StateFileName(const QString& name, ButtonState state) {
-    switch (state) {
-        case ButtonState::Hover:
-            return Tagged(name, QStringLiteral("_hover"));
-        case ButtonState::Pressed:
-            return Tagged(name, QStringLiteral("_pressed"));
-        case ButtonState::Normal:
-            break;
-    }
-    return name;
+    const char* suffix = RowOf(state).fileSuffix;
+    return *suffix ? Tagged(name, QString::fromLatin1(suffix)) : name;
 }
 
 bool AlphaEdgesPossible(const ExportOptions& options) {

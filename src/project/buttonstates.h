@@ -16,10 +16,8 @@
 class IniFile;
 struct ProjectKey;
 
-// The states besides the normal one, in the order of a sprite sheet.
-inline constexpr ButtonState kExtraStates[] = {ButtonState::Hover, ButtonState::Pressed};
-
-// The section of a state in a project file: "hover" or "pressed" ("normal" for the other).
+// The section of a state in a project file (its row's): "hover" or "pressed" ("normal"
+// for the other).
 QString StateSectionName(ButtonState state);
 
 // Whether a state may override the key: the keys of the sections dimensions (but left and
@@ -56,13 +54,35 @@ bool ChoosesAntiAlias(const StateOverrides& overrides);
 void ReadStyleValues(ProjectState& into, std::vector<KeyValue> values, const NormalLook& normal,
                      const ReadOptions& options);
 
-// The style of a state: the style a project gives with the state's overrides in its
-// normal sections; for ButtonState::Normal the normal style, also while a state is edited.
-// Textures the state does not name another file for are the normal style's images, not
-// read again; the anti-alias factor is the normal one unless the state chooses its own.
+// The project's style values as they are: its button's style and the choices of the style
+// controls (while a state is edited, the edited state's).
+StyleValues StyleValuesOf(const ProjectState& project);
+
+// Whether the key, named "section.key", has a setter on StyleValues (every key a state may
+// override has one).
+bool HasStyleValueSetter(const QString& name);
+// Sets the key named "section.key" as text, as a project file holding it would give it:
+// false, and nothing changes, for a key that is not one a state may override (as the key
+// table spells it) or a value that does not read as the key's type. The rules of the
+// controls (ranges, choice indexes, exclusions) are applied by StyleOfValues.
+bool SetStyleValue(StyleValues& values, const QString& name, const QString& text);
+
+// The style that a project file with these values gives, applied in the order of reading
+// a project file on the button the editor starts with: the controls' clamps and choice
+// indexes, the left margin resetting the right one, the shadow switching the 3D style
+// and the gradient off and a drawn extrusion the shadow. A texture file that is the
+// normal one gives the normal image; another is read from the project's texture folder
+// (one that cannot be read gives none). The anti-alias factor is the normal one unless
+// `ownAntiAlias`.
+ButtonStyle StyleOfValues(const StyleValues& values, const NormalLook& normal,
+                          const ProjectState& project, bool ownAntiAlias);
+
+// The style of a state: the normal style values with the state's overrides set on them
+// (SetStyleValue), as a project with the overrides in its normal sections gives it; for
+// ButtonState::Normal the normal style, also while a state is edited. No text of the
+// project is written or read.
 ButtonStyle StateStyle(const ProjectState& project, ButtonState state);
 
-// The first overrides of a state the user switches on: hover lightens the face colour (and
-// the gradient's colours while the gradient is on) by a visible step; pressed shows the
-// button down and moves the caption one pixel right and down through the margins.
+// The first overrides of a state the user switches on: its row's, from the project's
+// style values as they are.
 std::map<QString, QString> FirstStateOverrides(const ProjectState& project, ButtonState state);

@@ -622,6 +622,13 @@ NormalLook ProjectState::Normal() const {
                       b.Sampling()};
 }
 
+StyleValues ProjectState::NormalValues() const {
+    if (!edit_) return StyleValuesOf(*this);
+    StyleValues values = edit_->values;
+    values.style.FWordwrap = button_->Wordwrap();
+    return values;
+}
+
 std::map<QString, QString> ProjectState::StateKeyTexts() const {
     std::map<QString, QString> out;
     for (const ProjectKey& key : ProjectKeys())
@@ -664,7 +671,7 @@ void ProjectState::EditState(ButtonState state) {
     }
     if (state != ButtonState::Normal) {
         const NormalLook look = Normal();
-        edit_ = EditedStateValues{state, StateKeyTexts(), {}, false, look};
+        edit_ = EditedStateValues{state, StateKeyTexts(), {}, false, look, StyleValuesOf(*this)};
         ReadEditedState();
         edit_->entered = StateKeyTexts();
     }

@@ -263,6 +263,9 @@ class ProjectState : public QObject {
     // The normal style's texture images and anti-alias factor: the button's, or while a
     // state is edited the ones it had before.
     NormalLook Normal() const;
+    // The normal style values (StyleValuesOf): the project's, or while a state is edited the
+    // ones it had before, with the keys a state does not override as they are now.
+    StyleValues NormalValues() const;
 
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }
@@ -407,13 +410,14 @@ class ProjectState : public QObject {
     bool textureButton_ = false, imageTransparent_ = true, textureText_ = false;
     int displayIndex_ = 2, xPos_ = 0, yPos_ = 0, bevelIntensity_ = 50;
     ExportOptions export_;
-    std::array<StateOverrides, 2> states_;  // hover, pressed
+    std::array<StateOverrides, kButtonStates - 1> states_;  // by ButtonState, less 1
     struct EditedStateValues {
         ButtonState state = ButtonState::Normal;
         std::map<QString, QString> normal;   // the style keys' normal values
         std::map<QString, QString> entered;  // their values when the state was entered
         bool changed = false;                // one of them has changed since
         NormalLook look;
+        StyleValues values;  // the normal style values
     };
     std::optional<EditedStateValues> edit_;
     bool readingStateValues_ = false;

@@ -1,0 +1,80 @@
+#pragma once
+// The states of a button, one row each: what names a state in a project file, in the names
+// of its images and in a page's CSS, and the overrides it starts with. Code that goes over
+// the states goes over these rows, so a state is added as a value of ButtonState, a row
+// here and its texts (the window's controls and their English words).
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <map>
+
+#include "renderer/buttonstyle.h"
+
+// The states of a button; the value is the state's index in per-state arrays.
+enum class ButtonState { Normal = 0, Hover = 1, Pressed = 2 };
+
+// The values of a project's style keys as its file holds them: the style they make, and
+// the choices of the style controls, which a style does not hold (an index of -1 selects
+// nothing and leaves the style as it was) besides the canvas colour, the transparent
+// colour's choice and the texture files.
+struct StyleValues {
+    ButtonStyle style;
+    int hAlign = 1, vAlign = 1, butUp = 0, textStyle = 0;
+    int gradKind = 1, gradKindText = 1, style3D = 0, blur = 2, display = 2;
+    int antiAlias = 0, transColor = 5;
+    TColor canvas = clSilver;
+    QString faceFile, textFile;
+};
+
+// The overrides of keys "section.key" with their values as a project file writes them.
+using OverrideTexts = std::map<QString, QString>;
+
+struct StateRow {
+    ButtonState state;
+    const char* name;        // in messages: "hover"
+    const char* section;     // of its overrides in a project file: "hover"
+    const char* fileSuffix;  // of its images, before the extension: "_hover"; none for normal
+    const char* selector;    // the CSS pseudo-class of its rule: ":hover"; none for normal
+    // The overrides it gets when the user first switches it on, from the style values as
+    // they are then; nullptr for the normal state, which has none.
+    OverrideTexts (*firstOverrides)(const StyleValues& values);
+};
+
+// Hover lightens the face colour (and the gradient's colours while the gradient is on) by
+// a visible step.
+OverrideTexts FirstHoverOverrides(const StyleValues& values);
+// Pressed shows the button down (glossy down for a glossy button) and moves the caption
+// one pixel right and down through the margins.
+OverrideTexts FirstPressedOverrides(const StyleValues& values);
+
+// Every state, in the order of a sprite sheet (normal first).
+inline constexpr StateRow kStateRows[] = {
+    {ButtonState::Normal, "normal", "normal", "", "", nullptr},
+    {ButtonState::Hover, "hover", "hover", "_hover", ":hover", &FirstHoverOverrides},
+    {ButtonState::Pressed, "pressed", "pressed", "_pressed", ":active", &FirstPressedOverrides},
+};
+inline constexpr int kButtonStates = int(std::size(kStateRows));
+
+// The row of a state.
+constexpr const StateRow& RowOf(ButtonState state) {
+    for (const StateRow& row : kStateRows)
+        if (row.state == state) return row;
+    return kStateRows[0];
+}
+
+// The states besides the normal one, in the order of a sprite sheet.
+inline constexpr std::array<ButtonState, kButtonStates - 1> kExtraStates = [] {
+    std::array<ButtonState, kButtonStates - 1> out{};
+    size_t i = 0;
+    for (const StateRow& row : kStateRows)
+        if (row.state != ButtonState::Normal) out[i++] = row.state;
+    return out;
+}();
+
+// Each state is its index's, and the normal state comes first.
+static_assert([] {
+    for (int i = 0; i < kButtonStates; ++i)
+        if (int(RowOf(ButtonState(i)).state) != i) return false;
+    return kStateRows[0].state == ButtonState::Normal;
+}());
