@@ -133,6 +133,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     BindControls();
     BindToolBar();
     BindStateControls();
+    BuildUndo();
 
     connect(&state_, &ProjectState::titleChanged, this, &QWidget::setWindowTitle);
     connect(&state_, &ProjectState::modifiedChanged, this, [this](bool on) {
@@ -419,14 +420,30 @@ void TMainForm::BuildMenus() {
 // ---------------------------------------------------------------------------------------
 // Control bindings
 
+namespace {
+
+// The merge ids of the name fields' steps, beyond those of the bound controls.
+constexpr int kPrefixStep = 10001, kSuffixStep = 10002, kUserNameStep = 10003;
+
+}  // namespace
+
 void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set) {
-    const auto edited = [this, set](int v) {
-        if (!refreshing_) set(v);
+    // Each edit is a step of the document; a spin box's or a slider's run of changes (a
+    // drag, a held arrow, a number typed) is one, until it is finished or released.
+    const QString name = ControlStepName(control);
+    const int id = qobject_cast<QSpinBox*>(control) || qobject_cast<QSlider*>(control)
+                       ? int(bindings_.size()) + 1
+                       : -1;
+    const auto edited = [this, set, name, id](int v) {
+        if (!refreshing_) RecordEdit(id, name, [&] { set(v); });
     };
-    if (auto* box = qobject_cast<QSpinBox*>(control))
+    if (auto* box = qobject_cast<QSpinBox*>(control)) {
         connect(box, &QSpinBox::valueChanged, this, edited);
-    else if (auto* bar = qobject_cast<QSlider*>(control))
+        connect(box, &QSpinBox::editingFinished, this, [this] { ++mergeSession_; });
+    } else if (auto* bar = qobject_cast<QSlider*>(control)) {
         connect(bar, &QSlider::valueChanged, this, edited);
+        connect(bar, &QSlider::sliderReleased, this, [this] { ++mergeSession_; });
+    }
     else if (auto* check = qobject_cast<QCheckBox*>(control))
         connect(check, &QCheckBox::toggled, this, edited);
     else if (auto* group = qobject_cast<TRadioGroup*>(control))
@@ -464,8 +481,10 @@ void TMainForm::BindControls() {
         u.iButtonHeight, [&s] { return s.HeightBox(); }, [&s](int v) { s.SetHeightBox(v); });
     for (QSpinBox* box : {u.iButtonWidth, u.iButtonHeight})
         connect(box, &QSpinBox::editingFinished, this, [this] {
-            state_.SetWidthBox(ui_->iButtonWidth->value());
-            state_.SetHeightBox(ui_->iButtonHeight->value());
+            RecordEdit(-1, QStringLiteral("button size"), [this] {
+                state_.SetWidthBox(ui_->iButtonWidth->value());
+                state_.SetHeightBox(ui_->iButtonHeight->value());
+            });
         });
     Bind(
         u.iBorderWidth, [&b] { return b.BorderWidth(); }, [&s](int v) { s.SetBorderWidth(v); });
@@ -629,22 +648,30 @@ void TMainForm::BindControls() {
             state_.Naming().useFix = on;
             SetModified(true);
         });
+    // Typing in a name field is one step until the field is left.
     connect(u.EditPrefix, &QLineEdit::textEdited, this, [this](const QString& t) {
-        state_.Naming().prefix = t;
-        if (!state_.Modified()) SetModified(true);
+        RecordEdit(kPrefixStep, QString(), [&] {
+            state_.Naming().prefix = t;
+            if (!state_.Modified()) SetModified(true);
+        });
     });
     connect(u.EditSuffix, &QLineEdit::textEdited, this, [this](const QString& t) {
-        state_.Naming().suffix = t;
-        if (!state_.Modified()) SetModified(true);
+        RecordEdit(kSuffixStep, QString(), [&] {
+            state_.Naming().suffix = t;
+            if (!state_.Modified()) SetModified(true);
+        });
     });
+    for (QLineEdit* edit : {u.EditPrefix, u.EditSuffix, u.FileNameEdit})
+        connect(edit, &QLineEdit::editingFinished, this, [this] { ++mergeSession_; });
     Bind(
         u.CBChars, [&s] { return s.Naming().alphaNumeric; },
         [&s](int on) { s.Naming().alphaNumeric = on; });
     Bind(
         u.CBUserFileName, [&s] { return s.Naming().useUserName; },
         [&s](int on) { s.Naming().useUserName = on; });
-    connect(u.FileNameEdit, &QLineEdit::textEdited, this,
-            [&s](const QString& t) { s.Naming().userName = t; });
+    connect(u.FileNameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
+        RecordEdit(kUserNameStep, QString(), [&] { state_.Naming().userName = t; });
+    });
     Bind(
         u._RGSaveAs, [&s] { return s.Export().format ? IndexOf(*s.Export().format) : -1; },
         [this](int i) {

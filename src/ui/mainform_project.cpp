@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "export/naming.h"
 #include "export/previewpage.h"
@@ -62,6 +63,7 @@ TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
         [this] {
             ShowProject();
             ApplySplit1();
+            ClearHistory();
         });
 }
 
@@ -226,6 +228,7 @@ void TMainForm::GetSettingsfromVersion4Click() {
         [this] {
             ShowProject();
             ApplyWindowPlacement();
+            ClearHistory();
         });
     if (imported != Outcome::Done) return;
     // The window is shown already: a stored minimized state takes effect now.
@@ -237,6 +240,8 @@ void TMainForm::GetSettingsfromVersion4Click() {
         return Outcome::Done;
     });
     SetModified(true);
+    // The imported settings are no saved document: no undo takes the mark away.
+    undo_->resetClean();
 }
 
 // ---------------------------------------------------------------------------------------
