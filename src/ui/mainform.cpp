@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QUndoStack>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -158,7 +159,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ReadStartupSettings();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // The history goes before the menu entries it names its steps in.
+    undo_->disconnect(this);
+    delete undo_;
+    undo_ = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // Colour slots
