@@ -10,13 +10,13 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QUndoStack>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "export/writers.h"
@@ -242,9 +242,11 @@ TMainForm::Slot* TMainForm::SlotBySwatch(const QString& swatchName) {
 void TMainForm::ApplySlotColor(Slot& slot, TColor color) {
     // The colour editor and drops on a swatch reach the slot while its controls are off.
     if (RefusedWhileExporting()) return;
-    slot.set(color);
-    slot.widget->Swatch()->SetColor(color);
-    SetModified(true);
+    RecordEdit(-1, QString(), [&] {
+        slot.set(color);
+        slot.widget->Swatch()->SetColor(color);
+        SetModified(true);
+    });
 }
 
 void TMainForm::ColorClick(Slot& slot) {
@@ -449,14 +451,19 @@ void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<v
     } else if (auto* bar = qobject_cast<QSlider*>(control)) {
         connect(bar, &QSlider::valueChanged, this, edited);
         connect(bar, &QSlider::sliderReleased, this, [this] { ++mergeSession_; });
-    }
-    else if (auto* check = qobject_cast<QCheckBox*>(control))
+    } else if (auto* check = qobject_cast<QCheckBox*>(control))
         connect(check, &QCheckBox::toggled, this, edited);
     else if (auto* group = qobject_cast<TRadioGroup*>(control))
         connect(group, &TRadioGroup::clicked, this, edited);
     else
         Q_ASSERT(!"a control that cannot be bound");
     bindings_.push_back({control, std::move(get)});
+}
+
+std::vector<QWidget*> TMainForm::BoundControls() const {
+    std::vector<QWidget*> out;
+    for (const Binding& b : bindings_) out.push_back(b.control);
+    return out;
 }
 
 void TMainForm::ShowBound() {
@@ -554,7 +561,8 @@ void TMainForm::BindControls() {
 
     // font and style
     connect(u.cFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
-        if (!refreshing_) state_.SetFontName(f.family());
+        if (!refreshing_)
+            RecordEdit(-1, QStringLiteral("font"), [&] { state_.SetFontName(f.family()); });
     });
     connect(u.BtnSelectFont, &QPushButton::clicked, this, &TMainForm::SelectFont);
     Bind(
@@ -598,7 +606,10 @@ void TMainForm::BindControls() {
             FollowToolButtons();
         });
     connect(u.BtnSwapColors, &QPushButton::clicked, this, [this] {
-        if (state_.SwapGradientColors()) RefreshSwatches();
+        bool swapped = false;
+        RecordEdit(-1, QStringLiteral("gradient colours"),
+                   [&] { swapped = state_.SwapGradientColors(); });
+        if (swapped) RefreshSwatches();
     });
     Bind(
         u.RGGradKind, [&s] { return s.GradKind(); }, [&s](int i) { s.SetGradKind(i); });
@@ -609,7 +620,10 @@ void TMainForm::BindControls() {
             FollowToolButtons();
         });
     connect(u.BtnSwapColorsText, &QPushButton::clicked, this, [this] {
-        if (state_.SwapGradientTextColors()) RefreshSwatches();
+        bool swapped = false;
+        RecordEdit(-1, QStringLiteral("text gradient colours"),
+                   [&] { swapped = state_.SwapGradientTextColors(); });
+        if (swapped) RefreshSwatches();
     });
     Bind(
         u.RGGradKindText, [&s] { return s.GradKindText(); }, [&s](int i) { s.SetGradKindText(i); });
@@ -723,14 +737,16 @@ void TMainForm::BindControls() {
 
     connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);
     connect(u.cbAntiAliasFont, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!refreshing_) state_.SetAntiAliasIndex(i);
+        if (!refreshing_) RecordEdit(-1, QString(), [&] { state_.SetAntiAliasIndex(i); });
     });
     Bind(
         u.CBUsePathsForm, [&s] { return s.UsePredefPaths(); },
         [&s](int on) { s.SetUsePredefPaths(on); });
     connect(workArea_, &WorkArea::sizeChosen, this, [this](int w, int h) {
-        ui_->iButtonWidth->setValue(w);
-        ui_->iButtonHeight->setValue(h);
+        RecordEdit(-1, QStringLiteral("button size"), [&] {
+            ui_->iButtonWidth->setValue(w);
+            ui_->iButtonHeight->setValue(h);
+        });
     });
     connect(workArea_, &WorkArea::resized, this, [this] { SetModified(true); });
     connect(workArea_, &WorkArea::repositionEnabled, u.BtnReposition, &QWidget::setEnabled);
@@ -772,9 +788,11 @@ void TMainForm::BindToolBar() {
     connect(u.BtnSwapColors1, &QToolButton::clicked, u.BtnSwapColors, &QPushButton::click);
     connect(u.BtnSwapColorsText1, &QToolButton::clicked, u.BtnSwapColorsText, &QPushButton::click);
     connect(u.BtnShadow, &QToolButton::clicked, this, [this](bool down) {
-        state_.SetUseShadow(down);
+        RecordEdit(-1, QStringLiteral("shadow"), [&] {
+            state_.SetUseShadow(down);
+            SetModified(true);
+        });
         RefreshControls();
-        SetModified(true);
     });
     connect(u.BtnPrevCap, &QToolButton::clicked, this,
             [this] { state_.Button().SetCaption(navigator_.Previous(captions_->Lines())); });
@@ -811,7 +829,8 @@ void TMainForm::BindStateControls() {
         [this](int i) { state_.EditState(ButtonState(i)); });
     connect(u.BtnFollowNormal, &QPushButton::clicked, this, [this] {
         if (const QListWidgetItem* item = ui_->LBOverrides->currentItem())
-            state_.ResetStateKey(item->data(Qt::UserRole).toString());
+            RecordEdit(-1, QStringLiteral("follow normal"),
+                       [&] { state_.ResetStateKey(item->data(Qt::UserRole).toString()); });
     });
     Bind(
         u.CBSprite, [&s] { return s.Export().sprite; }, [&s](int on) { s.SetSprite(on); });
@@ -906,10 +925,12 @@ void TMainForm::SelectFont() {
     f.italic = chosen.italic();
     f.underline = chosen.underline();
     f.strikeOut = chosen.strikeOut();
-    state_.Button().SetFont(f);
+    RecordEdit(-1, QStringLiteral("font"), [&] {
+        state_.Button().SetFont(f);
+        SetModified(true);
+    });
     captions_->SetCharset(f.charset);
     RefreshControls();  // boxes follow without running their handlers
-    SetModified(true);
 }
 
 // ---------------------------------------------------------------------------------------

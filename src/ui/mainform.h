@@ -71,11 +71,17 @@ class TMainForm : public QMainWindow {
     WorkArea* Work() const { return workArea_; }
     CaptionsEditor* Captions() const { return captions_; }
     // The edits of the document made in the window, each one step.
-    class QUndoStack* UndoStack() const { return undo_; }
+    class QUndoStack* UndoStack() const {
+        return undo_;
+    }
     // Undoes or redoes one step: a change not yet a step (typed captions) becomes one
     // first. Refused while an export runs.
     void UndoStep();
     void RedoStep();
+    // Loading, importing or starting: the history starts anew at the project shown.
+    void ClearHistory();
+    // The controls bound to values of the project (Bind), in the order they were bound.
+    std::vector<QWidget*> BoundControls() const;
     QLabel* StatusPanel(int index) const { return panels_[index]; }
     QMenu* SaveMenu() const { return saveMenu_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
@@ -224,8 +230,6 @@ class TMainForm : public QMainWindow {
     void ScheduleCommit();
     void PushStep(int id, const QString& name, ProjectSnapshot after);
     void RestoreDocument(const ProjectSnapshot& snapshot);
-    // Loading, importing or starting: the history starts anew at the project shown.
-    void ClearHistory();
     void UpdateUndoActions();
     // The step's name for a change of these keys.
     QString StepName(const QStringList& keys, const ProjectSnapshot& before,
@@ -234,7 +238,7 @@ class TMainForm : public QMainWindow {
     static QString ControlStepName(const QWidget* control);
     class QUndoStack* undo_ = nullptr;
     ProjectSnapshot document_;  // the document after the last step
-    int mergeSession_ = 0;
+    int mergeSession_ = 0, recording_ = 0;
     bool inUndo_ = false, clearing_ = false, commitScheduled_ = false;
     bool wasModified_ = false, titleChanged_ = false;
     friend class DocumentStep;

@@ -280,12 +280,15 @@ void TMainForm::LoadTextureClick(bool face) {
         const std::optional<FileDialogResult> result = FileDialog(r);
         if (!result) return Outcome::Cancelled;
         pictureFilterIndex_ = result->filterIndex;
-        (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
         StoreDialogChoice(registry_, dialog, result->path, result->filterIndex);
-        if (face)
-            state_.LoadFaceTexture(result->path);
-        else
-            state_.LoadTextTexture(result->path);
+        RecordEdit(-1, face ? QStringLiteral("face texture") : QStringLiteral("caption texture"),
+                   [&] {
+                       (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
+                       if (face)
+                           state_.LoadFaceTexture(result->path);
+                       else
+                           state_.LoadTextTexture(result->path);
+                   });
         return Outcome::Done;
     });
 }
@@ -294,14 +297,16 @@ void TMainForm::RemoveTextureClick(bool face) {
     if (RefusedWhileExporting()) return;
     if (!AskToSaveChanges()) return;
     TZandel& b = state_.Button();
-    if (face) {
-        b.SetButtonTexture(nullptr);
-        b.ButtonTextureFile.clear();
-        state_.SetTextureButton(false);
-    } else {
-        b.SetTextTexture(nullptr);
-        b.TextTextureFile.clear();
-        state_.SetTextureText(false);
-    }
+    RecordEdit(-1, face ? QStringLiteral("face texture") : QStringLiteral("caption texture"), [&] {
+        if (face) {
+            b.SetButtonTexture(nullptr);
+            b.ButtonTextureFile.clear();
+            state_.SetTextureButton(false);
+        } else {
+            b.SetTextTexture(nullptr);
+            b.TextTextureFile.clear();
+            state_.SetTextureText(false);
+        }
+    });
     RefreshControls();
 }

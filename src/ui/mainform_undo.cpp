@@ -105,11 +105,16 @@ const std::map<QString, const char*>& KeyStepNames() {
 // name of the key it changes.
 const std::map<QString, const char*>& ControlStepNames() {
     static const std::map<QString, const char*> names = {
-        {"CBUseShadow", "shadow"},       {"CBHoverState", "hover state"},
-        {"CBPressedState", "pressed state"}, {"CBScale2", "2x images"},
-        {"CBScale3", "3x images"},       {"RG3DStyle", "3D style"},
-        {"CBUseGradient", "gradient"},   {"CBUseGradientT", "text gradient"},
-        {"iLeftMargin", "left margin"},  {"CBTextureButton", "face texture"},
+        {"CBUseShadow", "shadow"},
+        {"CBHoverState", "hover state"},
+        {"CBPressedState", "pressed state"},
+        {"CBScale2", "2x images"},
+        {"CBScale3", "3x images"},
+        {"RG3DStyle", "3D style"},
+        {"CBUseGradient", "gradient"},
+        {"CBUseGradientT", "text gradient"},
+        {"iLeftMargin", "left margin"},
+        {"CBTextureButton", "face texture"},
         {"CBTextureText", "caption texture"},
     };
     return names;
@@ -205,6 +210,10 @@ void TMainForm::BuildUndo() {
         wasModified_ = on;
         if (on && !inUndo_) ScheduleCommit();
     });
+    // The button moved by the mouse or put back into the picture.
+    connect(&state_.Button(), &TZandel::geometryChanged, this, [this] {
+        if (!inUndo_) ScheduleCommit();
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (old == captions_) CommitPending();
     });
@@ -219,14 +228,14 @@ QString TMainForm::ControlStepName(const QWidget* control) {
 
 void TMainForm::UpdateUndoActions() {
     Ui::TMainForm& u = *ui_;
-    const auto show = [](QAction* action, bool can, const QString& step, const LangText& text) {
+    const auto show = [this](QAction* action, bool can, const QString& step, const LangText& text) {
         // The language's own text comes back when a language is applied.
         if (!can || step.isEmpty()) {
             action->setText(action->property("baseText").toString());
         } else {
             action->setText(LangMessage(text).replace(QStringLiteral("%s"), step));
         }
-        action->setEnabled(can);
+        action->setEnabled(can && !exportRunning_);
     };
     show(u.Undo1, undo_->canUndo(), undo_->undoText(), kMsgUndo);
     show(u.Redo1, undo_->canRedo(), undo_->redoText(), kMsgRedo);
@@ -257,26 +266,40 @@ void TMainForm::PushStep(int id, const QString& name, ProjectSnapshot after) {
         name.isEmpty() ? StepName(document_.ChangedKeys(after), document_, after) : name;
     ProjectSnapshot before = std::move(document_);
     document_ = after;
-    undo_->push(new DocumentStep(*this, std::move(before), std::move(after), step, id,
-                                 mergeSession_));
+    undo_->push(
+        new DocumentStep(*this, std::move(before), std::move(after), step, id, mergeSession_));
 }
 
 void TMainForm::RecordEdit(int id, const QString& name, const std::function<void()>& edit) {
-    if (inUndo_ || !undo_) {
+    // An edit made by another one (the size fields set by a resize) is part of its step.
+    if (inUndo_ || !undo_ || recording_) {
         edit();
         return;
     }
     CommitPending();
-    edit();
+    ++recording_;
+    try {
+        edit();
+    } catch (...) {
+        --recording_;
+        PushStep(id, name, ProjectSnapshot::Take(state_));
+        throw;
+    }
+    --recording_;
     PushStep(id, name, ProjectSnapshot::Take(state_));
 }
 
 void TMainForm::CommitPending(bool captionsToo) {
-    if (inUndo_ || !undo_) return;
+    if (inUndo_ || !undo_ || recording_) return;
     ProjectSnapshot now = ProjectSnapshot::Take(state_);
     if (!captionsToo && captions_->hasFocus()) {
         const QStringList changed = document_.ChangedKeys(now);
         if (changed == QStringList{QStringLiteral("text.morecaptions")}) return;
+    }
+    // A change between the runs of a control ends its run.
+    if (now.SameDocument(document_)) {
+        document_ = std::move(now);
+        return;
     }
     ++mergeSession_;
     PushStep(-1, QString(), std::move(now));

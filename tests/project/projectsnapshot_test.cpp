@@ -39,6 +39,7 @@ QString WriteImage(const QTemporaryDir& dir, const QString& name, QRgb colour) {
 struct Edit {
     const char* name;
     std::function<void(ProjectState&)> change;
+    friend void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
 };
 
 const Edit kEdits[] = {
