@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
@@ -135,6 +136,29 @@ QStringList CaptionsOf(const ProjectSnapshot& s) {
     return {};
 }
 
+// A number field claims Ctrl+Z for the undo of its text; the window's undo and redo win
+// there, so a number typed or stepped is undone as the step it made. Text fields (the
+// captions editor, the name fields) keep their own text undo while they have the focus.
+class NumberFieldKeys : public QObject {
+  public:
+    NumberFieldKeys(QObject* parent, QList<QAction*> actions)
+        : QObject(parent), actions_(std::move(actions)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : actions_)
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    QList<QAction*> actions_;
+};
+
 }  // namespace
 
 // One step: the document before and after it. The first redo, as the step is pushed,
@@ -190,6 +214,8 @@ void TMainForm::BuildUndo() {
     // The base texts are the actions' own, as the language file gives them.
     u.Undo1->setProperty("baseText", u.Undo1->text());
     u.Redo1->setProperty("baseText", u.Redo1->text());
+    auto* numberKeys = new NumberFieldKeys(this, {u.Undo1, u.Redo1});
+    for (QSpinBox* box : findChildren<QSpinBox*>()) box->installEventFilter(numberKeys);
     connect(u.Undo1, &QAction::triggered, this, &TMainForm::UndoStep);
     connect(u.Redo1, &QAction::triggered, this, &TMainForm::RedoStep);
     connect(undo_, &QUndoStack::indexChanged, this, &TMainForm::UpdateUndoActions);
@@ -250,9 +276,26 @@ QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& befo
         const auto found = KeyStepNames().find(key);
         if (found != KeyStepNames().end()) return QString::fromLatin1(found->second);
     }
-    for (ButtonState s : kExtraStates)
-        if (!(before.states[size_t(s) - 1] == after.states[size_t(s) - 1]))
-            return StateSectionName(s) + QStringLiteral(" state");
+    // A state's edit is named by the override it changes; switching it by the state.
+    for (ButtonState s : kExtraStates) {
+        const StateOverrides& was = before.states[size_t(s) - 1];
+        const StateOverrides& is = after.states[size_t(s) - 1];
+        if (was == is) continue;
+        const QString state = StateSectionName(s) + QStringLiteral(" state");
+        if (was.use != is.use) return state;
+        QStringList changed;
+        for (const auto& [key, value] : was.values) {
+            const auto found = is.values.find(key);
+            if (found == is.values.end() || found->second != value) changed << key;
+        }
+        for (const auto& [key, value] : is.values)
+            if (!was.values.count(key)) changed << key;
+        for (const QString& key : changed) {
+            const auto found = KeyStepNames().find(key);
+            if (found != KeyStepNames().end()) return QString::fromLatin1(found->second);
+        }
+        return state;
+    }
     if (!keys.isEmpty()) return keys.first();
     return QStringLiteral("texture");
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUndoStack>
 #include <random>
@@ -194,6 +195,22 @@ TEST_F(Undo, TheWindowsOtherEditsAreStepsToo) {
         {"user file name typed", [&] { QTest::keyClicks(u.FileNameEdit, "x"); },
          "Undo user file name"},
         {"hover state on", [&] { u.CBHoverState->setChecked(true); }, "Undo hover state"},
+        {"an edit of the hover state",
+         [&] {
+             emit u.RGEditState->clicked(int(ButtonState::Hover));
+             u.iBorderWidth->setValue(7);
+         },
+         "Undo border width"},
+        {"follow normal",
+         [&] {
+             for (int i = 0; i < u.LBOverrides->count(); ++i)
+                 if (u.LBOverrides->item(i)->data(Qt::UserRole).toString() ==
+                     "dimensions.borderwidth")
+                     u.LBOverrides->setCurrentRow(i);
+             ASSERT_TRUE(u.LBOverrides->currentItem());
+             u.BtnFollowNormal->click();
+         },
+         "Undo follow normal"},
         {"button moved",
          [&] {
              form->Button().SetLeft(form->Button().Left() + 7);
@@ -268,6 +285,37 @@ TEST_F(Undo, TheEditMenuNamesTheStepAndIsBetweenFilesAndLanguage) {
     EXPECT_EQ(form->Captions()->Lines(), form->State().Captions());
     form->RedoStep();
     EXPECT_EQ(form->Captions()->Lines(), typed);
+}
+
+// Ctrl+Z in a number field undoes the document's step; in the captions editor it is the
+// editor's own undo of its text.
+TEST_F(Undo, TheKeysUndoInANumberFieldAndLeaveTheCaptionsEditorItsOwn) {
+    Ui::TMainForm& u = form->Form();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const std::string start = Document(*form);
+    u.iBorderWidth->setFocus();
+    QTest::keyClick(u.iBorderWidth, Qt::Key_Up);
+    QTest::keyClick(u.iBorderWidth, Qt::Key_Up);
+    ASSERT_NE(Document(*form), start);
+    QTest::keyClick(u.iBorderWidth, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document(*form), start);
+    EXPECT_EQ(u.iBorderWidth->value(), form->Button().BorderWidth());
+    QTest::keyClick(u.iBorderWidth, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(Document(*form), start);
+    const std::string stepped = Document(*form);
+
+    form->Captions()->setFocus();
+    form->Captions()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Captions(), "xy");
+    const QStringList typed = form->Captions()->Lines();
+    QTest::keyClick(form->Captions(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(form->Captions()->Lines(), typed);
+    EXPECT_EQ(Stack().count(), 1);  // no step yet while the editor has the focus
+    u.iBorderWidth->setFocus();
+    QTest::qWait(1);
+    // The borders are the step before: the text typed and taken back made none.
+    EXPECT_EQ(Document(*form), stepped);
 }
 
 // A slider's drag, a spin box's held arrow or a number typed is one step; the next run of
@@ -378,6 +426,19 @@ TEST_F(Undo, LoadingClearsTheHistoryAndExportsAreNoSteps) {
     EXPECT_FALSE(UndoAction()->isEnabled());
     EXPECT_FALSE(RedoAction()->isEnabled());
     EXPECT_FALSE(form->State().Modified());
+
+    // Version 4's settings too; they are no saved document, so undoing an edit after them
+    // keeps the project modified.
+    u.iBevelWidth->setValue(14);
+    form->UserRegistry().WriteString("Brevin\\dimensions", "bevelwidth", "12");
+    form->GetSettingsfromVersion4Click();
+    ASSERT_EQ(form->Button().BevelWidth(), 12);
+    EXPECT_EQ(Stack().count(), 0);
+    EXPECT_TRUE(form->State().Modified());
+    u.iBevelWidth->setValue(15);
+    form->UndoStep();
+    EXPECT_EQ(form->Button().BevelWidth(), 12);
+    EXPECT_TRUE(form->State().Modified());
 }
 
 // While an export writes its files, undo is refused and its menu entry is off.
@@ -428,8 +489,10 @@ TEST_P(UndoAll, UndoingEveryEditWritesTheStartingFileAndRedoingTheEditedOne) {
 
     std::mt19937 random(29);
     std::vector<QWidget*> controls;
+    // The edited state switches too: edits of the states' styles are among them.
     for (QWidget* c : form->BoundControls())
-        if (!NoDocumentValue(c->objectName())) controls.push_back(c);
+        if (!NoDocumentValue(c->objectName()) || c->objectName() == "RGEditState")
+            controls.push_back(c);
     for (int i = 0; i < 200; ++i) {
         QWidget* c = controls[random() % controls.size()];
         Change(c, 1 + int(random() % 7));
