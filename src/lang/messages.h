@@ -49,6 +49,11 @@ inline constexpr LangText kMsgPredefMissing{
 inline constexpr LangText kMsgExportRunning{"msgExportRunning",
                                             "Images are being written; wait until they are done."};
 
+// The Edit menu's entries with the step they undo or redo; "%s" is the step's name, such
+// as "bevel width".
+inline constexpr LangText kMsgUndo{"msgUndo", "Undo %s"};
+inline constexpr LangText kMsgRedo{"msgRedo", "Redo %s"};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
     kMsg1,    kMsgTrans,  kMsg2,         kMsgSBAP,          kMsg4,
@@ -56,4 +61,5 @@ inline constexpr LangText kAllMessages[] = {
     kMsg18,   kMsgAYS,    kMsgCaption,   kMsgWidth,         kMsgHeight,
     kMsgSize, kMsgTotal,  kMsgEWLBI,     kMsgEWLJI,         kMsgEWLPI,
     kMsgUFF,  kMsgTooBig, kMsgGifReduce, kMsgPredefMissing, kMsgExportRunning,
+    kMsgUndo, kMsgRedo,
 };

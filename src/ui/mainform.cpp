@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStatusTipEvent>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 
 #include "export/writers.h"
@@ -134,6 +135,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     BindControls();
     BindToolBar();
     BindStateControls();
+    BuildUndo();
 
     connect(&state_, &ProjectState::titleChanged, this, &QWidget::setWindowTitle);
     connect(&state_, &ProjectState::modifiedChanged, this, [this](bool on) {
@@ -158,7 +160,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ReadStartupSettings();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // The history goes before the menu entries it names its steps in.
+    undo_->disconnect(this);
+    delete undo_;
+    undo_ = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // Colour slots
@@ -236,9 +243,11 @@ TMainForm::Slot* TMainForm::SlotBySwatch(const QString& swatchName) {
 void TMainForm::ApplySlotColor(Slot& slot, TColor color) {
     // The colour editor and drops on a swatch reach the slot while its controls are off.
     if (RefusedWhileExporting()) return;
-    slot.set(color);
-    slot.widget->Swatch()->SetColor(color);
-    SetModified(true);
+    RecordEdit(-1, QString(), [&] {
+        slot.set(color);
+        slot.widget->Swatch()->SetColor(color);
+        SetModified(true);
+    });
 }
 
 void TMainForm::ColorClick(Slot& slot) {
@@ -422,21 +431,42 @@ void TMainForm::BuildMenus() {
 // ---------------------------------------------------------------------------------------
 // Control bindings
 
+namespace {
+
+// The merge ids of the name fields' steps, beyond those of the bound controls.
+constexpr int kPrefixStep = 10001, kSuffixStep = 10002, kUserNameStep = 10003;
+
+}  // namespace
+
 void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set) {
-    const auto edited = [this, set](int v) {
-        if (!refreshing_) set(v);
+    // Each edit is a step of the document; a spin box's or a slider's run of changes (a
+    // drag, a held arrow, a number typed) is one, until it is finished or released.
+    const QString name = ControlStepName(control);
+    const int id = qobject_cast<QSpinBox*>(control) || qobject_cast<QSlider*>(control)
+                       ? int(bindings_.size()) + 1
+                       : -1;
+    const auto edited = [this, set, name, id](int v) {
+        if (!refreshing_) RecordEdit(id, name, [&] { set(v); });
     };
-    if (auto* box = qobject_cast<QSpinBox*>(control))
+    if (auto* box = qobject_cast<QSpinBox*>(control)) {
         connect(box, &QSpinBox::valueChanged, this, edited);
-    else if (auto* bar = qobject_cast<QSlider*>(control))
+        connect(box, &QSpinBox::editingFinished, this, [this] { ++mergeSession_; });
+    } else if (auto* bar = qobject_cast<QSlider*>(control)) {
         connect(bar, &QSlider::valueChanged, this, edited);
-    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        connect(bar, &QSlider::sliderReleased, this, [this] { ++mergeSession_; });
+    } else if (auto* check = qobject_cast<QCheckBox*>(control))
         connect(check, &QCheckBox::toggled, this, edited);
     else if (auto* group = qobject_cast<TRadioGroup*>(control))
         connect(group, &TRadioGroup::clicked, this, edited);
     else
         Q_ASSERT(!"a control that cannot be bound");
     bindings_.push_back({control, std::move(get)});
+}
+
+std::vector<QWidget*> TMainForm::BoundControls() const {
+    std::vector<QWidget*> out;
+    for (const Binding& b : bindings_) out.push_back(b.control);
+    return out;
 }
 
 void TMainForm::ShowBound() {
@@ -467,8 +497,10 @@ void TMainForm::BindControls() {
         u.iButtonHeight, [&s] { return s.HeightBox(); }, [&s](int v) { s.SetHeightBox(v); });
     for (QSpinBox* box : {u.iButtonWidth, u.iButtonHeight})
         connect(box, &QSpinBox::editingFinished, this, [this] {
-            state_.SetWidthBox(ui_->iButtonWidth->value());
-            state_.SetHeightBox(ui_->iButtonHeight->value());
+            RecordEdit(-1, QStringLiteral("button size"), [this] {
+                state_.SetWidthBox(ui_->iButtonWidth->value());
+                state_.SetHeightBox(ui_->iButtonHeight->value());
+            });
         });
     Bind(
         u.iBorderWidth, [&b] { return b.BorderWidth(); }, [&s](int v) { s.SetBorderWidth(v); });
@@ -532,7 +564,8 @@ void TMainForm::BindControls() {
 
     // font and style
     connect(u.cFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
-        if (!refreshing_) state_.SetFontName(f.family());
+        if (!refreshing_)
+            RecordEdit(-1, QStringLiteral("font"), [&] { state_.SetFontName(f.family()); });
     });
     connect(u.BtnSelectFont, &QPushButton::clicked, this, &TMainForm::SelectFont);
     Bind(
@@ -576,7 +609,10 @@ void TMainForm::BindControls() {
             FollowToolButtons();
         });
     connect(u.BtnSwapColors, &QPushButton::clicked, this, [this] {
-        if (state_.SwapGradientColors()) RefreshSwatches();
+        bool swapped = false;
+        RecordEdit(-1, QStringLiteral("gradient colours"),
+                   [&] { swapped = state_.SwapGradientColors(); });
+        if (swapped) RefreshSwatches();
     });
     Bind(
         u.RGGradKind, [&s] { return s.GradKind(); }, [&s](int i) { s.SetGradKind(i); });
@@ -587,7 +623,10 @@ void TMainForm::BindControls() {
             FollowToolButtons();
         });
     connect(u.BtnSwapColorsText, &QPushButton::clicked, this, [this] {
-        if (state_.SwapGradientTextColors()) RefreshSwatches();
+        bool swapped = false;
+        RecordEdit(-1, QStringLiteral("text gradient colours"),
+                   [&] { swapped = state_.SwapGradientTextColors(); });
+        if (swapped) RefreshSwatches();
     });
     Bind(
         u.RGGradKindText, [&s] { return s.GradKindText(); }, [&s](int i) { s.SetGradKindText(i); });
@@ -632,22 +671,30 @@ void TMainForm::BindControls() {
             state_.Naming().useFix = on;
             SetModified(true);
         });
+    // Typing in a name field is one step until the field is left.
     connect(u.EditPrefix, &QLineEdit::textEdited, this, [this](const QString& t) {
-        state_.Naming().prefix = t;
-        if (!state_.Modified()) SetModified(true);
+        RecordEdit(kPrefixStep, QString(), [&] {
+            state_.Naming().prefix = t;
+            if (!state_.Modified()) SetModified(true);
+        });
     });
     connect(u.EditSuffix, &QLineEdit::textEdited, this, [this](const QString& t) {
-        state_.Naming().suffix = t;
-        if (!state_.Modified()) SetModified(true);
+        RecordEdit(kSuffixStep, QString(), [&] {
+            state_.Naming().suffix = t;
+            if (!state_.Modified()) SetModified(true);
+        });
     });
+    for (QLineEdit* edit : {u.EditPrefix, u.EditSuffix, u.FileNameEdit})
+        connect(edit, &QLineEdit::editingFinished, this, [this] { ++mergeSession_; });
     Bind(
         u.CBChars, [&s] { return s.Naming().alphaNumeric; },
         [&s](int on) { s.Naming().alphaNumeric = on; });
     Bind(
         u.CBUserFileName, [&s] { return s.Naming().useUserName; },
         [&s](int on) { s.Naming().useUserName = on; });
-    connect(u.FileNameEdit, &QLineEdit::textEdited, this,
-            [&s](const QString& t) { s.Naming().userName = t; });
+    connect(u.FileNameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
+        RecordEdit(kUserNameStep, QString(), [&] { state_.Naming().userName = t; });
+    });
     Bind(
         u._RGSaveAs, [&s] { return s.Export().format ? IndexOf(*s.Export().format) : -1; },
         [this](int i) {
@@ -693,14 +740,16 @@ void TMainForm::BindControls() {
 
     connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);
     connect(u.cbAntiAliasFont, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!refreshing_) state_.SetAntiAliasIndex(i);
+        if (!refreshing_) RecordEdit(-1, QString(), [&] { state_.SetAntiAliasIndex(i); });
     });
     Bind(
         u.CBUsePathsForm, [&s] { return s.UsePredefPaths(); },
         [&s](int on) { s.SetUsePredefPaths(on); });
     connect(workArea_, &WorkArea::sizeChosen, this, [this](int w, int h) {
-        ui_->iButtonWidth->setValue(w);
-        ui_->iButtonHeight->setValue(h);
+        RecordEdit(-1, QStringLiteral("button size"), [&] {
+            ui_->iButtonWidth->setValue(w);
+            ui_->iButtonHeight->setValue(h);
+        });
     });
     connect(workArea_, &WorkArea::resized, this, [this] { SetModified(true); });
     connect(workArea_, &WorkArea::repositionEnabled, u.BtnReposition, &QWidget::setEnabled);
@@ -742,9 +791,11 @@ void TMainForm::BindToolBar() {
     connect(u.BtnSwapColors1, &QToolButton::clicked, u.BtnSwapColors, &QPushButton::click);
     connect(u.BtnSwapColorsText1, &QToolButton::clicked, u.BtnSwapColorsText, &QPushButton::click);
     connect(u.BtnShadow, &QToolButton::clicked, this, [this](bool down) {
-        state_.SetUseShadow(down);
+        RecordEdit(-1, QStringLiteral("shadow"), [&] {
+            state_.SetUseShadow(down);
+            SetModified(true);
+        });
         RefreshControls();
-        SetModified(true);
     });
     connect(u.BtnPrevCap, &QToolButton::clicked, this,
             [this] { state_.Button().SetCaption(navigator_.Previous(captions_->Lines())); });
@@ -781,7 +832,8 @@ void TMainForm::BindStateControls() {
         [this](int i) { state_.EditState(ButtonState(i)); });
     connect(u.BtnFollowNormal, &QPushButton::clicked, this, [this] {
         if (const QListWidgetItem* item = ui_->LBOverrides->currentItem())
-            state_.ResetStateKey(item->data(Qt::UserRole).toString());
+            RecordEdit(-1, QStringLiteral("follow normal"),
+                       [&] { state_.ResetStateKey(item->data(Qt::UserRole).toString()); });
     });
     Bind(
         u.CBSprite, [&s] { return s.Export().sprite; }, [&s](int on) { s.SetSprite(on); });
@@ -876,10 +928,12 @@ void TMainForm::SelectFont() {
     f.italic = chosen.italic();
     f.underline = chosen.underline();
     f.strikeOut = chosen.strikeOut();
-    state_.Button().SetFont(f);
+    RecordEdit(-1, QStringLiteral("font"), [&] {
+        state_.Button().SetFont(f);
+        SetModified(true);
+    });
     captions_->SetCharset(f.charset);
     RefreshControls();  // boxes follow without running their handlers
-    SetModified(true);
 }
 
 // ---------------------------------------------------------------------------------------

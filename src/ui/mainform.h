@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
+#include "project/projectsnapshot.h"
 #include "project/projectstate.h"
 #include "project/recentprojects.h"
 #include "project/settings.h"
@@ -69,6 +70,18 @@ class TMainForm : public QMainWindow {
     Ui::TMainForm& Form() { return *ui_; }
     WorkArea* Work() const { return workArea_; }
     CaptionsEditor* Captions() const { return captions_; }
+    // The edits of the document made in the window, each one step.
+    class QUndoStack* UndoStack() const {
+        return undo_;
+    }
+    // Undoes or redoes one step: a change not yet a step (typed captions) becomes one
+    // first. Refused while an export runs.
+    void UndoStep();
+    void RedoStep();
+    // Loading, importing or starting: the history starts anew at the project shown.
+    void ClearHistory();
+    // The controls bound to values of the project (Bind), in the order they were bound.
+    std::vector<QWidget*> BoundControls() const;
     QLabel* StatusPanel(int index) const { return panels_[index]; }
     QMenu* SaveMenu() const { return saveMenu_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
@@ -203,6 +216,32 @@ class TMainForm : public QMainWindow {
     // ways: the user's edits go to `set` (a check box gives 0 or 1), RefreshControls shows
     // what `get` gives.
     void Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set);
+    // ---- undo and redo (mainform_undo.cpp) ----
+    void BuildUndo();
+    // Runs `edit` as one step of the document named `name`; consecutive steps with the same
+    // id (not -1) merge while the merge session lasts. An edit that changes nothing of the
+    // document is no step.
+    void RecordEdit(int id, const QString& name, const std::function<void()>& edit);
+    // Makes a change of the document made since the last step (the captions typed, an
+    // edit without a step of its own) a step; with `captionsToo` false, typed captions wait
+    // while their editor has the focus.
+    void CommitPending(bool captionsToo = true);
+    // CommitPending once the events in hand are handled and no mouse button is down.
+    void ScheduleCommit();
+    void PushStep(int id, const QString& name, ProjectSnapshot after);
+    void RestoreDocument(const ProjectSnapshot& snapshot);
+    void UpdateUndoActions();
+    // The step's name for a change of these keys.
+    QString StepName(const QStringList& keys, const ProjectSnapshot& before,
+                     const ProjectSnapshot& after) const;
+    // A bound control's step name where it is not its key's; empty for the key's.
+    static QString ControlStepName(const QWidget* control);
+    class QUndoStack* undo_ = nullptr;
+    ProjectSnapshot document_;  // the document after the last step
+    int mergeSession_ = 0, recording_ = 0;
+    bool inUndo_ = false, clearing_ = false, commitScheduled_ = false;
+    bool wasModified_ = false, titleChanged_ = false;
+    friend class DocumentStep;
     // Shows every bound control's value without running its edit.
     void ShowBound();
     struct Binding {

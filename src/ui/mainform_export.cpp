@@ -120,10 +120,10 @@ class TMainForm::ExportRun {
         for (QWidget* w : std::initializer_list<QWidget*>{u.Panel1, u.PageControl1, u.Panel21,
                                                           u._workAreaHost, form_.preview_})
             Disable(w);
-        // Every entry of the Files menu and the pop-up menus, the Language menu, and the
+        // Every entry of the Files and Edit menus and the pop-up menus, the Language menu, and the
         // window's own keys. Help stays.
         std::vector<QAction*> actions;
-        for (QMenu* menu : {u.Files1, form_.saveMenu_, form_.popupMenu1_, form_.trayMenu_})
+        for (QMenu* menu : {u.Files1, u.Edit1, form_.saveMenu_, form_.popupMenu1_, form_.trayMenu_})
             for (QAction* a : menu->actions()) actions.push_back(a);
         actions.push_back(u.Language1->menuAction());
         for (QAction* a : form_.actions()) actions.push_back(a);
@@ -141,6 +141,8 @@ class TMainForm::ExportRun {
             if (a) a->setEnabled(true);
         form_.panels_[4]->clear();
         form_.exportRunning_ = false;
+        // Undo and redo as the history is now.
+        form_.UpdateUndoActions();
     }
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;

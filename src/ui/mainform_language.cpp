@@ -126,7 +126,12 @@ void TMainForm::LoadLanguage(const QString& name) {
     if (!found.available) return;
     const std::shared_ptr<const IniFile> file = OpenLanguageFile(found.path);
     SetActiveLanguageFile(file);
+    // The Edit menu's entries take the language's texts as their own, and name their
+    // step again.
+    for (QAction* a : {ui_->Undo1, ui_->Redo1}) a->setText(a->property("baseText").toString());
     if (file) ApplyLanguage(this, QStringLiteral("MainForm"), *file);
+    for (QAction* a : {ui_->Undo1, ui_->Redo1}) a->setProperty("baseText", a->text());
+    if (undo_) UpdateUndoActions();
     UpdateLabels();
 }
 

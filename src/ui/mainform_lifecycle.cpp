@@ -148,6 +148,7 @@ void TMainForm::ReadStartupSettings() {
     } catch (const BrevinError& e) {
         ShowProject();
         ApplyWindowPlacement();
+        ClearHistory();
         QTimer::singleShot(0, this, [this, text = e.message()] { ShowError(text); });
         return;
     }
@@ -157,6 +158,7 @@ void TMainForm::ReadStartupSettings() {
     LoadLanguage(app_.language);
     CheckLanguageItem(app_.language);
     SetModified(false);
+    ClearHistory();
     setWindowTitle(state_.Title());
     ui_->PageControl1->setCurrentIndex(0);
     ApplyUITheme();

@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "export/naming.h"
 #include "export/previewpage.h"
@@ -62,6 +63,7 @@ TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
         [this] {
             ShowProject();
             ApplySplit1();
+            ClearHistory();
         });
 }
 
@@ -226,6 +228,7 @@ void TMainForm::GetSettingsfromVersion4Click() {
         [this] {
             ShowProject();
             ApplyWindowPlacement();
+            ClearHistory();
         });
     if (imported != Outcome::Done) return;
     // The window is shown already: a stored minimized state takes effect now.
@@ -237,6 +240,8 @@ void TMainForm::GetSettingsfromVersion4Click() {
         return Outcome::Done;
     });
     SetModified(true);
+    // The imported settings are no saved document: no undo takes the mark away.
+    undo_->resetClean();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -275,12 +280,15 @@ void TMainForm::LoadTextureClick(bool face) {
         const std::optional<FileDialogResult> result = FileDialog(r);
         if (!result) return Outcome::Cancelled;
         pictureFilterIndex_ = result->filterIndex;
-        (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
         StoreDialogChoice(registry_, dialog, result->path, result->filterIndex);
-        if (face)
-            state_.LoadFaceTexture(result->path);
-        else
-            state_.LoadTextTexture(result->path);
+        RecordEdit(-1, face ? QStringLiteral("face texture") : QStringLiteral("caption texture"),
+                   [&] {
+                       (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
+                       if (face)
+                           state_.LoadFaceTexture(result->path);
+                       else
+                           state_.LoadTextTexture(result->path);
+                   });
         return Outcome::Done;
     });
 }
@@ -289,14 +297,16 @@ void TMainForm::RemoveTextureClick(bool face) {
     if (RefusedWhileExporting()) return;
     if (!AskToSaveChanges()) return;
     TZandel& b = state_.Button();
-    if (face) {
-        b.SetButtonTexture(nullptr);
-        b.ButtonTextureFile.clear();
-        state_.SetTextureButton(false);
-    } else {
-        b.SetTextTexture(nullptr);
-        b.TextTextureFile.clear();
-        state_.SetTextureText(false);
-    }
+    RecordEdit(-1, face ? QStringLiteral("face texture") : QStringLiteral("caption texture"), [&] {
+        if (face) {
+            b.SetButtonTexture(nullptr);
+            b.ButtonTextureFile.clear();
+            state_.SetTextureButton(false);
+        } else {
+            b.SetTextTexture(nullptr);
+            b.TextTextureFile.clear();
+            state_.SetTextureText(false);
+        }
+    });
     RefreshControls();
 }

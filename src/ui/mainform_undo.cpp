@@ -1,0 +1,404 @@
+// Undo and redo of the window's edits: each step holds the document before and after it
+// (ProjectSnapshot) and restores one of them. Steps are recorded where the edits are
+// made (Bind, the text fields); any other change of the document becomes a step of its
+// own once the events in hand are handled, so nothing the window changes escapes the
+// history.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QUndoStack>
+#include <map>
+
+#include "lang/langmessage.h"
+#include "project/buttonstates.h"
+#include "ui/mainform.h"
+#include "ui_mainform.h"
+
+namespace {
+
+// What a step is called after the key it changes (the first in file order when it
+// changes several).
+const std::map<QString, const char*>& KeyStepNames() {
+    static const std::map<QString, const char*> names = {
+        {"dimensions.left", "button position"},
+        {"dimensions.top", "button position"},
+        {"dimensions.butwidth", "button width"},
+        {"dimensions.butheight", "button height"},
+        {"dimensions.bevelwidth", "bevel width"},
+        {"dimensions.borderwidth", "border width"},
+        {"dimensions.leftmar", "left margin"},
+        {"dimensions.rightmar", "right margin"},
+        {"dimensions.topmar", "top margin"},
+        {"dimensions.halign", "horizontal alignment"},
+        {"dimensions.valign", "vertical alignment"},
+        {"dimensions.butup", "button up / down"},
+        {"dimensions.glintens", "glossy border intensity"},
+        {"colors.font", "font colour"},
+        {"colors.background", "face colour"},
+        {"colors.canvas", "canvas colour"},
+        {"colors.uppercolor", "bevel upper colour"},
+        {"colors.downcolor", "bevel down colour"},
+        {"colors.border", "border colour"},
+        {"colors.slower", "text style lower colour"},
+        {"colors.supper", "text style upper colour"},
+        {"font.name", "font"},
+        {"font.charset", "font"},
+        {"font.size", "font size"},
+        {"font.bold", "bold"},
+        {"font.italic", "italic"},
+        {"font.underline", "underline"},
+        {"font.style", "text style"},
+        {"text.wordwrap", "word wrap"},
+        {"text.prefix", "prefix"},
+        {"text.suffix", "suffix"},
+        {"text.usefix", "prefix and suffix"},
+        {"gradient.use", "gradient"},
+        {"gradient.begincolor", "gradient begin colour"},
+        {"gradient.endcolor", "gradient end colour"},
+        {"gradient.kind", "gradient kind"},
+        {"gradientT.use", "text gradient"},
+        {"gradientT.endcolor", "text gradient end colour"},
+        {"gradientT.begincolor", "text gradient begin colour"},
+        {"gradientT.kind", "text gradient kind"},
+        {"colors.transcolor", "transparent colour"},
+        {"3d.style", "3D style"},
+        {"3d.color", "3D colour"},
+        {"3d.depth", "3D depth"},
+        {"shadow.color", "shadow colour"},
+        {"shadow.diam", "shadow blur"},
+        {"shadow.use", "shadow"},
+        {"shadow.xpos", "shadow x offset"},
+        {"shadow.ypos", "shadow y offset"},
+        {"files.alfabet", "alphanumeric names"},
+        {"files.ufnamech", "user file name"},
+        {"files.ufname", "user file name"},
+        {"files.jpgcom", "JPEG quality"},
+        {"files.saveIas", "image format"},
+        {"trans.use", "transparency"},
+        {"trans.pos", "transparency percentage"},
+        {"texture.usebt", "face texture"},
+        {"texture.kindbt", "texture display"},
+        {"texture.filebt", "face texture file"},
+        {"texture.posx", "texture x position"},
+        {"texture.posy", "texture y position"},
+        {"texture.transby", "texture transparency"},
+        {"texture.usete", "caption texture"},
+        {"texture.filete", "caption texture file"},
+        {"texture.inten", "bevel intensity"},
+        {"font.cbAntiAliasFont", "anti-alias quality"},
+        {"paths.use", "predefined paths"},
+        {"web.alpha", "alpha edges"},
+        {"web.scales", "image scales"},
+        {"web.webplossless", "lossless WebP"},
+        {"web.webpquality", "WebP quality"},
+        {"web.sprite", "sprite sheet"},
+        {"web.css", "CSS"},
+    };
+    return names;
+}
+
+// What a step of a bound control or a text field is called, where its name is not the
+// name of the key it changes.
+const std::map<QString, const char*>& ControlStepNames() {
+    static const std::map<QString, const char*> names = {
+        {"CBUseShadow", "shadow"},
+        {"CBHoverState", "hover state"},
+        {"CBPressedState", "pressed state"},
+        {"CBScale2", "2x images"},
+        {"CBScale3", "3x images"},
+        {"RG3DStyle", "3D style"},
+        {"CBUseGradient", "gradient"},
+        {"CBUseGradientT", "text gradient"},
+        {"iLeftMargin", "left margin"},
+        {"CBTextureButton", "face texture"},
+        {"CBTextureText", "caption texture"},
+    };
+    return names;
+}
+
+// The number of lines that differ between two caption lists.
+qsizetype LinesChanged(const QStringList& a, const QStringList& b) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (i >= a.size() || i >= b.size() || a[i] != b[i]) ++n;
+    return std::max<qsizetype>(n, 1);
+}
+
+QStringList CaptionsOf(const ProjectSnapshot& s) {
+    for (const KeyValue& kv : s.keys)
+        if (kv.section == QLatin1String("text") && kv.key == QLatin1String("morecaptions"))
+            return ProjectState::DecodeCaptions(kv.value);
+    return {};
+}
+
+// A number field claims Ctrl+Z for the undo of its text; the window's undo and redo win
+// there, so a number typed or stepped is undone as the step it made. Text fields (the
+// captions editor, the name fields) keep their own text undo while they have the focus.
+class NumberFieldKeys : public QObject {
+  public:
+    NumberFieldKeys(QObject* parent, QList<QAction*> actions)
+        : QObject(parent), actions_(std::move(actions)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : actions_)
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    QList<QAction*> actions_;
+};
+
+}  // namespace
+
+// One step: the document before and after it. The first redo, as the step is pushed,
+// finds the edit done already.
+class DocumentStep : public QUndoCommand {
+  public:
+    DocumentStep(TMainForm& form, ProjectSnapshot before, ProjectSnapshot after,
+                 const QString& name, int id, int session)
+        : form_(form),
+          before_(std::move(before)),
+          after_(std::move(after)),
+          id_(id),
+          session_(session) {
+        setText(name);
+    }
+    void undo() override { form_.RestoreDocument(before_); }
+    void redo() override {
+        if (done_) {
+            done_ = false;
+            return;
+        }
+        form_.RestoreDocument(after_);
+    }
+    int id() const override { return id_; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* step = static_cast<const DocumentStep*>(other);
+        if (step->id_ != id_ || step->session_ != session_) return false;
+        after_ = step->after_;
+        if (before_.SameDocument(after_)) setObsolete(true);
+        return true;
+    }
+
+  private:
+    TMainForm& form_;
+    ProjectSnapshot before_, after_;
+    int id_, session_;
+    bool done_ = true;
+};
+
+void TMainForm::BuildUndo() {
+    Ui::TMainForm& u = *ui_;
+    undo_ = new QUndoStack(this);
+    const auto keys = [](QAction* action, QKeySequence::StandardKey key,
+                         std::initializer_list<QKeySequence> common) {
+        QList<QKeySequence> bound = QKeySequence::keyBindings(key);
+        for (const QKeySequence& k : common)
+            if (!bound.contains(k)) bound << k;
+        action->setShortcuts(bound);
+    };
+    keys(u.Undo1, QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    keys(u.Redo1, QKeySequence::Redo,
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The base texts are the actions' own, as the language file gives them.
+    u.Undo1->setProperty("baseText", u.Undo1->text());
+    u.Redo1->setProperty("baseText", u.Redo1->text());
+    auto* numberKeys = new NumberFieldKeys(this, {u.Undo1, u.Redo1});
+    for (QSpinBox* box : findChildren<QSpinBox*>()) box->installEventFilter(numberKeys);
+    connect(u.Undo1, &QAction::triggered, this, &TMainForm::UndoStep);
+    connect(u.Redo1, &QAction::triggered, this, &TMainForm::RedoStep);
+    connect(undo_, &QUndoStack::indexChanged, this, &TMainForm::UpdateUndoActions);
+    connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clearing_) return;
+        // Back at the saved document the mark goes; leaving it by undo or redo sets it. An
+        // edit sets the mark by its own rule.
+        if (clean)
+            SetModified(false);
+        else if (inUndo_)
+            SetModified(true);
+    });
+    connect(&state_, &ProjectState::titleChanged, this, [this] { titleChanged_ = true; });
+    connect(&state_, &ProjectState::modifiedChanged, this, [this](bool on) {
+        // A save (or the choice to drop the changes) makes the document the saved one.
+        if (!on && !inUndo_ && !clearing_ && (wasModified_ || titleChanged_)) undo_->setClean();
+        titleChanged_ = false;
+        wasModified_ = on;
+        if (on && !inUndo_) ScheduleCommit();
+    });
+    // The button moved by the mouse or put back into the picture.
+    connect(&state_.Button(), &TZandel::geometryChanged, this, [this] {
+        if (!inUndo_) ScheduleCommit();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old == captions_) CommitPending();
+    });
+    document_ = ProjectSnapshot::Take(state_);
+    UpdateUndoActions();
+}
+
+QString TMainForm::ControlStepName(const QWidget* control) {
+    const auto found = ControlStepNames().find(control->objectName());
+    return found == ControlStepNames().end() ? QString() : QString::fromLatin1(found->second);
+}
+
+void TMainForm::UpdateUndoActions() {
+    Ui::TMainForm& u = *ui_;
+    const auto show = [this](QAction* action, bool can, const QString& step, const LangText& text) {
+        // The language's own text comes back when a language is applied.
+        if (!can || step.isEmpty()) {
+            action->setText(action->property("baseText").toString());
+        } else {
+            action->setText(LangMessage(text).replace(QStringLiteral("%s"), step));
+        }
+        action->setEnabled(can && !exportRunning_);
+    };
+    show(u.Undo1, undo_->canUndo(), undo_->undoText(), kMsgUndo);
+    show(u.Redo1, undo_->canRedo(), undo_->redoText(), kMsgRedo);
+}
+
+QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& before,
+                            const ProjectSnapshot& after) const {
+    if (keys.size() == 1 && keys[0] == QLatin1String("text.morecaptions"))
+        return QStringLiteral("%1 caption lines")
+            .arg(LinesChanged(CaptionsOf(before), CaptionsOf(after)));
+    for (const QString& key : keys) {
+        const auto found = KeyStepNames().find(key);
+        if (found != KeyStepNames().end()) return QString::fromLatin1(found->second);
+    }
+    // A state's edit is named by the override it changes; switching it by the state.
+    for (ButtonState s : kExtraStates) {
+        const StateOverrides& was = before.states[size_t(s) - 1];
+        const StateOverrides& is = after.states[size_t(s) - 1];
+        if (was == is) continue;
+        const QString state = StateSectionName(s) + QStringLiteral(" state");
+        if (was.use != is.use) return state;
+        QStringList changed;
+        for (const auto& [key, value] : was.values) {
+            const auto found = is.values.find(key);
+            if (found == is.values.end() || found->second != value) changed << key;
+        }
+        for (const auto& [key, value] : is.values)
+            if (!was.values.count(key)) changed << key;
+        for (const QString& key : changed) {
+            const auto found = KeyStepNames().find(key);
+            if (found != KeyStepNames().end()) return QString::fromLatin1(found->second);
+        }
+        return state;
+    }
+    if (!keys.isEmpty()) return keys.first();
+    return QStringLiteral("texture");
+}
+
+void TMainForm::PushStep(int id, const QString& name, ProjectSnapshot after) {
+    if (after.SameDocument(document_)) {
+        document_ = std::move(after);
+        return;
+    }
+    const QString step =
+        name.isEmpty() ? StepName(document_.ChangedKeys(after), document_, after) : name;
+    ProjectSnapshot before = std::move(document_);
+    document_ = after;
+    undo_->push(
+        new DocumentStep(*this, std::move(before), std::move(after), step, id, mergeSession_));
+}
+
+void TMainForm::RecordEdit(int id, const QString& name, const std::function<void()>& edit) {
+    // An edit made by another one (the size fields set by a resize) is part of its step.
+    if (inUndo_ || !undo_ || recording_) {
+        edit();
+        return;
+    }
+    CommitPending();
+    ++recording_;
+    try {
+        edit();
+    } catch (...) {
+        --recording_;
+        PushStep(id, name, ProjectSnapshot::Take(state_));
+        throw;
+    }
+    --recording_;
+    PushStep(id, name, ProjectSnapshot::Take(state_));
+}
+
+void TMainForm::CommitPending(bool captionsToo) {
+    if (inUndo_ || !undo_ || recording_) return;
+    ProjectSnapshot now = ProjectSnapshot::Take(state_);
+    if (!captionsToo && captions_->hasFocus()) {
+        const QStringList changed = document_.ChangedKeys(now);
+        if (changed == QStringList{QStringLiteral("text.morecaptions")}) return;
+    }
+    // A change between the runs of a control ends its run.
+    if (now.SameDocument(document_)) {
+        document_ = std::move(now);
+        return;
+    }
+    ++mergeSession_;
+    PushStep(-1, QString(), std::move(now));
+    ++mergeSession_;
+}
+
+void TMainForm::ScheduleCommit() {
+    if (commitScheduled_) return;
+    commitScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        commitScheduled_ = false;
+        // A drag (of the button, a colour, a slider) is one step when it ends.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            commitScheduled_ = true;
+            QTimer::singleShot(50, this, [this] {
+                commitScheduled_ = false;
+                ScheduleCommit();
+            });
+            return;
+        }
+        CommitPending(false);
+    });
+}
+
+void TMainForm::RestoreDocument(const ProjectSnapshot& snapshot) {
+    snapshot.Restore(state_);
+    document_ = ProjectSnapshot::Take(state_);
+    ShowProject();
+}
+
+void TMainForm::UndoStep() {
+    if (RefusedWhileExporting()) return;
+    CommitPending();
+    if (!undo_->canUndo()) return;
+    inUndo_ = true;
+    undo_->undo();
+    inUndo_ = false;
+    ++mergeSession_;
+}
+
+void TMainForm::RedoStep() {
+    if (RefusedWhileExporting()) return;
+    CommitPending();
+    if (!undo_->canRedo()) return;
+    inUndo_ = true;
+    undo_->redo();
+    inUndo_ = false;
+    ++mergeSession_;
+}
+
+void TMainForm::ClearHistory() {
+    if (!undo_) return;
+    clearing_ = true;
+    undo_->clear();
+    clearing_ = false;
+    document_ = ProjectSnapshot::Take(state_);
+    ++mergeSession_;
+    UpdateUndoActions();
+}
