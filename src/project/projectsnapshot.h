@@ -16,9 +16,9 @@
 #include "project/projectstate.h"
 
 struct ProjectSnapshot {
-    std::vector<KeyValue> keys;            // ProjectState::KeyValues()
-    std::array<StateOverrides, 2> states;  // hover, pressed
-    NormalLook look;                       // the normal style's textures and sampling
+    std::vector<KeyValue> keys;                            // ProjectState::KeyValues()
+    std::array<StateOverrides, kButtonStates - 1> states;  // the states after the normal one
+    NormalLook look;  // the normal style's textures and sampling
     ButtonState edited = ButtonState::Normal;
     QString caption;  // the caption the button shows
 

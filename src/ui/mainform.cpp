@@ -161,6 +161,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // Closing the window moves the focus and ends the fields' editing once this is no main
+    // window any more: nothing the widgets signal from here on reaches it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     // The history goes before the menu entries it names its steps in.
     undo_->disconnect(this);
     delete undo_;

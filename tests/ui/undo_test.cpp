@@ -66,12 +66,15 @@ bool NoDocumentValue(const QString& name) {
 
 // Changes a bound control as the user would, to another value than it shows.
 void Change(QWidget* control, int step) {
+    // Ranges as wide as int are counted in 64 bits.
+    const auto next = [step](int value, int low, int high) {
+        const int64_t range = int64_t(high) - low + 1;
+        return int(low + (int64_t(value) - low + step) % range);
+    };
     if (auto* box = qobject_cast<QSpinBox*>(control)) {
-        const int range = box->maximum() - box->minimum() + 1;
-        box->setValue(box->minimum() + (box->value() - box->minimum() + step) % range);
+        box->setValue(next(box->value(), box->minimum(), box->maximum()));
     } else if (auto* bar = qobject_cast<QSlider*>(control)) {
-        const int range = bar->maximum() - bar->minimum() + 1;
-        bar->setValue(bar->minimum() + (bar->value() - bar->minimum() + step) % range);
+        bar->setValue(next(bar->value(), bar->minimum(), bar->maximum()));
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         check->setChecked(!check->isChecked());
     } else if (auto* group = qobject_cast<TRadioGroup*>(control)) {
