@@ -1,9 +1,10 @@
 #pragma once
 // The keys of a project, each described once: its section and name, its type, the value a
-// file without it reads as, and how its value is taken from a project. The table is in the
-// order of a project file. The settings file writes the same keys in an order of its own
-// (settings.cpp) and ProjectState::ReadKeys reads them in the order their rules need; both
-// name the keys of this table, and a name that is not in it is an error of the program.
+// file without it reads as, its place in the settings file, and how its value is taken from
+// a project. The table is in the order of a project file; the settings file writes the same
+// keys in an order of its own, given by each key's settingsOrder. ProjectState::ReadKeys
+// reads them in the order their rules need; a name that is not in the table is an error of
+// the program.
 //
 // Ranges and clamps are not here: a key is read through the setter of its control
 // (ProjectState), which holds the control's rule for the editor and for files alike.
@@ -27,6 +28,9 @@ struct ProjectKey {
     const char* fallback;  // the value read when a project file lacks the key
     // The value read when the settings file lacks it, where that differs; else nullptr.
     const char* settingsFallback;
+    // Where the settings file writes the key: 0 first, each number once (settings.cpp
+    // writes its own keys between them).
+    int settingsOrder;
     // The key's value in a file, from the project.
     QString (*value)(const ProjectState& project);
     // A key of a newer capability: a file gets it only when its value is not the fallback
@@ -42,6 +46,8 @@ struct ProjectKey {
 
 // Every key, in the order of a project file.
 const std::vector<ProjectKey>& ProjectKeys();
+// Every key, in the order of the settings file (by settingsOrder).
+const std::vector<const ProjectKey*>& ProjectKeysInSettingsOrder();
 
 // The key of that section and name, compared as the ini files compare them (ignoring
 // case). A name that is not in the table throws std::logic_error.
