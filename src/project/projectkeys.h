@@ -59,6 +59,9 @@ struct ProjectKey {
     const char* section;
     const char* name;
     KeyType type;
+    // A key of the button's style, which a state may override (buttonstates.h); the
+    // button's position and the keys outside the style are the project's alone.
+    bool stateKey;
     const char* fallback;  // the value read when a project file lacks the key
     // The value read when the settings file lacks it, where that differs; else nullptr.
     const char* settingsFallback;

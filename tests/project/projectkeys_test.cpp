@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/inifile.h"
+#include "project/buttonstates.h"
 #include "project/settings.h"
 
 namespace {
@@ -190,4 +191,18 @@ TEST(ProjectKeys, TheWebKeysAreWrittenOnceSetAndReadForgivingly) {
         EXPECT_EQ(q.Export().scales.Text(), c.expectedScales);
         EXPECT_EQ(q.Export().webpQuality, c.expectedQuality);
     }
+}
+
+TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
+    QStringList notStyle;
+    for (const ProjectKey& k : ProjectKeys())
+        if (!IsStateKey(k)) notStyle << StateKeyName(k);
+    EXPECT_EQ(
+        notStyle,
+        (QStringList{"dimensions.left", "dimensions.top", "Window.split1",    "text.morecaptions",
+                     "text.wordwrap",   "text.prefix",    "text.suffix",      "text.usefix",
+                     "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
+                     "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
+                     "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
+                     "web.sprite",      "web.css"}));
 }
