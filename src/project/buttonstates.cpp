@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
-#include <array>
 
 #include "export/textures.h"
 #include "platform/error.h"
