@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
-#include <array>
 
 #include "export/textures.h"
 #include "platform/error.h"
@@ -14,17 +13,6 @@
 namespace {
 
 const QString kUse = QStringLiteral("use");
-
-// The sections whose keys a state may override.
-bool IsStateSection(const char* section) {
-    static const std::array<QLatin1String, 9> kSections = {
-        QLatin1String("dimensions"), QLatin1String("colors"),    QLatin1String("font"),
-        QLatin1String("gradient"),   QLatin1String("gradientT"), QLatin1String("3d"),
-        QLatin1String("shadow"),     QLatin1String("trans"),     QLatin1String("texture")};
-    for (const QLatin1String& s : kSections)
-        if (s == QLatin1String(section)) return true;
-    return false;
-}
 
 bool IsTextureFileKey(const ProjectKey& key) {
     return QLatin1String(key.section) == QLatin1String("texture") &&
@@ -58,10 +46,7 @@ QString StateSectionName(ButtonState state) {
 }
 
 bool IsStateKey(const ProjectKey& key) {
-    if (!IsStateSection(key.section)) return false;
-    const QLatin1String name(key.name);
-    return !(QLatin1String(key.section) == QLatin1String("dimensions") &&
-             (name == QLatin1String("left") || name == QLatin1String("top")));
+    return key.stateKey;
 }
 
 QString StateKeyName(const ProjectKey& key) {

@@ -20,8 +20,9 @@ struct ProjectKey;
 // for the other).
 QString StateSectionName(ButtonState state);
 
-// Whether a state may override the key: the keys of the sections dimensions (but left and
-// top), colors, font, gradient, gradientT, 3d, shadow, trans and texture.
+// Whether a state may override the key, as the key table says (ProjectKey::stateKey): the
+// keys of the sections dimensions (but left and top), colors, font, gradient, gradientT, 3d,
+// shadow, trans and texture.
 bool IsStateKey(const ProjectKey& key);
 // "section.key" of a key of the table.
 QString StateKeyName(const ProjectKey& key);

@@ -1,9 +1,10 @@
 #pragma once
 // The keys of a project, each described once: its section and name, its type, the value a
-// file without it reads as, and how its value is taken from a project. The table is in the
-// order of a project file. The settings file writes the same keys in an order of its own
-// (settings.cpp) and ProjectState::ReadKeys reads them in the order their rules need; both
-// name the keys of this table, and a name that is not in it is an error of the program.
+// file without it reads as, its place in the settings file, and how its value is taken from
+// a project and read into one. The table is in the order of a project file; the settings
+// file writes the same keys in an order of its own (settingsOrder) and ProjectState::ReadKeys
+// reads them in the order their rules need (readOrder). A name that is not in the table is
+// an error of the program.
 //
 // Ranges and clamps are not here: a key is read through the setter of its control
 // (ProjectState), which holds the control's rule for the editor and for files alike.
@@ -11,7 +12,12 @@
 #include <QString>
 #include <vector>
 
+#include "renderer/colors.h"
+
+class KeySource;
 class ProjectState;
+struct ProjectKey;
+struct ReadOptions;
 
 enum class KeyType {
     Integer,  // a decimal number; text that is not one reads as the fallback
@@ -20,15 +26,57 @@ enum class KeyType {
     Text,     // as it stands
 };
 
+// One key's value as ReadKeys reads it from its source; a source without the key gives the
+// table's fallback (the settings file's when the options say so). Reading a key as another
+// type than the table's throws std::logic_error.
+class KeyReader {
+  public:
+    KeyReader(const KeySource& source, const ReadOptions& options, const ProjectKey& key)
+        : source_(source), options_(options), key_(key) {}
+
+    const ReadOptions& Options() const { return options_; }
+    // Another key of the table, read by this one's group; an unknown name throws
+    // std::logic_error.
+    KeyReader Other(const char* section, const char* name) const;
+
+    QString Text() const;
+    // A decimal number; text that is not one reads as the fallback.
+    int Integer() const;
+    bool Flag() const;
+    // A colour that cannot be read throws BrevinError (NotAColourMessage).
+    TColor Colour() const;
+
+  private:
+    QString Value(KeyType type) const;
+    int Number(KeyType type) const;
+
+    const KeySource& source_;
+    const ReadOptions& options_;
+    const ProjectKey& key_;
+};
+
 struct ProjectKey {
     const char* section;
     const char* name;
     KeyType type;
+    // A key of the button's style, which a state may override (buttonstates.h); the
+    // button's position and the keys outside the style are the project's alone.
+    bool stateKey;
     const char* fallback;  // the value read when a project file lacks the key
     // The value read when the settings file lacks it, where that differs; else nullptr.
     const char* settingsFallback;
+    // Where the settings file writes the key: 0 first, each number once (settings.cpp
+    // writes its own keys between them).
+    int settingsOrder;
+    // Where ReadKeys reads the key: 0 first, each number once. The order carries the
+    // controls' rules (a setter may reset what an earlier one set); keep it.
+    int readOrder;
     // The key's value in a file, from the project.
     QString (*value)(const ProjectState& project);
+    // Reads the key into the project through its control's setter. The first key of keys
+    // read together (a group) reads all of them in their order and the others have nullptr:
+    // their reading order only says where the group reads them.
+    void (*read)(ProjectState& project, const KeyReader& reader);
     // A key of a newer capability: a file gets it only when its value is not the fallback
     // or the file has it already, so a project that does not use the capability writes
     // the same file as before it existed.
@@ -42,6 +90,10 @@ struct ProjectKey {
 
 // Every key, in the order of a project file.
 const std::vector<ProjectKey>& ProjectKeys();
+// Every key, in the order of the settings file (by settingsOrder).
+const std::vector<const ProjectKey*>& ProjectKeysInSettingsOrder();
+// Every key, in the order ReadKeys reads them (by readOrder).
+const std::vector<const ProjectKey*>& ProjectKeysInReadingOrder();
 
 // The key of that section and name, compared as the ini files compare them (ignoring
 // case). A name that is not in the table throws std::logic_error.

@@ -34,20 +34,7 @@ int ChoiceIndex(int index, int count) {
     return std::clamp(index, -1, count - 1);
 }
 
-const QString kDimensions = QStringLiteral("dimensions");
-const QString kWindow = QStringLiteral("Window");
-const QString kColors = QStringLiteral("colors");
-const QString kFont = QStringLiteral("font");
 const QString kText = QStringLiteral("text");
-const QString kGradient = QStringLiteral("gradient");
-const QString kGradientT = QStringLiteral("gradientT");
-const QString k3d = QStringLiteral("3d");
-const QString kShadow = QStringLiteral("shadow");
-const QString kFiles = QStringLiteral("files");
-const QString kTrans = QStringLiteral("trans");
-const QString kTexture = QStringLiteral("texture");
-const QString kPaths = QStringLiteral("paths");
-const QString kWeb = QStringLiteral("web");
 
 }  // namespace
 
@@ -805,184 +792,107 @@ void ProjectState::ReadKeys(const IniFile& ini, const ReadOptions& options) {
 void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options) {
     // Every key is read anew: a state being edited has nothing to go back to.
     if (!readingStateValues_) edit_.reset();
+    // A colour that cannot be read ends the reading at its key.
+    for (const ProjectKey* key : ProjectKeysInReadingOrder())
+        if (key->read) key->read(*this, KeyReader(source, options, *key));
+    emit valuesChanged();
+}
+
+// The boxes show the clamped size, the button takes it whole.
+void ProjectState::ReadSizeKeys(const KeyReader& height) {
+    const int h = height.Integer();
+    const int w = height.Other("dimensions", "butwidth").Integer();
+    SetHeightBox(h);
+    SetWidthBox(w);
+    if (height.Options().setSizeDirectly) {
+        button_->SetWidth(w);
+        button_->SetHeight(h);
+    }
+}
+
+// The gloss intensity goes before the choices, which the editor then shows.
+void ProjectState::ReadAlignKeys(const KeyReader& halign) {
+    const int h = halign.Integer();
+    const int v = halign.Other("dimensions", "valign").Integer();
+    const int up = halign.Other("dimensions", "butup").Integer();
+    SetGlossIntens(halign.Other("dimensions", "glintens").Integer());
+    SetHAlign(h);
+    SetVAlign(v);
+    SetButUp(up);
+    emit valuesChanged();
+}
+
+void ProjectState::ReadFontKeys(const KeyReader& name) {
+    CaptionFont f = button_->Font();
+    f.name = name.Text();
+    f.size = name.Other("font", "size").Integer();
+    f.charset = ((name.Other("font", "charset").Integer() % 256) + 256) % 256;
+    f.bold = name.Other("font", "bold").Flag();
+    f.italic = name.Other("font", "italic").Flag();
+    f.underline = name.Other("font", "underline").Flag();
+    button_->SetFont(f);
+}
+
+// The kind is read before the colours and chosen after them.
+void ProjectState::ReadGradientKeys(const KeyReader& kind) {
+    const int k = kind.Integer();
+    SetGradientBegin(kind.Other("gradient", "begincolor").Colour());
+    SetGradientEnd(kind.Other("gradient", "endcolor").Colour());
+    SetGradKind(k);
+}
+
+void ProjectState::ReadGradientTextKeys(const KeyReader& kind) {
+    const int k = kind.Integer();
+    SetGradientTextBegin(kind.Other("gradientT", "begincolor").Colour());
+    SetGradientTextEnd(kind.Other("gradientT", "endcolor").Colour());
+    SetGradKindText(k);
+}
+
+// After the size: the textures are prepared at the button's size. A file named for both is
+// read once.
+void ProjectState::ReadTextureKeys(const KeyReader& useFace) {
     TZandel& b = *button_;
-    // Each key read is a key of the table, of the type it is read as; a file without it
-    // reads as the table's fallback.
-    auto text = [&](const QString& s, const char* k, KeyType type = KeyType::Text) {
-        const ProjectKey& key = ProjectKeyOf(s, QLatin1String(k));
-        if (key.type != type) throw std::logic_error(std::string("key read as another type: ") + k);
-        return source.Value(s, QString::fromLatin1(k)).value_or(key.Fallback(options.settingsFile));
-    };
-    auto integer = [&](const QString& s, const char* k, KeyType type = KeyType::Integer) {
-        const QString fallback = ProjectKeyOf(s, QLatin1String(k)).Fallback(options.settingsFile);
-        int32_t out = 0;
-        if (TryStrToInt(text(s, k, type).trimmed(), out)) return int(out);
-        TryStrToInt(fallback, out);
-        return int(out);
-    };
-    auto boolean = [&](const QString& s, const char* k) {
-        return integer(s, k, KeyType::Flag) != 0;
-    };
-    auto ReadColor = [&](const QString& s, const char* k) {
-        const QString value = text(s, k, KeyType::Colour);
-        try {
-            return ParseColor(value);
-        } catch (const BrevinError&) {
-            throw BrevinError(NotAColourMessage(s + u'.' + QLatin1String(k), value));
+    const auto key = [&useFace](const char* name) { return useFace.Other("texture", name); };
+    shareTextureReads_ = true;
+    const ScopeExit stopSharing([this] {
+        shareTextureReads_ = false;
+        textureRead_.reset();
+    });
+    SetTextureButton(useFace.Flag());
+    SetDisplayIndex(key("kindbt").Integer());
+    // A file that is not there is forgotten; while a project is read, with a word.
+    const auto load = [&](QString& file, bool face) {
+        if (file.isEmpty()) return;
+        const QFileInfo info(TexturePath(file));
+        if (info.isFile()) {
+            LoadTexture(file, face);
+            return;
         }
+        if (readingProject_)
+            WarnTexture(
+                info.filePath(), face, ReadingStateName(),
+                ReadStatusText(info.exists() ? ReadStatus::NotRegular : ReadStatus::Missing));
+        file.clear();
     };
+    b.ButtonTextureFile = key("filebt").Text();
+    load(b.ButtonTextureFile, true);
+    SetXPos(key("posx").Integer());
+    SetYPos(key("posy").Integer());
+    SetImageTransparent(key("transby").Flag());
+    SetTextureText(key("usete").Flag());
+    b.TextTextureFile = key("filete").Text();
+    load(b.TextTextureFile, false);
+    SetBevelIntensity(key("inten").Integer());
+}
 
-    // 1.-2. Position and size: the boxes show the clamped size, the button takes it whole.
-    SetButtonLeft(integer(kDimensions, "left"));
-    SetButtonTop(integer(kDimensions, "top"));
-    const int height = integer(kDimensions, "butheight");
-    const int width = integer(kDimensions, "butwidth");
-    SetHeightBox(height);
-    SetWidthBox(width);
-    if (options.setSizeDirectly) {
-        b.SetWidth(width);
-        b.SetHeight(height);
-    }
-    // 3.
-    split1_ = integer(kWindow, "split1");
-    // 4. The left margin goes before the right one, which it resets.
-    SetBevelWidth(integer(kDimensions, "bevelwidth"));
-    SetBorderWidth(integer(kDimensions, "borderwidth"));
-    SetLeftMargin(integer(kDimensions, "leftmar"));
-    SetRightMargin(integer(kDimensions, "rightmar"));
-    SetTopMargin(integer(kDimensions, "topmar"));
-    // 5.
-    const int halign = integer(kDimensions, "halign");
-    const int valign = integer(kDimensions, "valign");
-    const int butup = integer(kDimensions, "butup");
-    SetGlossIntens(integer(kDimensions, "glintens"));
-    SetHAlign(halign);
-    SetVAlign(valign);
-    SetButUp(butup);
-    emit valuesChanged();
-
-    // 6. Colours; one that cannot be read ends the reading here.
-    SetFontColor(ReadColor(kColors, "font"));
-    SetFaceColor(ReadColor(kColors, "background"));
-    SetCanvasColor(ReadColor(kColors, "canvas"));
-    SetBevelUpperColor(ReadColor(kColors, "uppercolor"));
-    SetBevelDownColor(ReadColor(kColors, "downcolor"));
-    SetBorderColor(ReadColor(kColors, "border"));
-    SetShadowLowerColor(ReadColor(kColors, "slower"));
-    SetShadowUpperColor(ReadColor(kColors, "supper"));
-
-    // 7. Font.
-    {
-        CaptionFont f = b.Font();
-        f.name = text(kFont, "name");
-        f.size = integer(kFont, "size");
-        f.charset = ((integer(kFont, "charset") % 256) + 256) % 256;
-        f.bold = boolean(kFont, "bold");
-        f.italic = boolean(kFont, "italic");
-        f.underline = boolean(kFont, "underline");
-        b.SetFont(f);
-    }
-    SetTextStyleIndex(integer(kFont, "style"));
-
-    // 8.-9. Captions and text options.
-    SetCaptions(DecodeCaptions(text(kText, "morecaptions")));
-    SetWordwrap(boolean(kText, "wordwrap"));
-    naming_.prefix = text(kText, "prefix");
-    naming_.suffix = text(kText, "suffix");
-    naming_.useFix = boolean(kText, "usefix");
-
-    // 10.-11. Gradients.
-    SetUseGradient(boolean(kGradient, "use"));
-    const int kind = integer(kGradient, "kind");
-    SetGradientBegin(ReadColor(kGradient, "begincolor"));
-    SetGradientEnd(ReadColor(kGradient, "endcolor"));
-    SetGradKind(kind);
-    SetUseGradText(boolean(kGradientT, "use"));
-    const int kindT = integer(kGradientT, "kind");
-    SetGradientTextBegin(ReadColor(kGradientT, "begincolor"));
-    SetGradientTextEnd(ReadColor(kGradientT, "endcolor"));
-    SetGradKindText(kindT);
-
-    // 12.
-    SetTransColor(integer(kColors, "transcolor"));
-
-    // 13.-14. 3D text, then the shadow, which switches gradient and 3D style off.
-    SetStyle3D(integer(k3d, "style"));
-    Set3DColor(ReadColor(k3d, "color"));
-    Set3DDepth(integer(k3d, "depth"));
-    SetShadowColor(ReadColor(kShadow, "color"));
-    SetBlurIndex(integer(kShadow, "diam"));
-    SetShadowX(integer(kShadow, "xpos"));
-    SetShadowY(integer(kShadow, "ypos"));
-    SetUseShadow(boolean(kShadow, "use"));
-
-    // 15.
-    naming_.alphaNumeric = boolean(kFiles, "alfabet");
-    naming_.useUserName = boolean(kFiles, "ufnamech");
-    naming_.userName = text(kFiles, "ufname");
-    SetJpegQuality(integer(kFiles, "jpgcom"));
-    SetSaveAs(integer(kFiles, "saveIas"));
-
-    // 16.
-    SetUseTransparent(boolean(kTrans, "use"));
-    SetTransPercent(integer(kTrans, "pos"));
-
-    // 17. Textures, after the size: they are prepared at the button's size. A file named
-    // for both is read once.
-    {
-        shareTextureReads_ = true;
-        const ScopeExit stopSharing([this] {
-            shareTextureReads_ = false;
-            textureRead_.reset();
-        });
-        SetTextureButton(boolean(kTexture, "usebt"));
-        SetDisplayIndex(integer(kTexture, "kindbt"));
-        // A file that is not there is forgotten; while a project is read, with a word.
-        const auto load = [&](QString& file, bool face) {
-            if (file.isEmpty()) return;
-            const QFileInfo info(TexturePath(file));
-            if (info.isFile()) {
-                LoadTexture(file, face);
-                return;
-            }
-            if (readingProject_)
-                WarnTexture(
-                    info.filePath(), face, ReadingStateName(),
-                    ReadStatusText(info.exists() ? ReadStatus::NotRegular : ReadStatus::Missing));
-            file.clear();
-        };
-        b.ButtonTextureFile = text(kTexture, "filebt");
-        load(b.ButtonTextureFile, true);
-        SetXPos(integer(kTexture, "posx"));
-        SetYPos(integer(kTexture, "posy"));
-        SetImageTransparent(boolean(kTexture, "transby"));
-        SetTextureText(boolean(kTexture, "usete"));
-        b.TextTextureFile = text(kTexture, "filete");
-        load(b.TextTextureFile, false);
-        SetBevelIntensity(integer(kTexture, "inten"));
-    }
-
-    // 18.-20.
-    if (options.readLastFiles) {
-        b.LastImageFile = text(kFiles, "LSI");
-        b.LastSaveFolder = text(kFiles, "LSIS");
-    }
-    const int antiAlias = integer(kFont, "cbAntiAliasFont");
-    if (options.applyAntiAlias) {
-        SetAntiAliasIndex(antiAlias);
+// Without applyAntiAlias the quality is only selected (ApplyAntiAlias applies it).
+void ProjectState::ReadAntiAliasKey(const KeyReader& antiAlias) {
+    const int index = antiAlias.Integer();
+    if (antiAlias.Options().applyAntiAlias) {
+        SetAntiAliasIndex(index);
     } else {
-        antiAlias_ = antiAlias >= 0 && antiAlias <= 4 ? antiAlias : -1;
+        antiAlias_ = index >= 0 && index <= 4 ? index : -1;
     }
-    usePredefPaths_ = boolean(kPaths, "use");
-
-    // 21. The web options.
-    SetAlphaEdges(boolean(kWeb, "alpha"));
-    SetScales(ScaleSet::Parse(text(kWeb, "scales")));
-    SetWebpLossless(boolean(kWeb, "webplossless"));
-    SetWebpQuality(integer(kWeb, "webpquality"));
-    SetSprite(boolean(kWeb, "sprite"));
-    SetCss(boolean(kWeb, "css"));
-    emit valuesChanged();
 }
 
 void ProjectState::ResetToStartingButton() {

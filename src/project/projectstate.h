@@ -21,6 +21,7 @@
 #include "renderer/zandel.h"
 
 class IniFile;
+class KeyReader;
 struct ProjectKey;
 
 // Where the keys of a project are read from: a project or settings file, or the registry
@@ -320,7 +321,8 @@ class ProjectState : public QObject {
     std::vector<KeyValue> KeyValues() const;
     // Writes KeyValues() into the file.
     void WriteKeys(IniFile& ini) const;
-    // Reads and applies the keys in the order their rules need; ends the editing of a state.
+    // Reads and applies the keys in the order their rules need (each key's read in its
+    // readOrder, projectkeys.h); ends the editing of a state.
     void ReadKeys(const KeySource& source, const ReadOptions& options);
     void ReadKeys(const IniFile& ini, const ReadOptions& options);
     // Applies the anti-alias choice that ReadKeys only selected.
@@ -349,7 +351,18 @@ class ProjectState : public QObject {
     void valuesChanged();
 
   private:
+    // The key table reads the keys that are read together through the functions below.
+    friend const std::vector<ProjectKey>& ProjectKeys();
+
     void Mark() { SetModified(true); }
+    // Keys read together (ProjectKey::read), each group from its first key.
+    void ReadSizeKeys(const KeyReader& height);
+    void ReadAlignKeys(const KeyReader& halign);
+    void ReadFontKeys(const KeyReader& name);
+    void ReadGradientKeys(const KeyReader& kind);
+    void ReadGradientTextKeys(const KeyReader& kind);
+    void ReadTextureKeys(const KeyReader& useFace);
+    void ReadAntiAliasKey(const KeyReader& antiAlias);
     // Takes over what the button's own rules changed besides the value set (the shadow
     // clears the 3D style and the gradient and the other way round; an extrusion clears
     // the shadow), so the controls and the file show what the button renders.

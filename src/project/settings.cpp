@@ -165,37 +165,21 @@ void WriteSettings(const ProjectState& state, IniFile& ini, const AppSettings& a
     }
     ini.WriteInteger("Window", "State", app.windowState);
 
-    // The project's keys, named from their table: a name that is not in it throws.
-    auto write = [&](const char* section, std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            const ProjectKey& k = ProjectKeyOf(QLatin1String(section), QLatin1String(key));
-            const QString s = QLatin1String(k.section), name = QLatin1String(k.name);
-            const QString value = state.FileValue(k);
-            if (k.Written(value, ini.ValueExists(s, name))) ini.WriteString(s, name, value);
-        }
+    // The project's keys in the settings file's order, with the file's own keys before the
+    // project key each names.
+    const auto before = [](const char* section, const char* name) {
+        return ProjectKeyOf(QLatin1String(section), QLatin1String(name)).settingsOrder;
     };
-    write("Window", {"split1"});
-    ini.WriteString("Files", "TempPath", app.tempPath);
-    write("dimensions", {"left", "top", "butwidth", "butheight", "bevelwidth", "borderwidth",
-                         "leftmar", "rightmar", "topmar", "halign", "valign", "butup", "glintens"});
-    write("colors", {"font", "background", "canvas", "uppercolor", "downcolor", "border", "slower",
-                     "supper"});
-    write("font", {"name", "size", "bold", "italic", "underline", "style", "charset"});
-    write("text", {"morecaptions", "wordwrap", "prefix", "suffix", "usefix"});
-    ini.WriteString("text", "project", state.ProjectFileName());
-    write("gradient", {"use", "begincolor", "endcolor", "kind"});
-    write("gradientT", {"use", "kind", "endcolor", "begincolor"});
-    write("colors", {"transcolor"});
-    write("3d", {"style", "color", "depth"});
-    write("shadow", {"color", "diam", "use", "xpos", "ypos"});
-    write("files", {"alfabet", "ufnamech", "ufname", "jpgcom", "saveIas"});
-    write("trans", {"use", "pos"});
-    write("texture", {"usebt", "kindbt", "filebt", "posx", "posy", "transby"});
-    write("files", {"LSI", "LSIS"});
-    write("font", {"cbAntiAliasFont"});
-    write("texture", {"usete", "filete", "inten"});
-    write("paths", {"use"});
-    write("web", {"alpha", "scales", "webplossless", "webpquality", "sprite", "css"});
+    const int tempPathBefore = before("dimensions", "left");
+    const int projectBefore = before("gradient", "use");
+    for (const ProjectKey* k : ProjectKeysInSettingsOrder()) {
+        if (k->settingsOrder == tempPathBefore) ini.WriteString("Files", "TempPath", app.tempPath);
+        if (k->settingsOrder == projectBefore)
+            ini.WriteString("text", "project", state.ProjectFileName());
+        const QString s = QLatin1String(k->section), name = QLatin1String(k->name);
+        const QString value = state.FileValue(*k);
+        if (k->Written(value, ini.ValueExists(s, name))) ini.WriteString(s, name, value);
+    }
     ini.WriteString("options", "cTaal", app.language);
     for (ButtonState s : kExtraStates) WriteStateSection(ini, s, state.State(s));
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/inifile.h"
+#include "project/buttonstates.h"
 #include "project/settings.h"
 
 namespace {
@@ -39,6 +40,23 @@ class RecordingSource : public KeySource {
     mutable QSet<QString> asked;
 };
 
+// A file without any key that records the order keys are asked for in.
+class SequenceSource : public KeySource {
+  public:
+    std::optional<QString> Value(const QString& section, const QString& key) const override {
+        asked << Name(section, key);
+        return std::nullopt;
+    }
+    mutable QStringList asked;
+};
+
+QStringList Names(const std::vector<const ProjectKey*>& keys) {
+    QStringList names;
+    for (const ProjectKey* k : keys)
+        names << Name(QLatin1String(k->section), QLatin1String(k->name));
+    return names;
+}
+
 }  // namespace
 
 TEST(ProjectKeys, TheTableNamesEachKeyOnceAndUnknownNamesAreErrors) {
@@ -46,6 +64,35 @@ TEST(ProjectKeys, TheTableNamesEachKeyOnceAndUnknownNamesAreErrors) {
     EXPECT_STREQ(ProjectKeyOf("GRADIENTT", "Kind").section, "gradientT");
     EXPECT_THROW(ProjectKeyOf("gradient", "colour"), std::logic_error);
     EXPECT_THROW(ProjectKeyOf("nosection", "use"), std::logic_error);
+}
+
+TEST(ProjectKeys, EachKeyHasAPlaceOfItsOwnInEveryOrder) {
+    for (const auto* order : {&ProjectKeysInReadingOrder(), &ProjectKeysInSettingsOrder()}) {
+        ASSERT_EQ(order->size(), ProjectKeys().size());
+        for (size_t i = 0; i < order->size(); ++i) {
+            const ProjectKey* k = (*order)[i];
+            EXPECT_EQ(
+                size_t(order == &ProjectKeysInReadingOrder() ? k->readOrder : k->settingsOrder), i);
+        }
+    }
+}
+
+TEST(ProjectKeys, ReadingAsksForTheKeysInTheirReadingOrderEachOnce) {
+    // Also the keys a group reads: each where its reading order puts it.
+    ProjectState project;
+    SequenceSource source;
+    project.ReadKeys(source, ReadOptions{});
+    EXPECT_EQ(source.asked, Names(ProjectKeysInReadingOrder()));
+
+    // Without the last files, the others as before.
+    ReadOptions withoutLastFiles;
+    withoutLastFiles.readLastFiles = false;
+    SequenceSource without;
+    project.ReadKeys(without, withoutLastFiles);
+    QStringList expected = Names(ProjectKeysInReadingOrder());
+    expected.removeOne("files/lsi");
+    expected.removeOne("files/lsis");
+    EXPECT_EQ(without.asked, expected);
 }
 
 TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
@@ -144,4 +191,18 @@ TEST(ProjectKeys, TheWebKeysAreWrittenOnceSetAndReadForgivingly) {
         EXPECT_EQ(q.Export().scales.Text(), c.expectedScales);
         EXPECT_EQ(q.Export().webpQuality, c.expectedQuality);
     }
+}
+
+TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
+    QStringList notStyle;
+    for (const ProjectKey& k : ProjectKeys())
+        if (!IsStateKey(k)) notStyle << StateKeyName(k);
+    EXPECT_EQ(
+        notStyle,
+        (QStringList{"dimensions.left", "dimensions.top", "Window.split1",    "text.morecaptions",
+                     "text.wordwrap",   "text.prefix",    "text.suffix",      "text.usefix",
+                     "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
+                     "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
+                     "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
+                     "web.sprite",      "web.css"}));
 }
