@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <stdexcept>
 
 #include "export/textures.h"
 #include "platform/error.h"
@@ -169,99 +170,26 @@ StyleValues StyleValuesOf(const ProjectState& project) {
 
 namespace {
 
-// Sets one key's value as read: a number (also a flag or a colour) or a text.
-using StyleValueSetter = void (*)(StyleValues& v, int32_t number, const QString& text);
-
-struct StyleValueKey {
-    const char* name;
-    StyleValueSetter set;
-};
-
-// The setter of every key a state may override, by its name "section.key".
-// clang-format off
-const StyleValueKey kStyleValueKeys[] = {
-    {"dimensions.butwidth", [](StyleValues& v, int32_t n, const QString&) { v.style.FWidth = n; }},
-    {"dimensions.butheight", [](StyleValues& v, int32_t n, const QString&) { v.style.FHeight = n; }},
-    {"dimensions.bevelwidth", [](StyleValues& v, int32_t n, const QString&) { v.style.FBevelWidth = n; }},
-    {"dimensions.borderwidth", [](StyleValues& v, int32_t n, const QString&) { v.style.FBorderWidth = n; }},
-    {"dimensions.leftmar", [](StyleValues& v, int32_t n, const QString&) { v.style.FLeftMargin = n; }},
-    {"dimensions.rightmar", [](StyleValues& v, int32_t n, const QString&) { v.style.FRightMargin = n; }},
-    {"dimensions.topmar", [](StyleValues& v, int32_t n, const QString&) { v.style.FTopMargin = n; }},
-    {"dimensions.halign", [](StyleValues& v, int32_t n, const QString&) { v.hAlign = n; }},
-    {"dimensions.valign", [](StyleValues& v, int32_t n, const QString&) { v.vAlign = n; }},
-    {"dimensions.butup", [](StyleValues& v, int32_t n, const QString&) { v.butUp = n; }},
-    {"dimensions.glintens", [](StyleValues& v, int32_t n, const QString&) { v.style.FFase = n; }},
-    {"colors.font", [](StyleValues& v, int32_t n, const QString&) { v.style.FFont.color = n; }},
-    {"colors.background", [](StyleValues& v, int32_t n, const QString&) { v.style.FColor = n; }},
-    {"colors.canvas", [](StyleValues& v, int32_t n, const QString&) { v.canvas = n; }},
-    {"colors.uppercolor", [](StyleValues& v, int32_t n, const QString&) { v.style.FBevelUpperColor = n; }},
-    {"colors.downcolor", [](StyleValues& v, int32_t n, const QString&) { v.style.FBevelDownColor = n; }},
-    {"colors.border", [](StyleValues& v, int32_t n, const QString&) { v.style.FBorderColor = n; }},
-    {"colors.slower", [](StyleValues& v, int32_t n, const QString&) { v.style.FShadowLowerColor = n; }},
-    {"colors.supper", [](StyleValues& v, int32_t n, const QString&) { v.style.FShadowUpperColor = n; }},
-    {"colors.transcolor", [](StyleValues& v, int32_t n, const QString&) { v.transColor = n; }},
-    {"font.name", [](StyleValues& v, int32_t, const QString& t) { v.style.FFont.name = t; }},
-    {"font.charset", [](StyleValues& v, int32_t n, const QString&) { v.style.FFont.charset = n; }},
-    {"font.size", [](StyleValues& v, int32_t n, const QString&) { v.style.FFont.size = n; }},
-    {"font.bold", [](StyleValues& v, int32_t n, const QString&) { v.style.FFont.bold = n != 0; }},
-    {"font.italic", [](StyleValues& v, int32_t n, const QString&) { v.style.FFont.italic = n != 0; }},
-    {"font.underline", [](StyleValues& v, int32_t n, const QString&) { v.style.FFont.underline = n != 0; }},
-    {"font.style", [](StyleValues& v, int32_t n, const QString&) { v.textStyle = n; }},
-    {"font.cbAntiAliasFont", [](StyleValues& v, int32_t n, const QString&) { v.antiAlias = n; }},
-    {"gradient.use", [](StyleValues& v, int32_t n, const QString&) { v.style.FUseGradient = n != 0; }},
-    {"gradient.begincolor", [](StyleValues& v, int32_t n, const QString&) { v.style.FColorBegin = n; }},
-    {"gradient.endcolor", [](StyleValues& v, int32_t n, const QString&) { v.style.FColorEnd = n; }},
-    {"gradient.kind", [](StyleValues& v, int32_t n, const QString&) { v.gradKind = n; }},
-    {"gradientT.use", [](StyleValues& v, int32_t n, const QString&) { v.style.FUseGradText = n != 0; }},
-    {"gradientT.endcolor", [](StyleValues& v, int32_t n, const QString&) { v.style.FEndClrText = n; }},
-    {"gradientT.begincolor", [](StyleValues& v, int32_t n, const QString&) { v.style.FBeginClrText = n; }},
-    {"gradientT.kind", [](StyleValues& v, int32_t n, const QString&) { v.gradKindText = n; }},
-    {"3d.style", [](StyleValues& v, int32_t n, const QString&) { v.style3D = n; }},
-    {"3d.color", [](StyleValues& v, int32_t n, const QString&) { v.style.F3DColor = n; }},
-    {"3d.depth", [](StyleValues& v, int32_t n, const QString&) { v.style.F3DDepth = n; }},
-    {"shadow.color", [](StyleValues& v, int32_t n, const QString&) { v.style.FShadowColor = n; }},
-    {"shadow.diam", [](StyleValues& v, int32_t n, const QString&) { v.blur = n; }},
-    {"shadow.use", [](StyleValues& v, int32_t n, const QString&) { v.style.FShadowed = n != 0; }},
-    {"shadow.xpos", [](StyleValues& v, int32_t n, const QString&) { v.style.FShadowX = n; }},
-    {"shadow.ypos", [](StyleValues& v, int32_t n, const QString&) { v.style.FShadowY = n; }},
-    {"trans.use", [](StyleValues& v, int32_t n, const QString&) { v.style.FUseTransparent = n != 0; }},
-    {"trans.pos", [](StyleValues& v, int32_t n, const QString&) { v.style.FTransPercent = n; }},
-    {"texture.usebt", [](StyleValues& v, int32_t n, const QString&) { v.style.FUseBitMapButton = n != 0; }},
-    {"texture.kindbt", [](StyleValues& v, int32_t n, const QString&) { v.display = n; }},
-    {"texture.filebt", [](StyleValues& v, int32_t, const QString& t) { v.faceFile = t; }},
-    {"texture.posx", [](StyleValues& v, int32_t n, const QString&) { v.style.FPosXBBitMap = n; }},
-    {"texture.posy", [](StyleValues& v, int32_t n, const QString&) { v.style.FPosYBBitMap = n; }},
-    {"texture.transby", [](StyleValues& v, int32_t n, const QString&) { v.style.FUseButtonBitMapTransparent = n != 0; }},
-    {"texture.usete", [](StyleValues& v, int32_t n, const QString&) { v.style.FUseBitMapText = n != 0; }},
-    {"texture.filete", [](StyleValues& v, int32_t, const QString& t) { v.textFile = t; }},
-    {"texture.inten", [](StyleValues& v, int32_t n, const QString&) { v.style.FBevelIntensity = n; }},
-};
-// clang-format on
-
 struct StyleValueEntry {
     KeyType type;
-    StyleValueSetter set;
+    void (*store)(StyleValues& values, int32_t number, const QString& text);
 };
 
-// The setters by the names of the keys a state may override, as the key table spells them.
+// The stores of the keys a state may override (ProjectKey::store), by their names as the
+// key table spells them.
 const QHash<QString, StyleValueEntry>& StyleValueEntries() {
     static const QHash<QString, StyleValueEntry> entries = [] {
         QHash<QString, StyleValueEntry> out;
         for (const ProjectKey& key : ProjectKeys()) {
             if (!IsStateKey(key)) continue;
-            const QString name = StateKeyName(key);
-            for (const StyleValueKey& k : kStyleValueKeys)
-                if (name == QLatin1String(k.name)) out.insert(name, {key.type, k.set});
+            if (!key.store)
+                throw std::logic_error("no store for the state key " +
+                                       StateKeyName(key).toStdString());
+            out.insert(StateKeyName(key), {key.type, key.store});
         }
         return out;
     }();
     return entries;
-}
-
-// A choice index as a radio group takes it: below -1 becomes -1 (nothing selected), at or
-// past the number of items the last item.
-int ChoiceIndex(int index, int count) {
-    return std::clamp(index, -1, count - 1);
 }
 
 // The style of the button the editor starts with.
@@ -272,31 +200,6 @@ const ButtonStyle& StartingStyle() {
         return b.Style();
     }();
     return style;
-}
-
-// The button's rules between the shadow, the 3D style and the gradient (TZandel), and the
-// project's that a drawn extrusion switches the shadow off (ProjectState::FollowButton).
-void SetShadowed(ButtonStyle& s, bool on) {
-    if (s.FShadowed == on) return;
-    s.FShadowed = on;
-    if (on) {
-        s.F3DStyle = znsdNone;
-        s.FUseGradient = false;
-    }
-}
-void SetUseGradient(ButtonStyle& s, bool on) {
-    if (s.FUseGradient == on) return;
-    s.FUseGradient = on;
-    s.FShadowed = false;
-}
-void Set3DStyle(ButtonStyle& s, T3DStyle style) {
-    if (s.F3DStyle == style) return;
-    s.F3DStyle = style;
-    if (style == znsdNone) s.FShadowed = false;
-}
-void FollowExtrusion(ButtonStyle& s) {
-    if (s.FShadowed && (s.F3DStyle == znsdUp || s.F3DStyle == znsdDown) && s.F3DDepth >= 1)
-        s.FShadowed = false;
 }
 
 }  // namespace
@@ -324,130 +227,43 @@ bool SetStyleValue(StyleValues& values, const QString& name, const QString& text
         case KeyType::Text:
             break;
     }
-    found->set(values, number, text);
+    found->store(values, number, text);
     return true;
+}
+
+QImage StyleApplying::Texture(const QString& file, const QString& normalFile,
+                              const QImage& normalImage, const ButtonStyle& s) const {
+    if (file == normalFile) return normalImage;
+    if (file.isEmpty()) return QImage();
+    const QString path = project.TexturePath(file);
+    if (!QFileInfo(path).isFile()) return QImage();
+    if (path == faceRead) return s.FButtonTexture;
+    try {
+        return ReadTextureFile(path);
+    } catch (const BrevinError&) {
+        return QImage();
+    }
+}
+
+QImage StyleApplying::FaceTexture(const ButtonStyle& s) {
+    QImage image = Texture(values.faceFile, normal.faceFile, normal.face, s);
+    if (values.faceFile != normal.faceFile && !image.isNull())
+        faceRead = project.TexturePath(values.faceFile);
+    return image;
+}
+
+QImage StyleApplying::TextTexture(const ButtonStyle& s) const {
+    return Texture(values.textFile, normal.textFile, normal.text, s);
 }
 
 ButtonStyle StyleOfValues(const StyleValues& values, const NormalLook& normal,
                           const ProjectState& project, bool ownAntiAlias) {
-    const ButtonStyle& v = values.style;
     ButtonStyle s = StartingStyle();
-    // Position and size: the boxes take the clamped size, the button the size as it is.
-    s.FHoogte = std::clamp(v.FHeight, 0, 10000);
-    s.FBreedte = std::clamp(v.FWidth, 0, 10000);
-    s.FWidth = v.FWidth;
-    s.FHeight = v.FHeight;
-    // The left margin goes before the right one, which it resets.
-    s.FBevelWidth = std::clamp(v.FBevelWidth, 0, 1000);
-    s.FBorderWidth = std::clamp(v.FBorderWidth, 0, 1000);
-    s.FRightMargin = 0;
-    s.FLeftMargin = std::clamp(v.FLeftMargin, -1000, 1000);
-    s.FRightMargin = std::clamp(v.FRightMargin, -1000, 1000);
-    s.FTopMargin = std::clamp(v.FTopMargin, -1000, 1000);
-    s.FFase = std::clamp(v.FFase, 0, 100);
-    static constexpr TAlignment kAlign[] = {taLeftJustify, taCenter, taRightJustify};
-    if (const int i = ChoiceIndex(values.hAlign, 3); i >= 0) s.FAlignment = kAlign[i];
-    static constexpr TTextLayout kLayout[] = {tlTop, tlCenter, tlBottom};
-    if (const int i = ChoiceIndex(values.vAlign, 3); i >= 0) s.FLayout = kLayout[i];
-    switch (const int i = ChoiceIndex(values.butUp, 5)) {
-        case 0:
-        case 1:
-        case 2:
-            s.FBevelInner = i == 0 ? znbsRaised : i == 1 ? znbsLowered : znbsNone;
-            s.FGlossyBorder = false;
-            break;
-        case 3:
-        case 4:
-            s.FGlossyBorder = true;
-            s.FGlossyBorderStyle = i == 3 ? zngbUp : zngbDown;
-            break;
-        default:
-            break;
-    }
-
-    // Colours.
-    s.FFont.color = v.FFont.color;
-    s.FColor = v.FColor;
-    s.FCanvasColor = values.canvas;
-    s.FBevelUpperColor = v.FBevelUpperColor;
-    s.FBevelDownColor = v.FBevelDownColor;
-    s.FBorderColor = v.FBorderColor;
-    s.FShadowLowerColor = v.FShadowLowerColor;
-    s.FShadowUpperColor = v.FShadowUpperColor;
-
-    // Font and text.
-    s.FFont.name = v.FFont.name;
-    s.FFont.size = v.FFont.size;
-    s.FFont.charset = ((v.FFont.charset % 256) + 256) % 256;
-    s.FFont.bold = v.FFont.bold;
-    s.FFont.italic = v.FFont.italic;
-    s.FFont.underline = v.FFont.underline;
-    if (const int i = ChoiceIndex(values.textStyle, 3); i >= 0) s.FTextStyle = TTextStyle(i);
-    s.FWordwrap = v.FWordwrap;
-
-    // Gradients.
-    SetUseGradient(s, v.FUseGradient);
-    FollowExtrusion(s);
-    s.FColorBegin = v.FColorBegin;
-    s.FColorEnd = v.FColorEnd;
-    if (const int i = ChoiceIndex(values.gradKind, 7); i >= 0) s.FGradientStyle = TGradientStyle(i);
-    s.FUseGradText = v.FUseGradText;
-    s.FBeginClrText = v.FBeginClrText;
-    s.FEndClrText = v.FEndClrText;
-    static constexpr TGradientStyleText kKinds[] = {zngsHorizontalT, zngsVerticalT, zngsRectangleT};
-    if (const int i = ChoiceIndex(values.gradKindText, 3); i >= 0) s.FGradientStyleText = kKinds[i];
-
-    // 3D text, then the shadow, which switches gradient and 3D style off.
-    if (const int i = ChoiceIndex(values.style3D, 3); i >= 0) Set3DStyle(s, T3DStyle(i));
-    FollowExtrusion(s);
-    s.F3DColor = v.F3DColor;
-    s.F3DDepth = v.F3DDepth;
-    FollowExtrusion(s);
-    s.FShadowColor = v.FShadowColor;
-    s.FBlurRadius = ChoiceIndex(values.blur, 6);  // -1 too: the blur treats it like 1
-    s.FShadowX = std::clamp(v.FShadowX, -20, 20);
-    s.FShadowY = std::clamp(v.FShadowY, -20, 20);
-    SetShadowed(s, v.FShadowed);
-    FollowExtrusion(s);
-
-    // Transparency.
-    s.FUseTransparent = v.FUseTransparent;
-    s.FTransPercent = std::clamp(v.FTransPercent, 0, 100);
-
-    // Textures: the normal style's images for its files; a file of its own is read as the
-    // project reads one, and one that is not there or cannot be read gives no image.
-    s.FUseBitMapButton = v.FUseBitMapButton;
-    if (const int i = ChoiceIndex(values.display, 3); i >= 0)
-        s.FButtonTextureStyle = TButtonTextureStyle(i);
-    QString faceRead;
-    const auto texture = [&](const QString& file, const QString& normalFile,
-                             const QImage& normalImage) -> QImage {
-        if (file == normalFile) return normalImage;
-        if (file.isEmpty()) return QImage();
-        const QString path = project.TexturePath(file);
-        if (!QFileInfo(path).isFile()) return QImage();
-        if (path == faceRead) return s.FButtonTexture;  // a file named for both is read once
-        try {
-            return ReadTextureFile(path);
-        } catch (const BrevinError&) {
-            return QImage();
-        }
-    };
-    s.FButtonTexture = texture(values.faceFile, normal.faceFile, normal.face);
-    if (values.faceFile != normal.faceFile && !s.FButtonTexture.isNull())
-        faceRead = project.TexturePath(values.faceFile);
-    s.FPosXBBitMap = std::clamp(v.FPosXBBitMap, -100000, 100000);
-    s.FPosYBBitMap = std::clamp(v.FPosYBBitMap, -100000, 100000);
-    s.FUseButtonBitMapTransparent = v.FUseButtonBitMapTransparent;
-    s.FUseBitMapText = v.FUseBitMapText;
-    s.FTextTexture = texture(values.textFile, normal.textFile, normal.text);
-    if (v.FUseBitMapButton) s.FBevelIntensity = std::clamp(v.FBevelIntensity, 0, 200);
-
-    // The anti-alias factor.
-    if (!ownAntiAlias)
-        s.FSampling = normal.sampling;
-    else if (values.antiAlias >= 0 && values.antiAlias <= 4)
-        s.FSampling = 2 * values.antiAlias + 1;
+    // The word wrap is the project's, not a state's, and no rule touches it.
+    s.FWordwrap = values.style.FWordwrap;
+    StyleApplying from{values, values.style, normal, project, ownAntiAlias};
+    for (const ProjectKey* key : ProjectKeysInReadingOrder())
+        if (key->apply) key->apply(s, from);
     return s;
 }
 

@@ -59,8 +59,8 @@ void ReadStyleValues(ProjectState& into, std::vector<KeyValue> values, const Nor
 // controls (while a state is edited, the edited state's).
 StyleValues StyleValuesOf(const ProjectState& project);
 
-// Whether the key, named "section.key", has a setter on StyleValues (every key a state may
-// override has one).
+// Whether the key, named "section.key", has a setter on StyleValues (ProjectKey::store; every
+// key a state may override has one).
 bool HasStyleValueSetter(const QString& name);
 // Sets the key named "section.key" as text, as a project file holding it would give it:
 // false, and nothing changes, for a key that is not one a state may override (as the key
@@ -68,8 +68,31 @@ bool HasStyleValueSetter(const QString& name);
 // controls (ranges, choice indexes, exclusions) are applied by StyleOfValues.
 bool SetStyleValue(StyleValues& values, const QString& name, const QString& text);
 
-// The style that a project file with these values gives, applied in the order of reading
-// a project file on the button the editor starts with: the controls' clamps and choice
+// What the keys' applies (ProjectKey::apply) take a state's style from: the style values,
+// the normal style's look and the project, whose texture folder a texture file of the
+// state's own is read from.
+struct StyleApplying {
+    const StyleValues& values;
+    const ButtonStyle& style;  // values.style
+    const NormalLook& normal;
+    const ProjectState& project;
+    bool ownAntiAlias;  // the anti-alias factor is the state's, else the normal one
+
+    // The face's and the caption's texture of the values' files, for the style `s` being
+    // made: the normal image for the normal file, else the file read from the project's
+    // texture folder (none for a file that is not there or cannot be read; a file named for
+    // both is read once).
+    QImage FaceTexture(const ButtonStyle& s);
+    QImage TextTexture(const ButtonStyle& s) const;
+    QImage Texture(const QString& file, const QString& normalFile, const QImage& normalImage,
+                   const ButtonStyle& s) const;
+
+    QString faceRead = {};  // the path of the face's texture read, if one was
+};
+
+// The style that a project file with these values gives: the keys' applies
+// (ProjectKey::apply) in the order of reading a project file on the button the editor
+// starts with: the controls' clamps and choice
 // indexes, the left margin resetting the right one, the shadow switching the 3D style
 // and the gradient off and a drawn extrusion the shadow. A texture file that is the
 // normal one gives the normal image; another is read from the project's texture folder

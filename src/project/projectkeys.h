@@ -6,18 +6,24 @@
 // reads them in the order their rules need (readOrder). A name that is not in the table is
 // an error of the program.
 //
-// Ranges and clamps are not here: a key is read through the setter of its control
-// (ProjectState), which holds the control's rule for the editor and for files alike.
+// Ranges and clamps are not here for a project: a key is read through the setter of its
+// control (ProjectState), which holds the control's rule for the editor and for files
+// alike. A state's style is made without a project, so the keys a state may override also
+// say how their value is stored and applied with that rule (store, apply).
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 #include "renderer/colors.h"
 
 class KeySource;
 class ProjectState;
+struct ButtonStyle;
 struct ProjectKey;
 struct ReadOptions;
+struct StyleApplying;
+struct StyleValues;
 
 enum class KeyType {
     Integer,  // a decimal number; text that is not one reads as the fallback
@@ -77,6 +83,14 @@ struct ProjectKey {
     // read together (a group) reads all of them in their order and the others have nullptr:
     // their reading order only says where the group reads them.
     void (*read)(ProjectState& project, const KeyReader& reader);
+    // For a key a state may override: stores its value as read (a number, also a flag or a
+    // colour, or a text) into the style values (SetStyleValue); nullptr for the others.
+    void (*store)(StyleValues& values, int32_t number, const QString& text) = nullptr;
+    // For a key a state may override: applies its value from the style values onto the
+    // style being made, with its control's rule, as its read does (StyleOfValues walks the
+    // keys in the reading order). A group's first key applies all of the group's keys, as
+    // it reads them; nullptr for the others and for keys outside the style.
+    void (*apply)(ButtonStyle& style, StyleApplying& from) = nullptr;
     // A key of a newer capability: a file gets it only when its value is not the fallback
     // or the file has it already, so a project that does not use the capability writes
     // the same file as before it existed.

@@ -275,6 +275,20 @@ TEST_F(StateOverlay, EveryKeyAStateMayOverrideHasASetterAndACase) {
         EXPECT_FALSE(HasStyleValueSetter(name)) << name;
 }
 
+// A state's style is made from the key table alone: each key a state may override is
+// stored by its row and applied once, where ReadKeys reads it (a group by its first key,
+// as it is read); no other key is.
+TEST(StateKeyTable, EveryStateKeyIsStoredAndAppliedWhereItIsRead) {
+    int applied = 0;
+    for (const ProjectKey* key : ProjectKeysInReadingOrder()) {
+        SCOPED_TRACE(StateKeyName(*key).toStdString());
+        EXPECT_EQ(key->store != nullptr, IsStateKey(*key));
+        EXPECT_EQ(key->apply != nullptr, IsStateKey(*key) && key->read != nullptr);
+        if (key->apply) ++applied;
+    }
+    EXPECT_GT(applied, 30);
+}
+
 TEST_F(StateOverlay, EveryOverrideGivesTheStyleAProjectReadingItsKeysAsTextGives) {
     const std::vector<std::map<QString, QString>> cases = Cases();
     for (auto& [projectName, project] : Projects()) {
