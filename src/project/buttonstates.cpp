@@ -192,6 +192,17 @@ const QHash<QString, StyleValueEntry>& StyleValueEntries() {
     return entries;
 }
 
+// The keys' applies, in the reading order.
+const std::vector<void (*)(ButtonStyle&, StyleApplying&)>& Applies() {
+    static const std::vector<void (*)(ButtonStyle&, StyleApplying&)> applies = [] {
+        std::vector<void (*)(ButtonStyle&, StyleApplying&)> out;
+        for (const ProjectKey* key : ProjectKeysInReadingOrder())
+            if (key->apply) out.push_back(key->apply);
+        return out;
+    }();
+    return applies;
+}
+
 // The style of the button the editor starts with.
 const ButtonStyle& StartingStyle() {
     static const ButtonStyle style = [] {
@@ -262,8 +273,7 @@ ButtonStyle StyleOfValues(const StyleValues& values, const NormalLook& normal,
     // The word wrap is the project's, not a state's, and no rule touches it.
     s.FWordwrap = values.style.FWordwrap;
     StyleApplying from{values, values.style, normal, project, ownAntiAlias};
-    for (const ProjectKey* key : ProjectKeysInReadingOrder())
-        if (key->apply) key->apply(s, from);
+    for (const auto apply : Applies()) apply(s, from);
     return s;
 }
 
