@@ -605,14 +605,13 @@ int main(int argc, char** argv) {
                                        options.scales.With(1, true), LayoutOf(state, options))
                     : OutputPlan{};
         const QString previewPage = PreviewPagePath(folder);
-        std::vector<PlannedFile> files;
-        for (const OutputFile& file : plan) files.push_back({"image", file.path, &file});
+        std::vector<PlannedFile> files = PlannedFilesOf(plan, QStringLiteral("image"));
         if (options.css) {
             files.push_back({"css", dir.filePath(QLatin1String(kButtonsCssName))});
             files.push_back({"html", dir.filePath(QLatin1String(kButtonsHtmlName))});
         }
-        for (const OutputFile& file : previewPlan)
-            files.push_back({"preview-image", file.path, &file});
+        for (PlannedFile& file : PlannedFilesOf(previewPlan, QStringLiteral("preview-image")))
+            files.push_back(std::move(file));
         if (preview) files.push_back({"preview-page", previewPage});
         // Every limit known before rendering, for a dry run as for the real one: nothing is
         // written when any file would be refused.

@@ -64,6 +64,12 @@ QString DescribeFile(const PlannedFile& file) {
 
 }  // namespace
 
+std::vector<PlannedFile> PlannedFilesOf(const OutputPlan& plan, const QString& kind) {
+    std::vector<PlannedFile> files;
+    for (const OutputFile& file : plan) files.push_back({kind, file.path, &file});
+    return files;
+}
+
 void RefuseClashingNames(const std::vector<PlannedFile>& files) {
     QHash<QString, size_t> byPath;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -140,18 +146,16 @@ OutputPlan PlanButtonFiles(const ProjectState& state, const QStringList& caption
     for (int i = 0; i < captions.size(); ++i)
         if (lastLineOf.value(bases[size_t(i)]) == i)
             PlanCaption(plan, i, captions[i], bases[size_t(i)], scales, layout);
-    std::vector<PlannedFile> files;
     for (OutputFile& file : plan) {
         const QString name = file.path;
         file.path = InFolder(folder, name);
         if (QFileInfo(file.path).absolutePath() != inside)
             throw BrevinError(
                 QStringLiteral("The file name %1 leaves the folder %2").arg(name, folder));
-        files.push_back({"image", file.path, &file});
     }
     // Other lines whose files share a name (a state's or a scale's file of one caption and
     // another caption's file) would overwrite each other's images.
-    RefuseClashingNames(files);
+    RefuseClashingNames(PlannedFilesOf(plan, QStringLiteral("image")));
     return plan;
 }
 
@@ -196,17 +200,26 @@ std::vector<ButtonState> StatesKeyedOtherwise(const StateStyles& styles, const O
     return other;
 }
 
+// The size in pixels of a file's image: a sheet's states stacked, each at its own width.
+std::pair<int64_t, int64_t> ImageSizeOf(const StateStyles& styles, const OutputFile& file) {
+    int64_t width = 0, height = 0;
+    for (ButtonState s : StatesOf(file)) {
+        width = std::max<int64_t>(width, int64_t(std::max(0, styles[s].FWidth)) * file.scale);
+        height += int64_t(std::max(0, styles[s].FHeight)) * file.scale;
+    }
+    return {width, height};
+}
+
 // The bytes one worker holds for a file at most: the largest render of its states, the
 // image for the encoder, and for a sheet the state's image copied into it beside it.
 int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const ExportOptions& options) {
-    int64_t render = 0, width = 0, height = 0;
+    int64_t render = 0;
     for (ButtonState s : StatesOf(file)) {
         const ButtonStyle& style = styles[s];
         render =
             std::max(render, style.RenderBytes(file.scale, AlphaKeyOf(style, options).has_value()));
-        width = std::max<int64_t>(width, int64_t(std::max(0, style.FWidth)) * file.scale);
-        height += int64_t(std::max(0, style.FHeight)) * file.scale;
     }
+    const auto [width, height] = ImageSizeOf(styles, file);
     const int64_t image = width * height * 4;
     return render + (file.sheet.empty() ? 1 : 2) * image;
 }
@@ -237,7 +250,6 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
     const FormatInfo& format = FormatOf(options.format);
     const int64_t memory = PhysicalMemoryBytes(), budget = RenderMemoryBudget(memory);
     ForEachKindOfFile(plan, [&](const OutputFile& file) {
-        int64_t width = 0, height = 0;
         for (ButtonState s : StatesOf(file)) {
             const ButtonStyle& style = styles[s];
             if (style.FWidth < 1 || style.FHeight < 1) {
@@ -251,9 +263,8 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
             }
             if (!style.RenderFits(memory, file.scale, AlphaKeyOf(style, options).has_value()))
                 style.ThrowTooBig(file.scale);
-            width = std::max<int64_t>(width, int64_t(style.FWidth) * file.scale);
-            height += int64_t(style.FHeight) * file.scale;
         }
+        const auto [width, height] = ImageSizeOf(styles, file);
         if (!FormatHolds(format, width, height)) throw BrevinError(TooLargeFor(format));
         // A sheet holds its parts and itself beside the render of its largest state.
         if (!file.sheet.empty() && FileBytes(styles, file, options) > budget)
@@ -394,11 +405,9 @@ class PlanWorkers {
                  const OutputFile& file) const {
         // The sheet is made first and each state's image copied into it as it is rendered,
         // so no more than one of them is held beside it.
-        int width = 0, height = 0;
-        for (ButtonState state : file.sheet) {
-            width = std::max(width, std::max(0, styles[state].FWidth) * file.scale);
-            height += std::max(0, styles[state].FHeight) * file.scale;
-        }
+        // Within the format's largest side (CheckPlanLimits), so the sides fit an int.
+        const auto [wide, high] = ImageSizeOf(styles, file);
+        const int width = int(wide), height = int(high);
         // States made transparent by different colours: the sheet carries each row's
         // transparency in an alpha channel, from the row's own colour.
         const bool ownKeys = !StatesKeyedOtherwise(styles, file, options_).empty();
@@ -572,8 +581,7 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
     const OutputPlan plan = PlanButtonFiles(state, captions, folder, options.format, options.scales,
                                             LayoutOf(state, options));
     // The images and the page files never replace a texture the project reads.
-    std::vector<PlannedFile> files;
-    for (const OutputFile& file : plan) files.push_back({"image", file.path, &file});
+    std::vector<PlannedFile> files = PlannedFilesOf(plan, QStringLiteral("image"));
     if (options.css)
         for (const char* name : {kButtonsCssName, kButtonsHtmlName})
             files.push_back({"page", InFolder(folder, QLatin1String(name))});

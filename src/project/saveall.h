@@ -38,6 +38,9 @@ struct PlannedFile {
     const OutputFile* image = nullptr;
 };
 
+// The files of a plan, each of this kind.
+std::vector<PlannedFile> PlannedFilesOf(const OutputPlan& plan, const QString& kind);
+
 // Throws BrevinError naming both files when two of them have one path (a caption's state
 // or scale file and another caption's file, a caption and a preview image, ...): one would
 // overwrite the other. Nothing is written before an export has passed this.

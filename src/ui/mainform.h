@@ -230,6 +230,8 @@ class TMainForm : public QMainWindow {
     void ScheduleCommit();
     void PushStep(int id, const QString& name, ProjectSnapshot after);
     void RestoreDocument(const ProjectSnapshot& snapshot);
+    // Undo (false) or redo (true) one step, unless an export runs.
+    void StepHistory(bool redo);
     void UpdateUndoActions();
     // The step's name for a change of these keys.
     QString StepName(const QStringList& keys, const ProjectSnapshot& before,

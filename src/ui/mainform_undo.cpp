@@ -374,21 +374,22 @@ void TMainForm::RestoreDocument(const ProjectSnapshot& snapshot) {
 }
 
 void TMainForm::UndoStep() {
-    if (RefusedWhileExporting()) return;
-    CommitPending();
-    if (!undo_->canUndo()) return;
-    inUndo_ = true;
-    undo_->undo();
-    inUndo_ = false;
-    ++mergeSession_;
+    StepHistory(false);
 }
 
 void TMainForm::RedoStep() {
+    StepHistory(true);
+}
+
+void TMainForm::StepHistory(bool redo) {
     if (RefusedWhileExporting()) return;
     CommitPending();
-    if (!undo_->canRedo()) return;
+    if (!(redo ? undo_->canRedo() : undo_->canUndo())) return;
     inUndo_ = true;
-    undo_->redo();
+    if (redo)
+        undo_->redo();
+    else
+        undo_->undo();
     inUndo_ = false;
     ++mergeSession_;
 }
