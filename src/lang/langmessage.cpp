@@ -53,9 +53,13 @@ std::shared_ptr<const IniFile> ActiveLanguageFile() {
 }
 
 QString LangMessage(const QString& key, const QString& english) {
+    return LangSectionText(QStringLiteral("Misc"), key, english);
+}
+
+QString LangSectionText(const QString& section, const QString& key, const QString& english) {
     const std::shared_ptr<const IniFile> file = ActiveLanguageFile();
     if (!file) return english;
-    const QString value = file->ReadString(QStringLiteral("Misc"), key, QString());
+    const QString value = file->ReadString(section, key, QString());
     if (value.isEmpty()) return english;
     if (!value.contains(u'|')) return value;
     return SplitPieces(value).join(QStringLiteral("\r\n"));

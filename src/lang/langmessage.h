@@ -19,3 +19,5 @@ std::shared_ptr<const IniFile> ActiveLanguageFile();
 // at the very end gives a last line of one blank.
 QString LangMessage(const QString& key, const QString& english);
 QString LangMessage(const LangText& text);
+// As LangMessage, from another section of the language file.
+QString LangSectionText(const QString& section, const QString& key, const QString& english);

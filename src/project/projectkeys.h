@@ -6,8 +6,12 @@
 // reads them in the order their rules need (readOrder). A name that is not in the table is
 // an error of the program.
 //
-// Ranges and clamps are not here for a project: a key is read through the setter of its
-// control (ProjectState), which holds the control's rule for the editor and for files
+// A row also holds the rule of the key's control for the numbers it takes (rule), which the
+// project's setters, the state overlay and the exporter's --set all take from it, whether a
+// change marks the project modified (marks), what an undo step that changes it is called
+// (step), and the window's control that shows it with the control's value and its edit
+// (control, shown, edit), from which the window binds it. A key is read through the setter
+// of its control (ProjectState), which applies the row's rule for the editor and for files
 // alike. A state's style is made without a project, so the keys a state may override also
 // say how their value is stored and applied with that rule (store, apply).
 
@@ -61,6 +65,30 @@ class KeyReader {
     const ProjectKey& key_;
 };
 
+// The rule of a key's control for the numbers it takes.
+struct KeyRule {
+    enum class Kind {
+        Any,     // every number as it is
+        Range,   // clamped into lo..hi
+        Choice,  // an item's index of a radio group: below -1 is -1 (nothing), past the last
+                 // item the last one (lo = -1, hi = the last index)
+        Pick,    // an item's index of a list: lo..hi as it is, anything else -1 (nothing)
+        Byte,    // taken modulo 256 (0..255)
+    };
+    Kind kind = Kind::Any;
+    int lo = 0, hi = 0;
+
+    static constexpr KeyRule Range(int lo, int hi) { return {Kind::Range, lo, hi}; }
+    static constexpr KeyRule Choice(int count) { return {Kind::Choice, -1, count - 1}; }
+    static constexpr KeyRule Pick(int count) { return {Kind::Pick, 0, count - 1}; }
+    static constexpr KeyRule Byte() { return {Kind::Byte, 0, 255}; }
+
+    // The number the control takes for v.
+    int operator()(int v) const;
+    // The numbers the control takes as they are, as "0..1000" ("" for every number).
+    QString Text() const;
+};
+
 struct ProjectKey {
     const char* section;
     const char* name;
@@ -95,6 +123,45 @@ struct ProjectKey {
     // or the file has it already, so a project that does not use the capability writes
     // the same file as before it existed.
     bool onlyWhenSet = false;
+
+    // The rule of the key's control (Any for texts, flags and colours).
+    KeyRule rule = {};
+    // Whether a change of the key through its setter marks the project modified.
+    bool marks = false;
+    // What an undo step that changes the key is called, in English; the language file's
+    // section "Steps" translates it by the key's name "section.key".
+    const char* step = nullptr;
+    // The window's control that shows the key (its object name), the value it shows and
+    // the edit of a change of it (the key's setter); nullptr for a key no control of its
+    // own shows as a number (colours have their slots, texts their fields).
+    const char* control = nullptr;
+    int (*shown)(const ProjectState& project) = nullptr;
+    void (*edit)(ProjectState& project, int value) = nullptr;
+
+    // The builders of the table's rows, for the columns after onlyWhenSet.
+    ProjectKey Rule(KeyRule r) const {
+        ProjectKey k = *this;
+        k.rule = r;
+        return k;
+    }
+    ProjectKey Marks() const {
+        ProjectKey k = *this;
+        k.marks = true;
+        return k;
+    }
+    ProjectKey Step(const char* name) const {
+        ProjectKey k = *this;
+        k.step = name;
+        return k;
+    }
+    ProjectKey Control(const char* name, int (*get)(const ProjectState&),
+                       void (*set)(ProjectState&, int)) const {
+        ProjectKey k = *this;
+        k.control = name;
+        k.shown = get;
+        k.edit = set;
+        return k;
+    }
 
     // Whether a file `hasKey` or not gets the key with this value.
     bool Written(const QString& value, bool hasKey) const;

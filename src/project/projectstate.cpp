@@ -28,10 +28,15 @@ class ScopeExit {
     std::function<void()> f_;
 };
 
-// A choice index as a radio group takes it: below -1 becomes -1 (nothing selected), at or
-// past the number of items the last item.
-int ChoiceIndex(int index, int count) {
-    return std::clamp(index, -1, count - 1);
+// The row of a key of the table; each setter names its own.
+const ProjectKey& Row(const char* section, const char* name) {
+    return ProjectKeyOf(QLatin1String(section), QLatin1String(name));
+}
+
+const ProjectKey& TextureFileKey(bool face) {
+    static const ProjectKey& faceFile = Row("texture", "filebt");
+    static const ProjectKey& textFile = Row("texture", "filete");
+    return face ? faceFile : textFile;
 }
 
 const QString kText = QStringLiteral("text");
@@ -59,13 +64,20 @@ void ProjectState::FollowButton() {
     if (b.Shadowed() && (b._3DStyle() == znsdUp || b._3DStyle() == znsdDown) && b._3DDepth() >= 1)
         b.SetShadowed(false);  // reports back here
     const int style3D = style3D_ < 0 && b._3DStyle() == style3DShown_ ? -1 : int(b._3DStyle());
-    const bool changed =
-        style3D != style3D_ || useShadowBox_ != b.Shadowed() || useGradientBox_ != b.UseGradient();
+    static const ProjectKey& style3DKey = Row("3d", "style");
+    static const ProjectKey& shadowKey = Row("shadow", "use");
+    static const ProjectKey& gradientKey = Row("gradient", "use");
+    std::vector<const ProjectKey*> changed;
+    if (style3D != style3D_) changed.push_back(&style3DKey);
+    if (useShadowBox_ != b.Shadowed()) changed.push_back(&shadowKey);
+    if (useGradientBox_ != b.UseGradient()) changed.push_back(&gradientKey);
     style3D_ = style3D;
     style3DShown_ = b._3DStyle();
     useShadowBox_ = b.Shadowed();
     useGradientBox_ = b.UseGradient();
-    if (changed) emit valuesChanged();
+    // The step that caused it marks the project; the views hear of what followed.
+    if (quiet_ == 0)
+        for (const ProjectKey* k : changed) emit keyChanged(*k);
 }
 
 ProjectState::~ProjectState() = default;
@@ -76,72 +88,99 @@ void ProjectState::SetModified(bool on) {
     emit modifiedChanged(on);
 }
 
+void ProjectState::Changed(std::initializer_list<const ProjectKey*> keys) {
+    // The one rule of the modified mark: a change of a key that marks marks the project.
+    if (std::any_of(keys.begin(), keys.end(), [](const ProjectKey* k) { return k->marks; })) Mark();
+    if (quiet_ == 0)
+        for (const ProjectKey* k : keys) emit keyChanged(*k);
+}
+
 // ---- dimensions ----------------------------------------------------------------------
 
 void ProjectState::SetButtonLeft(int v) {
+    static const ProjectKey& key = Row("dimensions", "left");
     button_->SetLeft(v);
+    Changed(key);
 }
 void ProjectState::SetButtonTop(int v) {
+    static const ProjectKey& key = Row("dimensions", "top");
     button_->SetTop(v);
+    Changed(key);
+}
+
+void ProjectState::SetSplit1(int v) {
+    static const ProjectKey& key = Row("Window", "split1");
+    split1_ = v;
+    Changed(key);
 }
 
 void ProjectState::SetWidthBox(int v) {
-    widthBox_ = std::clamp(v, 0, 10000);
+    static const ProjectKey& key = Row("dimensions", "butwidth");
+    widthBox_ = key.rule(v);
     button_->SetBreedte(widthBox_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetHeightBox(int v) {
-    heightBox_ = std::clamp(v, 0, 10000);
+    static const ProjectKey& key = Row("dimensions", "butheight");
+    heightBox_ = key.rule(v);
     button_->SetHoogte(heightBox_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetBorderWidth(int v) {
-    button_->SetBorderWidth(std::clamp(v, 0, 1000));
-    Mark();
+    static const ProjectKey& key = Row("dimensions", "borderwidth");
+    button_->SetBorderWidth(key.rule(v));
+    Changed(key);
 }
 
 void ProjectState::SetBevelWidth(int v) {
-    button_->SetBevelWidth(std::clamp(v, 0, 1000));
-    Mark();
+    static const ProjectKey& key = Row("dimensions", "bevelwidth");
+    button_->SetBevelWidth(key.rule(v));
+    Changed(key);
 }
 
 void ProjectState::SetLeftMargin(int v) {
+    static const ProjectKey& key = Row("dimensions", "leftmar");
     SetRightMargin(0);
-    leftMargin_ = std::clamp(v, -1000, 1000);
+    leftMargin_ = key.rule(v);
     button_->SetLeftMargin(leftMargin_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetRightMargin(int v) {
-    rightMargin_ = std::clamp(v, -1000, 1000);
+    static const ProjectKey& key = Row("dimensions", "rightmar");
+    rightMargin_ = key.rule(v);
     button_->SetRightMargin(rightMargin_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetTopMargin(int v) {
-    topMargin_ = std::clamp(v, -1000, 1000);
+    static const ProjectKey& key = Row("dimensions", "topmar");
+    topMargin_ = key.rule(v);
     button_->SetTopMargin(topMargin_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetHAlign(int index) {
-    hAlign_ = ChoiceIndex(index, 3);
+    static const ProjectKey& key = Row("dimensions", "halign");
+    hAlign_ = key.rule(index);
     static constexpr TAlignment kAlign[] = {taLeftJustify, taCenter, taRightJustify};
     if (hAlign_ >= 0) button_->SetAlignment(kAlign[hAlign_]);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetVAlign(int index) {
-    vAlign_ = ChoiceIndex(index, 3);
+    static const ProjectKey& key = Row("dimensions", "valign");
+    vAlign_ = key.rule(index);
     static constexpr TTextLayout kLayout[] = {tlTop, tlCenter, tlBottom};
     if (vAlign_ >= 0) button_->SetLayout(kLayout[vAlign_]);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetButUp(int index) {
-    butUp_ = ChoiceIndex(index, 5);
+    static const ProjectKey& key = Row("dimensions", "butup");
+    butUp_ = key.rule(index);
     switch (butUp_) {
         case 0:
         case 1:
@@ -157,47 +196,62 @@ void ProjectState::SetButUp(int index) {
         default:
             break;
     }
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetGlossIntens(int v) {
-    glossIntens_ = std::clamp(v, 0, 100);
+    static const ProjectKey& key = Row("dimensions", "glintens");
+    glossIntens_ = key.rule(v);
     button_->SetFase(glossIntens_);
-    Mark();
+    Changed(key);
 }
 
 // ---- colours --------------------------------------------------------------------------
 
 void ProjectState::SetCanvasColor(TColor c) {
+    static const ProjectKey& key = Row("colors", "canvas");
     canvasColor_ = c;
     button_->SetCanvasColor(c);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetFontColor(TColor c) {
+    static const ProjectKey& key = Row("colors", "font");
     CaptionFont f = button_->Font();
     f.color = c;
     button_->SetFont(f);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetFaceColor(TColor c) {
-    button_->SetColor(c), Mark();
+    static const ProjectKey& key = Row("colors", "background");
+    button_->SetColor(c);
+    Changed(key);
 }
 void ProjectState::SetBevelUpperColor(TColor c) {
-    button_->SetBevelUpperColor(c), Mark();
+    static const ProjectKey& key = Row("colors", "uppercolor");
+    button_->SetBevelUpperColor(c);
+    Changed(key);
 }
 void ProjectState::SetBevelDownColor(TColor c) {
-    button_->SetBevelDownColor(c), Mark();
+    static const ProjectKey& key = Row("colors", "downcolor");
+    button_->SetBevelDownColor(c);
+    Changed(key);
 }
 void ProjectState::SetBorderColor(TColor c) {
-    button_->SetBorderColor(c), Mark();
+    static const ProjectKey& key = Row("colors", "border");
+    button_->SetBorderColor(c);
+    Changed(key);
 }
 void ProjectState::SetShadowLowerColor(TColor c) {
-    button_->SetShadowLowerColor(c), Mark();
+    static const ProjectKey& key = Row("colors", "slower");
+    button_->SetShadowLowerColor(c);
+    Changed(key);
 }
 void ProjectState::SetShadowUpperColor(TColor c) {
-    button_->SetShadowUpperColor(c), Mark();
+    static const ProjectKey& key = Row("colors", "supper");
+    button_->SetShadowUpperColor(c);
+    Changed(key);
 }
 
 // ---- font -----------------------------------------------------------------------------
@@ -212,205 +266,307 @@ void EditFont(TZandel& b, F edit) {
 }  // namespace
 
 void ProjectState::SetFontName(const QString& name) {
+    static const ProjectKey& key = Row("font", "name");
     EditFont(*button_, [&](CaptionFont& f) { f.name = name; });
-    Mark();
+    Changed(key);
 }
 void ProjectState::SetFontSize(int points) {
+    static const ProjectKey& key = Row("font", "size");
     EditFont(*button_, [&](CaptionFont& f) { f.size = points; });
-    Mark();
+    Changed(key);
 }
 void ProjectState::SetFontCharset(int charset) {
-    EditFont(*button_, [&](CaptionFont& f) { f.charset = ((charset % 256) + 256) % 256; });
-    Mark();
+    static const ProjectKey& key = Row("font", "charset");
+    EditFont(*button_, [&](CaptionFont& f) { f.charset = key.rule(charset); });
+    Changed(key);
 }
 void ProjectState::SetBold(bool on) {
+    static const ProjectKey& key = Row("font", "bold");
     EditFont(*button_, [&](CaptionFont& f) { f.bold = on; });
-    Mark();
+    Changed(key);
 }
 void ProjectState::SetItalic(bool on) {
+    static const ProjectKey& key = Row("font", "italic");
     EditFont(*button_, [&](CaptionFont& f) { f.italic = on; });
-    Mark();
+    Changed(key);
 }
 void ProjectState::SetUnderline(bool on) {
+    static const ProjectKey& key = Row("font", "underline");
     EditFont(*button_, [&](CaptionFont& f) { f.underline = on; });
-    Mark();
+    Changed(key);
+}
+
+void ProjectState::SetFont(const CaptionFont& font) {
+    static const ProjectKey& charset = Row("font", "charset");
+    CaptionFont f = font;
+    f.charset = charset.rule(f.charset);
+    button_->SetFont(f);
+    Changed({&Row("colors", "font"), &Row("font", "name"), &charset, &Row("font", "size"),
+             &Row("font", "bold"), &Row("font", "italic"), &Row("font", "underline")});
 }
 
 void ProjectState::SetTextStyleIndex(int index) {
-    textStyle_ = ChoiceIndex(index, 3);
+    static const ProjectKey& key = Row("font", "style");
+    textStyle_ = key.rule(index);
     if (textStyle_ >= 0) button_->SetTextStyle(TTextStyle(textStyle_));
-    Mark();
+    Changed(key);
 }
 
-// ---- captions -------------------------------------------------------------------------
+// ---- captions and names ---------------------------------------------------------------
 
 void ProjectState::SetCaptions(const QStringList& captions) {
+    static const ProjectKey& key = Row("text", "morecaptions");
     captions_ = captions;
     button_->SetCaption(captions_.isEmpty() ? QString() : captions_.first());
+    Changed(key);
+}
+
+void ProjectState::SetCaptionList(const QStringList& captions) {
+    static const ProjectKey& key = Row("text", "morecaptions");
+    captions_ = captions;
+    Changed(key);
 }
 
 void ProjectState::SetWordwrap(bool on) {
+    static const ProjectKey& key = Row("text", "wordwrap");
     button_->SetWordwrap(on);
+    Changed(key);
+}
+
+void ProjectState::SetPrefix(const QString& prefix) {
+    static const ProjectKey& key = Row("text", "prefix");
+    naming_.prefix = prefix;
+    Changed(key);
+}
+void ProjectState::SetSuffix(const QString& suffix) {
+    static const ProjectKey& key = Row("text", "suffix");
+    naming_.suffix = suffix;
+    Changed(key);
+}
+void ProjectState::SetUseFix(bool on) {
+    static const ProjectKey& key = Row("text", "usefix");
+    naming_.useFix = on;
+    Changed(key);
+}
+void ProjectState::SetAlphaNumeric(bool on) {
+    static const ProjectKey& key = Row("files", "alfabet");
+    naming_.alphaNumeric = on;
+    Changed(key);
+}
+void ProjectState::SetUseUserName(bool on) {
+    static const ProjectKey& key = Row("files", "ufnamech");
+    naming_.useUserName = on;
+    Changed(key);
+}
+void ProjectState::SetUserName(const QString& name) {
+    static const ProjectKey& key = Row("files", "ufname");
+    naming_.userName = name;
+    Changed(key);
 }
 
 // ---- gradients ------------------------------------------------------------------------
 
 void ProjectState::SetUseGradient(bool on) {
+    static const ProjectKey& key = Row("gradient", "use");
     button_->SetUseGradient(on);
     FollowButton();
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetGradKind(int index) {
-    gradKind_ = ChoiceIndex(index, 7);
+    static const ProjectKey& key = Row("gradient", "kind");
+    gradKind_ = key.rule(index);
     if (gradKind_ >= 0) button_->SetGradientStyle(TGradientStyle(gradKind_));
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetGradientBegin(TColor c) {
-    button_->SetColorBegin(c), Mark();
+    static const ProjectKey& key = Row("gradient", "begincolor");
+    button_->SetColorBegin(c);
+    Changed(key);
 }
 void ProjectState::SetGradientEnd(TColor c) {
-    button_->SetColorEnd(c), Mark();
+    static const ProjectKey& key = Row("gradient", "endcolor");
+    button_->SetColorEnd(c);
+    Changed(key);
 }
 
 void ProjectState::SetUseGradText(bool on) {
+    static const ProjectKey& key = Row("gradientT", "use");
     useGradTextBox_ = on;
     button_->SetUseGradText(on);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetGradKindText(int index) {
-    gradKindText_ = ChoiceIndex(index, 3);
+    static const ProjectKey& key = Row("gradientT", "kind");
+    gradKindText_ = key.rule(index);
     static constexpr TGradientStyleText kKinds[] = {zngsHorizontalT, zngsVerticalT, zngsRectangleT};
     if (gradKindText_ >= 0) button_->SetGradientStyleText(kKinds[gradKindText_]);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetGradientTextBegin(TColor c) {
-    button_->SetBeginClrText(c), Mark();
+    static const ProjectKey& key = Row("gradientT", "begincolor");
+    button_->SetBeginClrText(c);
+    Changed(key);
 }
 void ProjectState::SetGradientTextEnd(TColor c) {
-    button_->SetEndClrText(c), Mark();
+    static const ProjectKey& key = Row("gradientT", "endcolor");
+    button_->SetEndClrText(c);
+    Changed(key);
 }
 
 bool ProjectState::SwapGradientColors() {
     if (!useGradientBox_) return false;
     button_->SwapFaceColors();
-    Mark();
+    Changed({&Row("gradient", "begincolor"), &Row("gradient", "endcolor")});
     return true;
 }
 
 bool ProjectState::SwapGradientTextColors() {
     if (!useGradTextBox_) return false;
     button_->SwapTextColors();
-    Mark();
+    Changed({&Row("gradientT", "begincolor"), &Row("gradientT", "endcolor")});
     return true;
 }
 
 // ---- 3D and shadow --------------------------------------------------------------------
 
 void ProjectState::SetStyle3D(int index) {
-    style3D_ = ChoiceIndex(index, 3);
+    static const ProjectKey& key = Row("3d", "style");
+    style3D_ = key.rule(index);
     if (style3D_ >= 0) button_->Set_3DStyle(T3DStyle(style3D_));
     style3DShown_ = button_->_3DStyle();
     FollowButton();
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::Set3DColor(TColor c) {
-    button_->Set_3DColor(c), Mark();
+    static const ProjectKey& key = Row("3d", "color");
+    button_->Set_3DColor(c);
+    Changed(key);
 }
 void ProjectState::Set3DDepth(int v) {
+    static const ProjectKey& key = Row("3d", "depth");
     button_->Set_3DDepth(v);
     FollowButton();
-    Mark();
+    Changed(key);
 }
 void ProjectState::SetShadowColor(TColor c) {
-    button_->SetShadowColor(c), Mark();
+    static const ProjectKey& key = Row("shadow", "color");
+    button_->SetShadowColor(c);
+    Changed(key);
 }
 
 void ProjectState::SetBlurIndex(int index) {
-    blurIndex_ = ChoiceIndex(index, 6);
+    static const ProjectKey& key = Row("shadow", "diam");
+    blurIndex_ = key.rule(index);
     button_->SetBlurRadius(blurIndex_);  // -1 too: the blur treats it like 1
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetShadowX(int v) {
-    shadowX_ = std::clamp(v, -20, 20);
+    static const ProjectKey& key = Row("shadow", "xpos");
+    shadowX_ = key.rule(v);
     button_->SetShadowX(shadowX_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetShadowY(int v) {
-    shadowY_ = std::clamp(v, -20, 20);
+    static const ProjectKey& key = Row("shadow", "ypos");
+    shadowY_ = key.rule(v);
     button_->SetShadowY(shadowY_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetUseShadow(bool on) {
+    static const ProjectKey& key = Row("shadow", "use");
     button_->SetShadowed(on);
     FollowButton();
-    Mark();
+    Changed(key);
 }
 
 // ---- transparency ---------------------------------------------------------------------
 
 void ProjectState::SetUseTransparent(bool on) {
+    static const ProjectKey& key = Row("trans", "use");
     useTransparent_ = on;
     button_->SetUseTransparent(on);
     button_->SetTransPercent(transPercent_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetTransPercent(int v) {
-    transPercent_ = std::clamp(v, 0, 100);
+    static const ProjectKey& key = Row("trans", "pos");
+    transPercent_ = key.rule(v);
     button_->SetTransPercent(transPercent_);
-    Mark();
+    Changed(key);
 }
 
 // ---- textures -------------------------------------------------------------------------
 
 void ProjectState::SetTextureButton(bool on) {
+    static const ProjectKey& key = Row("texture", "usebt");
     textureButton_ = on;
     button_->SetUseBitMapButton(on);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetDisplayIndex(int index) {
-    displayIndex_ = ChoiceIndex(index, 3);
+    static const ProjectKey& key = Row("texture", "kindbt");
+    displayIndex_ = key.rule(index);
     if (displayIndex_ >= 0) button_->SetButtonTextureStyle(TButtonTextureStyle(displayIndex_));
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetXPos(int v) {
-    xPos_ = std::clamp(v, -100000, 100000);
+    static const ProjectKey& key = Row("texture", "posx");
+    xPos_ = key.rule(v);
     button_->SetPosXBBitMap(xPos_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetYPos(int v) {
-    yPos_ = std::clamp(v, -100000, 100000);
+    static const ProjectKey& key = Row("texture", "posy");
+    yPos_ = key.rule(v);
     button_->SetPosYBBitMap(yPos_);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetImageTransparent(bool on) {
+    static const ProjectKey& key = Row("texture", "transby");
     imageTransparent_ = on;
     button_->SetUseButtonBitMapTransparent(on);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetTextureText(bool on) {
+    static const ProjectKey& key = Row("texture", "usete");
     textureText_ = on;
     button_->SetUseBitMapText(on);
-    Mark();
+    Changed(key);
 }
 
 void ProjectState::SetBevelIntensity(int v) {
-    bevelIntensity_ = std::clamp(v, 0, 200);
+    static const ProjectKey& key = Row("texture", "inten");
+    bevelIntensity_ = key.rule(v);
     if (textureButton_) button_->SetBevelIntensity(bevelIntensity_);
-    Mark();
+    Changed(key);
+}
+
+void ProjectState::RemoveTexture(bool face) {
+    if (face) {
+        button_->SetButtonTexture(nullptr);
+        button_->ButtonTextureFile.clear();
+        Changed(TextureFileKey(true));
+        SetTextureButton(false);
+    } else {
+        button_->SetTextTexture(nullptr);
+        button_->TextTextureFile.clear();
+        Changed(TextureFileKey(false));
+        SetTextureText(false);
+    }
 }
 
 bool ProjectState::LoadTexture(const QString& path, bool face) {
@@ -427,7 +583,7 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
         else
             button_->SetTextTexture(&image);
         file = path;
-        Mark();
+        Changed(TextureFileKey(face));
         return true;
     } catch (const BrevinError& e) {
         // An unknown extension keeps the name; a file that cannot be read is forgotten.
@@ -435,7 +591,7 @@ bool ProjectState::LoadTexture(const QString& path, bool face) {
             file.clear();
         } else {
             file = path;
-            Mark();
+            Changed(TextureFileKey(face));
         }
         // A file the user just chose is known; one a project names is told by name.
         if (readingProject_ || readingStateValues_)
@@ -534,28 +690,62 @@ void ProjectState::LoadTextTexture(const QString& path) {
 // ---- export ---------------------------------------------------------------------------
 
 void ProjectState::SetTransColor(int index) {
-    export_.transColor = ChoiceIndex(index, 6);
+    static const ProjectKey& key = Row("colors", "transcolor");
+    export_.transColor = key.rule(index);
+    Changed(key);
 }
 void ProjectState::SetJpegQuality(int v) {
-    export_.jpegQuality = std::clamp(v, 0, 100);
+    static const ProjectKey& key = Row("files", "jpgcom");
+    export_.jpegQuality = key.rule(v);
+    Changed(key);
+}
+void ProjectState::SetSaveAs(int index) {
+    static const ProjectKey& key = Row("files", "saveIas");
+    export_.format = FormatAt(key.rule(index));
+    Changed(key);
 }
 void ProjectState::SetAlphaEdges(bool on) {
+    static const ProjectKey& key = Row("web", "alpha");
     export_.alphaEdges = on;
+    Changed(key);
 }
 void ProjectState::SetScales(ScaleSet scales) {
+    static const ProjectKey& key = Row("web", "scales");
     export_.scales = scales;
+    Changed(key);
 }
 void ProjectState::SetWebpLossless(bool on) {
+    static const ProjectKey& key = Row("web", "webplossless");
     export_.webpLossless = on;
+    Changed(key);
 }
 void ProjectState::SetWebpQuality(int v) {
-    export_.webpQuality = std::clamp(v, 0, 100);
+    static const ProjectKey& key = Row("web", "webpquality");
+    export_.webpQuality = key.rule(v);
+    Changed(key);
 }
 void ProjectState::SetSprite(bool on) {
+    static const ProjectKey& key = Row("web", "sprite");
     export_.sprite = on;
+    Changed(key);
 }
 void ProjectState::SetCss(bool on) {
+    static const ProjectKey& key = Row("web", "css");
     export_.css = on;
+    Changed(key);
+}
+// The choices of the window that no file keeps: no key, no mark.
+void ProjectState::SetGifReduction(int reduction) {
+    export_.gifReduction = reduction;
+}
+void ProjectState::SetPngLevel(int level) {
+    export_.pngLevel = level;
+}
+
+void ProjectState::SetUsePredefPaths(bool on) {
+    static const ProjectKey& key = Row("paths", "use");
+    usePredefPaths_ = on;
+    Changed(key);
 }
 
 const StateOverrides& ProjectState::State(ButtonState state) const {
@@ -695,14 +885,11 @@ void ProjectState::FollowEditedState() {
     overrides.values = std::move(values);
 }
 
-void ProjectState::SetSaveAs(int index) {
-    export_.format = FormatAt(ChoiceIndex(index, int(Formats().size())));
-}
-
 void ProjectState::SetAntiAliasIndex(int index) {
-    antiAlias_ = index >= 0 && index <= 4 ? index : -1;
+    static const ProjectKey& key = Row("font", "cbAntiAliasFont");
+    antiAlias_ = key.rule(index);
     if (antiAlias_ >= 0) button_->SetSampling(2 * antiAlias_ + 1);
-    Mark();
+    Changed(key);
 }
 
 // ---- caption list ---------------------------------------------------------------------
@@ -792,6 +979,9 @@ void ProjectState::ReadKeys(const IniFile& ini, const ReadOptions& options) {
 void ProjectState::ReadKeys(const KeySource& source, const ReadOptions& options) {
     // Every key is read anew: a state being edited has nothing to go back to.
     if (!readingStateValues_) edit_.reset();
+    // The views hear of it all at once, at the end.
+    ++quiet_;
+    const ScopeExit loud([this] { --quiet_; });
     // A colour that cannot be read ends the reading at its key.
     for (const ProjectKey* key : ProjectKeysInReadingOrder())
         if (key->read) key->read(*this, KeyReader(source, options, *key));

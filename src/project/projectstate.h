@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,7 +94,7 @@ class ProjectState : public QObject {
     void SetButtonLeft(int v);
     void SetButtonTop(int v);
     int Split1() const { return split1_; }
-    void SetSplit1(int v) { split1_ = v; }
+    void SetSplit1(int v);
 
     int WidthBox() const { return widthBox_; }  // 0..10000, shown by the size boxes
     int HeightBox() const { return heightBox_; }
@@ -137,6 +138,8 @@ class ProjectState : public QObject {
     void SetBold(bool on);
     void SetItalic(bool on);
     void SetUnderline(bool on);
+    // The font dialog's choice: the font's keys and its colour at once.
+    void SetFont(const CaptionFont& font);
     int TextStyleIndex() const { return textStyle_; }
     void SetTextStyleIndex(int index);  // none, raised, recessed
 
@@ -145,10 +148,15 @@ class ProjectState : public QObject {
     // Replaces the list; the button shows the first caption.
     void SetCaptions(const QStringList& captions);
     // Replaces the list as the captions editor holds it; the button keeps its caption.
-    void SetCaptionList(const QStringList& captions) { captions_ = captions; }
-    void SetWordwrap(bool on);  // does not mark
-    NamingOptions& Naming() { return naming_; }
+    void SetCaptionList(const QStringList& captions);
+    void SetWordwrap(bool on);
     const NamingOptions& Naming() const { return naming_; }
+    void SetPrefix(const QString& prefix);
+    void SetSuffix(const QString& suffix);
+    void SetUseFix(bool on);
+    void SetAlphaNumeric(bool on);
+    void SetUseUserName(bool on);
+    void SetUserName(const QString& name);
 
     // Gradients.
     bool UseGradientBox() const { return useGradientBox_; }
@@ -203,6 +211,8 @@ class ProjectState : public QObject {
     void SetTextureText(bool on);
     int BevelIntensityBar() const { return bevelIntensity_; }
     void SetBevelIntensity(int v);  // 0..200; reaches the button only with the face texture on
+    // Takes the face's or the caption's texture away: its image and file, and its box.
+    void RemoveTexture(bool face);
     // Loads a texture image into the face or text slot; a relative path is read from
     // TextureFolder() and kept as it is. A file that cannot be read is reported through
     // the warning handler and its name forgotten; an unknown extension is reported and its
@@ -222,7 +232,8 @@ class ProjectState : public QObject {
     // they were read; a path that names no file is not among them.
     const QStringList& TextureFilesRead() const { return texturesRead_; }
 
-    // Export options.
+    // Export options. The exporter sets the options of its command line directly; a change
+    // of the document goes through the setters.
     ExportOptions& Export() { return export_; }
     const ExportOptions& Export() const { return export_; }
     void SetTransColor(int index);  // -1..5
@@ -235,6 +246,9 @@ class ProjectState : public QObject {
 
     void SetSprite(bool on);
     void SetCss(bool on);
+    // The window's choices that no file keeps.
+    void SetGifReduction(int reduction);  // 0..4
+    void SetPngLevel(int level);          // 0..9
 
     // The hover and pressed states (ButtonState::Normal has none).
     const StateOverrides& State(ButtonState state) const;
@@ -273,7 +287,7 @@ class ProjectState : public QObject {
     void SetAntiAliasIndex(int index);
 
     bool UsePredefPaths() const { return usePredefPaths_; }
-    void SetUsePredefPaths(bool on) { usePredefPaths_ = on; }
+    void SetUsePredefPaths(bool on);
 
     // ---- project file ----
     // The open project's file; nullopt while none is open.
@@ -347,14 +361,22 @@ class ProjectState : public QObject {
     void titleChanged(const QString& title);
     // Emitted on every SetModified, also when the mark keeps its value.
     void modifiedChanged(bool modified);
-    // A value changed outside the editor's own control (loading, button events).
+    // Many values changed at once (loading, undo, a state entered or left): every view
+    // shows the project anew.
     void valuesChanged();
+    // A key of the table was set through its setter (an edit, or what it caused); the
+    // views that show it follow. Not emitted while keys are read (valuesChanged follows).
+    void keyChanged(const ProjectKey& key);
 
   private:
     // The key table reads the keys that are read together through the functions below.
     friend const std::vector<ProjectKey>& ProjectKeys();
 
     void Mark() { SetModified(true); }
+    // Every setter ends here with the keys it set: the project is marked when one of them
+    // marks (ProjectKey::marks), and the views hear of each.
+    void Changed(std::initializer_list<const ProjectKey*> keys);
+    void Changed(const ProjectKey& key) { Changed({&key}); }
     // Keys read together (ProjectKey::read), each group from its first key.
     void ReadSizeKeys(const KeyReader& height);
     void ReadAlignKeys(const KeyReader& halign);
@@ -434,6 +456,7 @@ class ProjectState : public QObject {
     };
     std::optional<EditedStateValues> edit_;
     bool readingStateValues_ = false;
+    int quiet_ = 0;  // ReadKeys runs: keyChanged waits for valuesChanged
     int antiAlias_ = 0;
     bool usePredefPaths_ = false;
     std::optional<QString> projectFile_;

@@ -191,11 +191,7 @@ void TMainForm::BuildSlots() {
         {ui_->_slotBackground, "Panel8", "BtnBackGround", "current color: button background color",
          [&b] { return b.Color(); }, [&s](TColor c) { s.SetFaceColor(c); }},
         {ui_->_slotCanvas, "Panel9", "BtnCanvas", "current color: canvas color",
-         [&s] { return s.CanvasColor(); },
-         [this](TColor c) {
-             state_.SetCanvasColor(c);
-             workArea_->SetCanvasColor(ToQColor(c));
-         }},
+         [&s] { return s.CanvasColor(); }, [&s](TColor c) { s.SetCanvasColor(c); }},
         {ui_->_slotBevelUp, "Panel6", "BtnBevelUp", "current color: bevel upper color",
          [&b] { return b.BevelUpperColor(); }, [&s](TColor c) { s.SetBevelUpperColor(c); }},
         {ui_->_slotBevelDown, "Panel10", "BtnBevelDown", "current color: bevel down color",
@@ -250,7 +246,6 @@ void TMainForm::ApplySlotColor(Slot& slot, TColor color) {
     RecordEdit(-1, QString(), [&] {
         slot.set(color);
         slot.widget->Swatch()->SetColor(color);
-        SetModified(true);
     });
 }
 
@@ -442,10 +437,11 @@ constexpr int kPrefixStep = 10001, kSuffixStep = 10002, kUserNameStep = 10003;
 
 }  // namespace
 
-void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set) {
+void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set,
+                     const ProjectKey* key, const QString& step) {
     // Each edit is a step of the document; a spin box's or a slider's run of changes (a
     // drag, a held arrow, a number typed) is one, until it is finished or released.
-    const QString name = ControlStepName(control);
+    const QString name = !step.isEmpty() ? step : key ? KeyStepName(*key) : QString();
     const int id = qobject_cast<QSpinBox*>(control) || qobject_cast<QSlider*>(control)
                        ? int(bindings_.size()) + 1
                        : -1;
@@ -462,9 +458,11 @@ void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<v
         connect(check, &QCheckBox::toggled, this, edited);
     else if (auto* group = qobject_cast<TRadioGroup*>(control))
         connect(group, &TRadioGroup::clicked, this, edited);
+    else if (auto* list = qobject_cast<QComboBox*>(control))
+        connect(list, &QComboBox::currentIndexChanged, this, edited);
     else
         Q_ASSERT(!"a control that cannot be bound");
-    bindings_.push_back({control, std::move(get)});
+    bindings_.push_back({control, std::move(get), key});
 }
 
 std::vector<QWidget*> TMainForm::BoundControls() const {
@@ -473,194 +471,108 @@ std::vector<QWidget*> TMainForm::BoundControls() const {
     return out;
 }
 
-void TMainForm::ShowBound() {
-    for (const Binding& b : bindings_) {
-        const QSignalBlocker block(b.control);
-        const int v = b.get();
-        if (auto* box = qobject_cast<QSpinBox*>(b.control))
-            box->setValue(v);
-        else if (auto* bar = qobject_cast<QSlider*>(b.control))
-            bar->setValue(v);
-        else if (auto* check = qobject_cast<QCheckBox*>(b.control))
-            check->setChecked(v != 0);
-        else if (auto* group = qobject_cast<TRadioGroup*>(b.control))
-            group->SetItemIndex(v);
+void TMainForm::ShowBound(const Binding& b) {
+    const QSignalBlocker block(b.control);
+    const int v = b.get();
+    // A control that shows the value already is left alone (a number being typed keeps its
+    // caret).
+    if (auto* box = qobject_cast<QSpinBox*>(b.control)) {
+        if (box->value() != v) box->setValue(v);
+    } else if (auto* bar = qobject_cast<QSlider*>(b.control)) {
+        if (bar->value() != v) bar->setValue(v);
+    } else if (auto* check = qobject_cast<QCheckBox*>(b.control)) {
+        if (check->isChecked() != (v != 0)) check->setChecked(v != 0);
+    } else if (auto* group = qobject_cast<TRadioGroup*>(b.control)) {
+        if (group->ItemIndex() != v) group->SetItemIndex(v);
+    } else if (auto* list = qobject_cast<QComboBox*>(b.control)) {
+        if (list->currentIndex() != v) list->setCurrentIndex(v);
     }
+}
+
+void TMainForm::ShowBound() {
+    for (const Binding& b : bindings_) ShowBound(b);
+}
+
+void TMainForm::ShowKey(const ProjectKey& key) {
+    if (refreshing_) return;
+    Ui::TMainForm& u = *ui_;
+    const ProjectState& s = state_;
+    // The controls that show the key, then the views that follow from the controls.
+    for (const Binding& b : bindings_)
+        if (b.key == &key) ShowBound(b);
+    const auto showText = [](QLineEdit* edit, const QString& text) {
+        if (edit->text() != text) edit->setText(text);
+    };
+    const QString name = StateKeyName(key);
+    if (key.type == KeyType::Colour) {
+        RefreshSwatches();
+    } else if (name == QLatin1String("font.name")) {
+        const QSignalBlocker block(u.cFontName);
+        u.cFontName->setCurrentFont(QFont(s.Button().Font().name));
+    } else if (name == QLatin1String("text.prefix")) {
+        showText(u.EditPrefix, s.Naming().prefix);
+    } else if (name == QLatin1String("text.suffix")) {
+        showText(u.EditSuffix, s.Naming().suffix);
+    } else if (name == QLatin1String("files.ufname")) {
+        showText(u.FileNameEdit, s.Naming().userName);
+    }
+    FollowToolButtons();
+    UpdateLabels();
+    FollowWebControls();
 }
 
 void TMainForm::BindControls() {
     Ui::TMainForm& u = *ui_;
     ProjectState& s = state_;
-    const TZandel& b = s.Button();
-    // Each control once: how it shows the project's value and what its edits do.
+    // The keys' controls, as the key table names them: what each shows and what its edits
+    // do. The views that follow a change (tool buttons, labels, the web controls) follow
+    // the project's keyChanged.
+    for (const ProjectKey& key : ProjectKeys()) {
+        if (!key.control) continue;
+        auto* control = findChild<QWidget*>(QString::fromLatin1(key.control));
+        Q_ASSERT(control);
+        if (!control) continue;
+        Bind(
+            control, [&s, &key] { return key.shown(s); }, [&s, &key](int v) { key.edit(s, v); },
+            &key);
+    }
+    connect(&state_, &ProjectState::keyChanged, this, &TMainForm::ShowKey);
 
-    // dimensions
-    Bind(
-        u.iButtonWidth, [&s] { return s.WidthBox(); }, [&s](int v) { s.SetWidthBox(v); });
-    Bind(
-        u.iButtonHeight, [&s] { return s.HeightBox(); }, [&s](int v) { s.SetHeightBox(v); });
+    // The size: a number typed and left is one step of both boxes.
     for (QSpinBox* box : {u.iButtonWidth, u.iButtonHeight})
         connect(box, &QSpinBox::editingFinished, this, [this] {
-            RecordEdit(-1, QStringLiteral("button size"), [this] {
+            RecordEdit(-1, StepText(QStringLiteral("size"), "button size"), [this] {
                 state_.SetWidthBox(ui_->iButtonWidth->value());
                 state_.SetHeightBox(ui_->iButtonHeight->value());
             });
         });
-    Bind(
-        u.iBorderWidth, [&b] { return b.BorderWidth(); }, [&s](int v) { s.SetBorderWidth(v); });
-    Bind(
-        u.iBevelWidth, [&b] { return b.BevelWidth(); }, [&s](int v) { s.SetBevelWidth(v); });
-    Bind(
-        u.RGButtonUpDown, [&s] { return s.ButUp(); }, [this](int i) { RGButtonUpDownClick(i); });
-    Bind(
-        u.GlossIntens, [&s] { return s.GlossIntens(); },
-        [this](int v) {
-            state_.SetGlossIntens(v);
-            UpdateLabels();
-        });
 
-    // colors
-    Bind(
-        u.rgTransColor, [&s] { return s.Export().transColor; },
-        [this](int i) {
-            state_.SetTransColor(i);
-            FollowWebControls();
-        });
-    Bind(
-        u.CBUseTransparant, [&s] { return s.UseTransparentBox(); },
-        [this](int on) {
-            state_.SetUseTransparent(on);
-            UpdateLabels();
-        });
-    Bind(
-        u.TrBarTransparant, [&s] { return s.TransPercent(); },
-        [this](int v) {
-            state_.SetTransPercent(v);
-            UpdateLabels();
-        });
-
-    // text and position
-    Bind(
-        u.iLeftMargin, [&s] { return s.LeftMargin(); },
-        [this](int v) {
-            {
-                const QSignalBlocker block(ui_->iRightMargin);
-                ui_->iRightMargin->setValue(0);
-            }
-            state_.SetLeftMargin(v);  // resets the right margin first
-        });
-    Bind(
-        u.iRightMargin, [&s] { return s.RightMargin(); }, [&s](int v) { s.SetRightMargin(v); });
-    Bind(
-        u.iTopMargin, [&s] { return s.TopMargin(); }, [&s](int v) { s.SetTopMargin(v); });
-    Bind(
-        u.RGHAlignment, [&s] { return s.HAlign(); }, [this](int i) { RGHAlignmentClick(i); });
-    Bind(
-        u.RGVAlignment, [&s] { return s.VAlign(); }, [this](int i) { RGVAlignmentClick(i); });
-    Bind(
-        u.CBWordWrap, [&b] { return b.Wordwrap(); }, [&s](int on) { s.SetWordwrap(on); });
-    connect(captions_, &CaptionsEditor::textEdited, this, [this] {
-        state_.SetCaptionList(captions_->Lines());
-        if (!state_.Modified()) SetModified(true);
-    });
+    // The captions: typed lines are one step once the editor is left (mainform_undo.cpp).
+    connect(captions_, &CaptionsEditor::textEdited, this,
+            [this] { state_.SetCaptionList(captions_->Lines()); });
     connect(captions_, &CaptionsEditor::caretLineReleased, this,
             [this](const QString& text) { state_.Button().SetCaption(text); });
 
     // font and style
     connect(u.cFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
         if (!refreshing_)
-            RecordEdit(-1, QStringLiteral("font"), [&] { state_.SetFontName(f.family()); });
+            RecordEdit(-1,
+                       KeyStepName(ProjectKeyOf(QStringLiteral("font"), QStringLiteral("name"))),
+                       [&] { state_.SetFontName(f.family()); });
     });
     connect(u.BtnSelectFont, &QPushButton::clicked, this, &TMainForm::SelectFont);
-    Bind(
-        u.CBBold, [&b] { return b.Font().bold; },
-        [this](int on) {
-            state_.SetBold(on);
-            FollowToolButtons();
-        });
-    Bind(
-        u.CBItalic, [&b] { return b.Font().italic; },
-        [this](int on) {
-            state_.SetItalic(on);
-            FollowToolButtons();
-        });
-    Bind(
-        u.CBUnderline, [&b] { return b.Font().underline; }, [&s](int on) { s.SetUnderline(on); });
-    Bind(
-        u.RGTextStyle, [&s] { return s.TextStyleIndex(); }, [this](int i) { RGTextStyleClick(i); });
-    Bind(
-        u.RG3DStyle, [&s] { return s.Style3D(); }, [&s](int i) { s.SetStyle3D(i); });
-    Bind(
-        u.i3Ddepth, [&b] { return b._3DDepth(); }, [&s](int v) { s.Set3DDepth(v); });
-    Bind(
-        u.CBUseShadow, [&s] { return s.UseShadowBox(); },
-        [this](int on) {
-            state_.SetUseShadow(on);
-            FollowToolButtons();
-        });
-    Bind(
-        u.RGBlurDiam, [&s] { return s.BlurIndex(); }, [&s](int i) { s.SetBlurIndex(i); });
-    Bind(
-        u.iXposShadow, [&s] { return s.ShadowX(); }, [&s](int v) { s.SetShadowX(v); });
-    Bind(
-        u.iYposShadow, [&s] { return s.ShadowY(); }, [&s](int v) { s.SetShadowY(v); });
 
     // gradient
-    Bind(
-        u.CBUseGradient, [&s] { return s.UseGradientBox(); },
-        [this](int on) {
-            state_.SetUseGradient(on);
-            FollowToolButtons();
-        });
     connect(u.BtnSwapColors, &QPushButton::clicked, this, [this] {
-        bool swapped = false;
-        RecordEdit(-1, QStringLiteral("gradient colours"),
-                   [&] { swapped = state_.SwapGradientColors(); });
-        if (swapped) RefreshSwatches();
+        RecordEdit(-1, StepText(QStringLiteral("swap.gradient"), "gradient colours"),
+                   [&] { state_.SwapGradientColors(); });
     });
-    Bind(
-        u.RGGradKind, [&s] { return s.GradKind(); }, [&s](int i) { s.SetGradKind(i); });
-    Bind(
-        u.CBUseGradientT, [&s] { return s.UseGradTextBox(); },
-        [this](int on) {
-            state_.SetUseGradText(on);
-            FollowToolButtons();
-        });
     connect(u.BtnSwapColorsText, &QPushButton::clicked, this, [this] {
-        bool swapped = false;
-        RecordEdit(-1, QStringLiteral("text gradient colours"),
-                   [&] { swapped = state_.SwapGradientTextColors(); });
-        if (swapped) RefreshSwatches();
+        RecordEdit(-1, StepText(QStringLiteral("swap.gradientT"), "text gradient colours"),
+                   [&] { state_.SwapGradientTextColors(); });
     });
-    Bind(
-        u.RGGradKindText, [&s] { return s.GradKindText(); }, [&s](int i) { s.SetGradKindText(i); });
 
     // textures
-    Bind(
-        u.CBTextureButton, [&s] { return s.TextureButtonBox(); },
-        [&s](int on) { s.SetTextureButton(on); });
-    Bind(
-        u.CBImageTransparent, [&s] { return s.ImageTransparentBox(); },
-        [&s](int on) { s.SetImageTransparent(on); });
-    Bind(
-        u.RGDisplayImage, [&s] { return s.DisplayIndex(); },
-        [this](int i) {
-            state_.SetDisplayIndex(i);
-            UpdateLabels();
-        });
-    Bind(
-        u.iXPos, [&s] { return s.XPos(); }, [&s](int v) { s.SetXPos(v); });
-    Bind(
-        u.iYPos, [&s] { return s.YPos(); }, [&s](int v) { s.SetYPos(v); });
-    Bind(
-        u.TBBevelIntensity, [&s] { return s.BevelIntensityBar(); },
-        [this](int v) {
-            state_.SetBevelIntensity(v);
-            UpdateLabels();
-        });
-    Bind(
-        u.CBTextureText, [&s] { return s.TextureTextBox(); },
-        [&s](int on) { s.SetTextureText(on); });
     connect(u.BtnLoadButtonBMP, &QPushButton::clicked, this, [this] { LoadTextureClick(true); });
     connect(u.BtnLoadTextBMP, &QPushButton::clicked, this, [this] { LoadTextureClick(false); });
     connect(u.BtnRemoveBitMapButton, &QPushButton::clicked, this,
@@ -668,74 +580,32 @@ void TMainForm::BindControls() {
     connect(u.BtnRemoveBitMapText, &QPushButton::clicked, this,
             [this] { RemoveTextureClick(false); });
 
-    // save and load
-    Bind(
-        u.CBUseFix, [&s] { return s.Naming().useFix; },
-        [this](int on) {
-            state_.Naming().useFix = on;
-            SetModified(true);
-        });
-    // Typing in a name field is one step until the field is left.
+    // save and load: typing in a name field is one step until the field is left.
     connect(u.EditPrefix, &QLineEdit::textEdited, this, [this](const QString& t) {
-        RecordEdit(kPrefixStep, QString(), [&] {
-            state_.Naming().prefix = t;
-            if (!state_.Modified()) SetModified(true);
-        });
+        RecordEdit(kPrefixStep, QString(), [&] { state_.SetPrefix(t); });
     });
     connect(u.EditSuffix, &QLineEdit::textEdited, this, [this](const QString& t) {
-        RecordEdit(kSuffixStep, QString(), [&] {
-            state_.Naming().suffix = t;
-            if (!state_.Modified()) SetModified(true);
-        });
+        RecordEdit(kSuffixStep, QString(), [&] { state_.SetSuffix(t); });
+    });
+    connect(u.FileNameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
+        RecordEdit(kUserNameStep, QString(), [&] { state_.SetUserName(t); });
     });
     for (QLineEdit* edit : {u.EditPrefix, u.EditSuffix, u.FileNameEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this] { ++mergeSession_; });
-    Bind(
-        u.CBChars, [&s] { return s.Naming().alphaNumeric; },
-        [&s](int on) { s.Naming().alphaNumeric = on; });
-    Bind(
-        u.CBUserFileName, [&s] { return s.Naming().useUserName; },
-        [&s](int on) { s.Naming().useUserName = on; });
-    connect(u.FileNameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        RecordEdit(kUserNameStep, QString(), [&] { state_.Naming().userName = t; });
-    });
-    Bind(
-        u._RGSaveAs, [&s] { return s.Export().format ? IndexOf(*s.Export().format) : -1; },
-        [this](int i) {
-            state_.SetSaveAs(i);
-            FollowWebControls();
-        });
-    // web images
-    Bind(
-        u.CBAlphaEdges, [&s] { return s.Export().alphaEdges; },
-        [this](int on) {
-            state_.SetAlphaEdges(on);
-            FollowWebControls();
-        });
-    for (const auto& [box, scale] : {std::pair{u.CBScale2, 2}, {u.CBScale3, 3}})
+
+    // The controls of values no key of their own holds.
+    const ProjectKey& scales = ProjectKeyOf(QStringLiteral("web"), QStringLiteral("scales"));
+    for (const auto& [box, scale, step] :
+         {std::tuple{u.CBScale2, 2, "2x images"}, {u.CBScale3, 3, "3x images"}})
         Bind(
             box, [&s, scale = scale] { return s.Export().scales.Has(scale); },
-            [&s, scale = scale](int on) { s.SetScales(s.Export().scales.With(scale, on)); });
-    Bind(
-        u.CBWebpLossless, [&s] { return s.Export().webpLossless; },
-        [this](int on) {
-            state_.SetWebpLossless(on);
-            FollowWebControls();
-        });
-    Bind(
-        u.iWebpQuality, [&s] { return s.Export().webpQuality; },
-        [&s](int v) { s.SetWebpQuality(v); });
+            [&s, scale = scale](int on) { s.SetScales(s.Export().scales.With(scale, on)); },
+            &scales, StepText(QStringLiteral("web.scales.%1").arg(scale), step));
     Bind(
         u._RGGIFColorRed, [&s] { return s.Export().gifReduction; },
-        [&s](int i) { s.Export().gifReduction = i; });
+        [&s](int i) { s.SetGifReduction(i); });
     Bind(
-        u.JPGCompression, [&s] { return s.Export().jpegQuality; },
-        [this](int v) {
-            state_.SetJpegQuality(v);
-            UpdateLabels();
-        });
-    Bind(
-        u.PNGCompr, [&s] { return s.Export().pngLevel; }, [&s](int v) { s.Export().pngLevel = v; });
+        u.PNGCompr, [&s] { return s.Export().pngLevel; }, [&s](int v) { s.SetPngLevel(v); });
     connect(u.BtnSaveProject, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectClick);
     connect(u.BtnSaveProjectAs, &QPushButton::clicked, this, &TMainForm::BtnSaveProjectAsClick);
     connect(u.BtnLoadProject, &QPushButton::clicked, this, &TMainForm::BtnLoadProjectClick);
@@ -743,63 +613,47 @@ void TMainForm::BindControls() {
     connect(u.BtnSaveAll, &QPushButton::clicked, this, &TMainForm::SaveAllButtons);
 
     connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);
-    connect(u.cbAntiAliasFont, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!refreshing_) RecordEdit(-1, QString(), [&] { state_.SetAntiAliasIndex(i); });
-    });
-    Bind(
-        u.CBUsePathsForm, [&s] { return s.UsePredefPaths(); },
-        [&s](int on) { s.SetUsePredefPaths(on); });
     connect(workArea_, &WorkArea::sizeChosen, this, [this](int w, int h) {
-        RecordEdit(-1, QStringLiteral("button size"), [&] {
+        RecordEdit(-1, StepText(QStringLiteral("size"), "button size"), [&] {
             ui_->iButtonWidth->setValue(w);
             ui_->iButtonHeight->setValue(h);
         });
     });
-    connect(workArea_, &WorkArea::resized, this, [this] { SetModified(true); });
     connect(workArea_, &WorkArea::repositionEnabled, u.BtnReposition, &QWidget::setEnabled);
 }
 
 void TMainForm::BindToolBar() {
     Ui::TMainForm& u = *ui_;
+    // A tool button that chooses an item of a key's radio group is the group's edit.
+    const auto choose = [this](QToolButton* button, const char* section, const char* name,
+                               int item) {
+        const ProjectKey& key = ProjectKeyOf(QLatin1String(section), QLatin1String(name));
+        connect(button, &QToolButton::clicked, this, [this, &key, item] {
+            RecordEdit(-1, KeyStepName(key), [&] { key.edit(state_, item); });
+        });
+    };
     const std::pair<QToolButton*, int> hor[] = {
         {u.BtnTextLeftHor, 0}, {u.BtnTextCenterHor, 1}, {u.BtnTextRightHor, 2}};
-    for (const auto& [b, i] : hor)
-        connect(b, &QToolButton::clicked, this, [this, i = i] {
-            ui_->RGHAlignment->SetItemIndex(i);
-            RGHAlignmentClick(i);
-        });
+    for (const auto& [b, i] : hor) choose(b, "dimensions", "halign", i);
     const std::pair<QToolButton*, int> ver[] = {
         {u.BtnTextLeftVer, 0}, {u.BtnTextCenterVer, 1}, {u.BtnTextRightVer, 2}};
-    for (const auto& [b, i] : ver)
-        connect(b, &QToolButton::clicked, this, [this, i = i] {
-            ui_->RGVAlignment->SetItemIndex(i);
-            RGVAlignmentClick(i);
-        });
+    for (const auto& [b, i] : ver) choose(b, "dimensions", "valign", i);
     const std::pair<QToolButton*, int> look[] = {
         {u.BtnUp, 0}, {u.BtnDown, 1}, {u.BtnFlat, 2}, {u.BtNGlosUp, 3}, {u.BtnGlosDown, 4}};
-    for (const auto& [b, i] : look)
-        connect(b, &QToolButton::clicked, this, [this, i = i] {
-            ui_->RGButtonUpDown->SetItemIndex(i);
-            RGButtonUpDownClick(i);
-        });
+    for (const auto& [b, i] : look) choose(b, "dimensions", "butup", i);
     const std::pair<QToolButton*, int> text[] = {
         {u.BtnTextUp, 1}, {u.BtnTextDown, 2}, {u.BtnTextNone, 0}};
-    for (const auto& [b, i] : text)
-        connect(b, &QToolButton::clicked, this, [this, i = i] {
-            ui_->RGTextStyle->SetItemIndex(i);
-            RGTextStyleClick(i);
-        });
+    for (const auto& [b, i] : text) choose(b, "font", "style", i);
     connect(u.BtnBold, &QToolButton::clicked, this, [this] { ui_->CBBold->toggle(); });
     connect(u.BtnItalic, &QToolButton::clicked, this, [this] { ui_->CBItalic->toggle(); });
     connect(u.SpeedButton2, &QToolButton::clicked, this, &TMainForm::SelectFont);
     connect(u.BtnSwapColors1, &QToolButton::clicked, u.BtnSwapColors, &QPushButton::click);
     connect(u.BtnSwapColorsText1, &QToolButton::clicked, u.BtnSwapColorsText, &QPushButton::click);
     connect(u.BtnShadow, &QToolButton::clicked, this, [this](bool down) {
-        RecordEdit(-1, QStringLiteral("shadow"), [&] {
-            state_.SetUseShadow(down);
-            SetModified(true);
-        });
-        RefreshControls();
+        const ProjectKey& key = ProjectKeyOf(QStringLiteral("shadow"), QStringLiteral("use"));
+        RecordEdit(-1, KeyStepName(key), [&] { state_.SetUseShadow(down); });
+        // A shadow the 3D style keeps off leaves the tool button as the box shows it.
+        FollowToolButtons();
     });
     connect(u.BtnPrevCap, &QToolButton::clicked, this,
             [this] { state_.Button().SetCaption(navigator_.Previous(captions_->Lines())); });
@@ -830,19 +684,16 @@ void TMainForm::BindStateControls() {
                 // A state switched off is no longer edited.
                 if (!on && state_.EditedState() == state) state_.EditState(ButtonState::Normal);
                 state_.SetStateUsed(state, on);
-            });
+            },
+            nullptr, StateStepName(state));
     Bind(
         u.RGEditState, [&s] { return int(s.EditedState()); },
         [this](int i) { state_.EditState(ButtonState(i)); });
     connect(u.BtnFollowNormal, &QPushButton::clicked, this, [this] {
         if (const QListWidgetItem* item = ui_->LBOverrides->currentItem())
-            RecordEdit(-1, QStringLiteral("follow normal"),
+            RecordEdit(-1, StepText(QStringLiteral("follownormal"), "follow normal"),
                        [&] { state_.ResetStateKey(item->data(Qt::UserRole).toString()); });
     });
-    Bind(
-        u.CBSprite, [&s] { return s.Export().sprite; }, [&s](int on) { s.SetSprite(on); });
-    Bind(
-        u.CBCss, [&s] { return s.Export().css; }, [&s](int on) { s.SetCss(on); });
 
     ZandelView* view = workArea_->View();
     connect(u.CBShowState, &QComboBox::currentIndexChanged, view, qOverload<>(&QWidget::update));
@@ -893,27 +744,6 @@ ButtonState TMainForm::ShownState() const {
     return ButtonState(std::clamp(ui_->CBShowState->currentIndex(), 0, kButtonStates - 1));
 }
 
-void TMainForm::RGButtonUpDownClick(int index) {
-    state_.SetButUp(index);
-    FollowToolButtons();
-    UpdateLabels();
-}
-
-void TMainForm::RGHAlignmentClick(int index) {
-    state_.SetHAlign(index);
-    FollowToolButtons();
-}
-
-void TMainForm::RGVAlignmentClick(int index) {
-    state_.SetVAlign(index);
-    FollowToolButtons();
-}
-
-void TMainForm::RGTextStyleClick(int index) {
-    state_.SetTextStyleIndex(index);
-    FollowToolButtons();
-}
-
 void TMainForm::SelectFont() {
     const CaptionFont& current = state_.Button().Font();
     QFont initial(current.name);
@@ -932,12 +762,9 @@ void TMainForm::SelectFont() {
     f.italic = chosen.italic();
     f.underline = chosen.underline();
     f.strikeOut = chosen.strikeOut();
-    RecordEdit(-1, QStringLiteral("font"), [&] {
-        state_.Button().SetFont(f);
-        SetModified(true);
-    });
+    RecordEdit(-1, KeyStepName(ProjectKeyOf(QStringLiteral("font"), QStringLiteral("name"))),
+               [&] { state_.SetFont(f); });
     captions_->SetCharset(f.charset);
-    RefreshControls();  // boxes follow without running their handlers
 }
 
 // ---------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class QLabel;
 class QMenu;
 class WorkArea;
 class TRadioGroup;
+struct ProjectKey;
 class QToolButton;
 
 // The window's dialogs and message boxes, replaceable so that tests can answer them.
@@ -212,10 +213,14 @@ class TMainForm : public QMainWindow {
     // Enables the web image controls where they apply and shows the button's alpha.
     void FollowWebControls();
     void BindControls();
-    // A spin box, slider, check box or radio group bound to a value of the project both
-    // ways: the user's edits go to `set` (a check box gives 0 or 1), RefreshControls shows
-    // what `get` gives.
-    void Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set);
+    // A spin box, slider, check box, radio group or list bound to a value of the project
+    // both ways: the user's edits go to `set` (a check box gives 0 or 1), RefreshControls
+    // and a change of the `key` it shows (if any) show what `get` gives. Its undo steps are
+    // called `step`, or else by its key.
+    void Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set,
+              const ProjectKey* key = nullptr, const QString& step = QString());
+    // Shows a key's change: the controls bound to it, and the views that follow them.
+    void ShowKey(const ProjectKey& key);
     // ---- undo and redo (mainform_undo.cpp) ----
     void BuildUndo();
     // Runs `edit` as one step of the document named `name`; consecutive steps with the same
@@ -236,8 +241,15 @@ class TMainForm : public QMainWindow {
     // The step's name for a change of these keys.
     QString StepName(const QStringList& keys, const ProjectSnapshot& before,
                      const ProjectSnapshot& after) const;
-    // A bound control's step name where it is not its key's; empty for the key's.
-    static QString ControlStepName(const QWidget* control);
+    // The undo step name of a key, and of a step without a key of its own (by an id: a
+    // control's name or a command's), in the language in use: the language file's section
+    // "Steps" by "section.key" or the id, else the English text.
+    static QString KeyStepName(const ProjectKey& key);
+    static QString StepText(const QString& id, const QString& english);
+    // A state's switch: "hover state".
+    static QString StateStepName(ButtonState state);
+    // Loading or removing a texture.
+    static QString TextureStepName(bool face);
     class QUndoStack* undo_ = nullptr;
     ProjectSnapshot document_;  // the document after the last step
     int mergeSession_ = 0, recording_ = 0;
@@ -245,11 +257,13 @@ class TMainForm : public QMainWindow {
     bool wasModified_ = false, titleChanged_ = false;
     friend class DocumentStep;
     // Shows every bound control's value without running its edit.
-    void ShowBound();
     struct Binding {
         QWidget* control;
         std::function<int()> get;
+        const ProjectKey* key;  // the key it shows, if one
     };
+    void ShowBound();
+    void ShowBound(const Binding& binding);
     std::vector<Binding> bindings_;
     void BindToolBar();
     // The states tab and the tool bar's state choices.
@@ -265,10 +279,6 @@ class TMainForm : public QMainWindow {
     void ApplyUITheme();
     void ColorClick(Slot& slot);
     void SelectFont();
-    void RGButtonUpDownClick(int index);
-    void RGHAlignmentClick(int index);
-    void RGVAlignmentClick(int index);
-    void RGTextStyleClick(int index);
     void FollowToolButtons();
     void RefreshSwatches();
     void UpdateLabels();

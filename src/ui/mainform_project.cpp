@@ -29,6 +29,7 @@
 #include "lang/languages.h"
 #include "platform/error.h"
 #include "project/dialogmemory.h"
+#include "project/projectkeys.h"
 #include "project/saveall.h"
 #include "project/v4import.h"
 #include "ui/aboutbox.h"
@@ -281,14 +282,12 @@ void TMainForm::LoadTextureClick(bool face) {
         if (!result) return Outcome::Cancelled;
         pictureFilterIndex_ = result->filterIndex;
         StoreDialogChoice(registry_, dialog, result->path, result->filterIndex);
-        RecordEdit(-1, face ? QStringLiteral("face texture") : QStringLiteral("caption texture"),
-                   [&] {
-                       (face ? b.ButtonTextureFile : b.TextTextureFile) = result->path;
-                       if (face)
-                           state_.LoadFaceTexture(result->path);
-                       else
-                           state_.LoadTextTexture(result->path);
-                   });
+        RecordEdit(-1, TextureStepName(face), [&] {
+            if (face)
+                state_.LoadFaceTexture(result->path);
+            else
+                state_.LoadTextTexture(result->path);
+        });
         return Outcome::Done;
     });
 }
@@ -296,17 +295,10 @@ void TMainForm::LoadTextureClick(bool face) {
 void TMainForm::RemoveTextureClick(bool face) {
     if (RefusedWhileExporting()) return;
     if (!AskToSaveChanges()) return;
-    TZandel& b = state_.Button();
-    RecordEdit(-1, face ? QStringLiteral("face texture") : QStringLiteral("caption texture"), [&] {
-        if (face) {
-            b.SetButtonTexture(nullptr);
-            b.ButtonTextureFile.clear();
-            state_.SetTextureButton(false);
-        } else {
-            b.SetTextTexture(nullptr);
-            b.TextTextureFile.clear();
-            state_.SetTextureText(false);
-        }
-    });
-    RefreshControls();
+    RecordEdit(-1, TextureStepName(face), [&] { state_.RemoveTexture(face); });
+}
+
+QString TMainForm::TextureStepName(bool face) {
+    return KeyStepName(ProjectKeyOf(QStringLiteral("texture"),
+                                    face ? QStringLiteral("usebt") : QStringLiteral("usete")));
 }

@@ -16,110 +16,11 @@
 
 #include "lang/langmessage.h"
 #include "project/buttonstates.h"
+#include "project/projectkeys.h"
 #include "ui/mainform.h"
 #include "ui_mainform.h"
 
 namespace {
-
-// What a step is called after the key it changes (the first in file order when it
-// changes several).
-const std::map<QString, const char*>& KeyStepNames() {
-    static const std::map<QString, const char*> names = {
-        {"dimensions.left", "button position"},
-        {"dimensions.top", "button position"},
-        {"dimensions.butwidth", "button width"},
-        {"dimensions.butheight", "button height"},
-        {"dimensions.bevelwidth", "bevel width"},
-        {"dimensions.borderwidth", "border width"},
-        {"dimensions.leftmar", "left margin"},
-        {"dimensions.rightmar", "right margin"},
-        {"dimensions.topmar", "top margin"},
-        {"dimensions.halign", "horizontal alignment"},
-        {"dimensions.valign", "vertical alignment"},
-        {"dimensions.butup", "button up / down"},
-        {"dimensions.glintens", "glossy border intensity"},
-        {"colors.font", "font colour"},
-        {"colors.background", "face colour"},
-        {"colors.canvas", "canvas colour"},
-        {"colors.uppercolor", "bevel upper colour"},
-        {"colors.downcolor", "bevel down colour"},
-        {"colors.border", "border colour"},
-        {"colors.slower", "text style lower colour"},
-        {"colors.supper", "text style upper colour"},
-        {"font.name", "font"},
-        {"font.charset", "font"},
-        {"font.size", "font size"},
-        {"font.bold", "bold"},
-        {"font.italic", "italic"},
-        {"font.underline", "underline"},
-        {"font.style", "text style"},
-        {"text.wordwrap", "word wrap"},
-        {"text.prefix", "prefix"},
-        {"text.suffix", "suffix"},
-        {"text.usefix", "prefix and suffix"},
-        {"gradient.use", "gradient"},
-        {"gradient.begincolor", "gradient begin colour"},
-        {"gradient.endcolor", "gradient end colour"},
-        {"gradient.kind", "gradient kind"},
-        {"gradientT.use", "text gradient"},
-        {"gradientT.endcolor", "text gradient end colour"},
-        {"gradientT.begincolor", "text gradient begin colour"},
-        {"gradientT.kind", "text gradient kind"},
-        {"colors.transcolor", "transparent colour"},
-        {"3d.style", "3D style"},
-        {"3d.color", "3D colour"},
-        {"3d.depth", "3D depth"},
-        {"shadow.color", "shadow colour"},
-        {"shadow.diam", "shadow blur"},
-        {"shadow.use", "shadow"},
-        {"shadow.xpos", "shadow x offset"},
-        {"shadow.ypos", "shadow y offset"},
-        {"files.alfabet", "alphanumeric names"},
-        {"files.ufnamech", "user file name"},
-        {"files.ufname", "user file name"},
-        {"files.jpgcom", "JPEG quality"},
-        {"files.saveIas", "image format"},
-        {"trans.use", "transparency"},
-        {"trans.pos", "transparency percentage"},
-        {"texture.usebt", "face texture"},
-        {"texture.kindbt", "texture display"},
-        {"texture.filebt", "face texture file"},
-        {"texture.posx", "texture x position"},
-        {"texture.posy", "texture y position"},
-        {"texture.transby", "texture transparency"},
-        {"texture.usete", "caption texture"},
-        {"texture.filete", "caption texture file"},
-        {"texture.inten", "bevel intensity"},
-        {"font.cbAntiAliasFont", "anti-alias quality"},
-        {"paths.use", "predefined paths"},
-        {"web.alpha", "alpha edges"},
-        {"web.scales", "image scales"},
-        {"web.webplossless", "lossless WebP"},
-        {"web.webpquality", "WebP quality"},
-        {"web.sprite", "sprite sheet"},
-        {"web.css", "CSS"},
-    };
-    return names;
-}
-
-// What a step of a bound control or a text field is called, where its name is not the
-// name of the key it changes.
-const std::map<QString, const char*>& ControlStepNames() {
-    static const std::map<QString, const char*> names = {
-        {"CBUseShadow", "shadow"},
-        {"CBHoverState", "hover state"},
-        {"CBPressedState", "pressed state"},
-        {"CBScale2", "2x images"},
-        {"CBScale3", "3x images"},
-        {"RG3DStyle", "3D style"},
-        {"CBUseGradient", "gradient"},
-        {"CBUseGradientT", "text gradient"},
-        {"iLeftMargin", "left margin"},
-        {"CBTextureButton", "face texture"},
-        {"CBTextureText", "caption texture"},
-    };
-    return names;
-}
 
 // The number of lines that differ between two caption lists.
 qsizetype LinesChanged(const QStringList& a, const QStringList& b) {
@@ -247,9 +148,19 @@ void TMainForm::BuildUndo() {
     UpdateUndoActions();
 }
 
-QString TMainForm::ControlStepName(const QWidget* control) {
-    const auto found = ControlStepNames().find(control->objectName());
-    return found == ControlStepNames().end() ? QString() : QString::fromLatin1(found->second);
+QString TMainForm::KeyStepName(const ProjectKey& key) {
+    if (!key.step) return QString();
+    return LangSectionText(QStringLiteral("Steps"), StateKeyName(key),
+                           QString::fromLatin1(key.step));
+}
+
+QString TMainForm::StepText(const QString& id, const QString& english) {
+    return LangSectionText(QStringLiteral("Steps"), id, english);
+}
+
+QString TMainForm::StateStepName(ButtonState state) {
+    const QString section = StateSectionName(state);
+    return StepText(section + QStringLiteral(".use"), section + QStringLiteral(" state"));
 }
 
 void TMainForm::UpdateUndoActions() {
@@ -270,18 +181,26 @@ void TMainForm::UpdateUndoActions() {
 QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& before,
                             const ProjectSnapshot& after) const {
     if (keys.size() == 1 && keys[0] == QLatin1String("text.morecaptions"))
-        return QStringLiteral("%1 caption lines")
-            .arg(LinesChanged(CaptionsOf(before), CaptionsOf(after)));
-    for (const QString& key : keys) {
-        const auto found = KeyStepNames().find(key);
-        if (found != KeyStepNames().end()) return QString::fromLatin1(found->second);
-    }
+        return StepText(QStringLiteral("lines"), QStringLiteral("%s caption lines"))
+            .replace(QStringLiteral("%s"),
+                     QString::number(LinesChanged(CaptionsOf(before), CaptionsOf(after))));
+    // The first key in file order that has a name names the step.
+    const auto named = [](const QString& name) -> QString {
+        const int dot = int(name.indexOf(u'.'));
+        for (const ProjectKey& key : ProjectKeys())
+            if (key.step && name.first(dot) == QLatin1String(key.section) &&
+                name.sliced(dot + 1) == QLatin1String(key.name))
+                return KeyStepName(key);
+        return QString();
+    };
+    for (const QString& key : keys)
+        if (const QString name = named(key); !name.isEmpty()) return name;
     // A state's edit is named by the override it changes; switching it by the state.
     for (ButtonState s : kExtraStates) {
         const StateOverrides& was = before.states[size_t(s) - 1];
         const StateOverrides& is = after.states[size_t(s) - 1];
         if (was == is) continue;
-        const QString state = StateSectionName(s) + QStringLiteral(" state");
+        const QString state = StateStepName(s);
         if (was.use != is.use) return state;
         QStringList changed;
         for (const auto& [key, value] : was.values) {
@@ -290,14 +209,12 @@ QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& befo
         }
         for (const auto& [key, value] : is.values)
             if (!was.values.count(key)) changed << key;
-        for (const QString& key : changed) {
-            const auto found = KeyStepNames().find(key);
-            if (found != KeyStepNames().end()) return QString::fromLatin1(found->second);
-        }
+        for (const QString& key : changed)
+            if (const QString name = named(key); !name.isEmpty()) return name;
         return state;
     }
     if (!keys.isEmpty()) return keys.first();
-    return QStringLiteral("texture");
+    return StepText(QStringLiteral("texture"), QStringLiteral("texture"));
 }
 
 void TMainForm::PushStep(int id, const QString& name, ProjectSnapshot after) {

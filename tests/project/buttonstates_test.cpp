@@ -202,7 +202,7 @@ TEST(ButtonStates, LeavingAnEditedStateBringsBackTheNormalStyleAndKeepsEveryOthe
     EXPECT_EQ(project.Button().Caption(), "two");
     project.SetFaceColor(RGB(9, 8, 7));
     project.SetCaptionList({"one", "three"});
-    project.Naming().prefix = "p_";
+    project.SetPrefix("p_");
     project.EditState(ButtonState::Normal);
 
     EXPECT_EQ(project.EditedState(), ButtonState::Normal);

@@ -58,12 +58,12 @@ void Customize(ProjectState& p) {
     p.SetTextStyleIndex(2);
     p.SetCaptions({"Home", "a^b", "say \"hi\"", "\"", "", "Контакты ✓", "Über uns"});
     p.SetWordwrap(true);
-    p.Naming().prefix = "pre-";
-    p.Naming().suffix = "_s";
-    p.Naming().useFix = false;
-    p.Naming().alphaNumeric = true;
-    p.Naming().useUserName = true;
-    p.Naming().userName = "menu";
+    p.SetPrefix("pre-");
+    p.SetSuffix("_s");
+    p.SetUseFix(false);
+    p.SetAlphaNumeric(true);
+    p.SetUseUserName(true);
+    p.SetUserName("menu");
     p.SetUseGradient(true);
     p.SetGradKind(6);
     p.SetGradientBegin(clRed);

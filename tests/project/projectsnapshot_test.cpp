@@ -59,7 +59,7 @@ const Edit kEdits[] = {
      }},
     {"3D depth", [](ProjectState& p) { p.Set3DDepth(12); }},
     {"anti-alias", [](ProjectState& p) { p.SetAntiAliasIndex(2); }},
-    {"naming", [](ProjectState& p) { p.Naming().prefix = "x_", p.Naming().useUserName = true; }},
+    {"naming", [](ProjectState& p) { p.SetPrefix("x_"), p.SetUseUserName(true); }},
     {"export", [](ProjectState& p) { p.SetSaveAs(3), p.SetWebpQuality(40), p.SetCss(true); }},
     {"hover on", [](ProjectState& p) { p.SetStateUsed(ButtonState::Hover, true); }},
     {"pressed override",

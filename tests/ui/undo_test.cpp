@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -82,6 +83,8 @@ void Change(QWidget* control, int step) {
             (std::max(group->ItemIndex(), 0) + 1 + step % (group->Count() - 1)) % group->Count();
         group->SetItemIndex(i);
         emit group->clicked(i);
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        list->setCurrentIndex((std::max(list->currentIndex(), 0) + 1) % list->count());
     }
 }
 
