@@ -537,7 +537,12 @@ int main(int argc, char** argv) {
 
     std::vector<KeyValue> changes;
     for (const KeySetting& setting : settings) {
-        if (!SettingReads(setting)) WarnUnread(setting, warnings);
+        if (!SettingReads(setting))
+            WarnUnread(setting, warnings);
+        else if (const std::optional<int> taken = SettingTakenAs(setting))
+            warnings.Add(QStringLiteral("--set %1.%2: %3 is outside %4; the project takes %5")
+                             .arg(setting.key.section, setting.key.name, setting.value.trimmed(),
+                                  setting.key.key->rule.Text(), QString::number(*taken)));
         changes.push_back(ToKeyValue(setting));
     }
     if (parser.isSet(captionsOpt)) {

@@ -34,7 +34,7 @@ using Key = ProjectKey;
 
 // The controls' rules that more than one key has, or that a group's apply applies beside
 // its row; every other rule is in its row.
-constexpr KeyRule kBoxSize = KeyRule::Range(0, 10000);
+constexpr KeyRule kBoxSize = KeyRule::Range(0, 10000).OnlyInTheWindow();
 constexpr KeyRule kFrameWidth = KeyRule::Range(0, 1000);
 constexpr KeyRule kMargin = KeyRule::Range(-1000, 1000);
 constexpr KeyRule kAlignChoice = KeyRule::Choice(3);

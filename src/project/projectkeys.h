@@ -77,11 +77,19 @@ struct KeyRule {
     };
     Kind kind = Kind::Any;
     int lo = 0, hi = 0;
+    // Whether a file's value goes through the rule too; the size boxes clamp what they
+    // show, while the button takes a file's size whole.
+    bool files = true;
 
     static constexpr KeyRule Range(int lo, int hi) { return {Kind::Range, lo, hi}; }
     static constexpr KeyRule Choice(int count) { return {Kind::Choice, -1, count - 1}; }
     static constexpr KeyRule Pick(int count) { return {Kind::Pick, 0, count - 1}; }
     static constexpr KeyRule Byte() { return {Kind::Byte, 0, 255}; }
+    constexpr KeyRule OnlyInTheWindow() const {
+        KeyRule r = *this;
+        r.files = false;
+        return r;
+    }
 
     // The number the control takes for v.
     int operator()(int v) const;

@@ -44,6 +44,16 @@ bool SettingReads(const KeySetting& setting) {
     return TryStrToInt(setting.value.trimmed(), out);
 }
 
+std::optional<int> SettingTakenAs(const KeySetting& setting) {
+    const ProjectKey* key = setting.key.key;
+    if (!key || key->type != KeyType::Integer || !key->rule.files) return std::nullopt;
+    int32_t v = 0;
+    if (!TryStrToInt(setting.value.trimmed(), v)) return std::nullopt;
+    const int taken = key->rule(int(v));
+    if (taken == int(v)) return std::nullopt;
+    return taken;
+}
+
 KeyValue ToKeyValue(const KeySetting& setting) {
     return {setting.key.section, setting.key.name, setting.value};
 }

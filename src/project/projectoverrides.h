@@ -47,6 +47,11 @@ ParsedKeySetting ParseKeySetting(const QString& text);
 // style ends the reading with an error, a state's override is ignored.
 bool SettingReads(const KeySetting& setting);
 
+// A number its key's control does not take as it is (ProjectKey::rule): what the project
+// takes instead. nullopt for a value taken as it is, one that does not read as a number,
+// and a key whose file values no rule changes.
+std::optional<int> SettingTakenAs(const KeySetting& setting);
+
 // The setting as a key value for ReadProjectFile.
 KeyValue ToKeyValue(const KeySetting& setting);
 

@@ -438,15 +438,18 @@ constexpr int kPrefixStep = 10001, kSuffixStep = 10002, kUserNameStep = 10003;
 }  // namespace
 
 void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set,
-                     const ProjectKey* key, const QString& step) {
+                     const ProjectKey* key, std::function<QString()> step) {
     // Each edit is a step of the document; a spin box's or a slider's run of changes (a
     // drag, a held arrow, a number typed) is one, until it is finished or released.
-    const QString name = !step.isEmpty() ? step : key ? KeyStepName(*key) : QString();
+    // The name in the language in use when the edit is made.
+    const auto name = [step = std::move(step), key] {
+        return step ? step() : key ? KeyStepName(*key) : QString();
+    };
     const int id = qobject_cast<QSpinBox*>(control) || qobject_cast<QSlider*>(control)
                        ? int(bindings_.size()) + 1
                        : -1;
     const auto edited = [this, set, name, id](int v) {
-        if (!refreshing_) RecordEdit(id, name, [&] { set(v); });
+        if (!refreshing_) RecordEdit(id, name(), [&] { set(v); });
     };
     if (auto* box = qobject_cast<QSpinBox*>(control)) {
         connect(box, &QSpinBox::valueChanged, this, edited);
@@ -541,7 +544,7 @@ void TMainForm::BindControls() {
     // The size: a number typed and left is one step of both boxes.
     for (QSpinBox* box : {u.iButtonWidth, u.iButtonHeight})
         connect(box, &QSpinBox::editingFinished, this, [this] {
-            RecordEdit(-1, StepText(QStringLiteral("size"), "button size"), [this] {
+            RecordEdit(-1, StepText("size"), [this] {
                 state_.SetWidthBox(ui_->iButtonWidth->value());
                 state_.SetHeightBox(ui_->iButtonHeight->value());
             });
@@ -564,12 +567,10 @@ void TMainForm::BindControls() {
 
     // gradient
     connect(u.BtnSwapColors, &QPushButton::clicked, this, [this] {
-        RecordEdit(-1, StepText(QStringLiteral("swap.gradient"), "gradient colours"),
-                   [&] { state_.SwapGradientColors(); });
+        RecordEdit(-1, StepText("swap.gradient"), [&] { state_.SwapGradientColors(); });
     });
     connect(u.BtnSwapColorsText, &QPushButton::clicked, this, [this] {
-        RecordEdit(-1, StepText(QStringLiteral("swap.gradientT"), "text gradient colours"),
-                   [&] { state_.SwapGradientTextColors(); });
+        RecordEdit(-1, StepText("swap.gradientT"), [&] { state_.SwapGradientTextColors(); });
     });
 
     // textures
@@ -596,11 +597,11 @@ void TMainForm::BindControls() {
     // The controls of values no key of their own holds.
     const ProjectKey& scales = ProjectKeyOf(QStringLiteral("web"), QStringLiteral("scales"));
     for (const auto& [box, scale, step] :
-         {std::tuple{u.CBScale2, 2, "2x images"}, {u.CBScale3, 3, "3x images"}})
+         {std::tuple{u.CBScale2, 2, "web.scales.2"}, {u.CBScale3, 3, "web.scales.3"}})
         Bind(
             box, [&s, scale = scale] { return s.Export().scales.Has(scale); },
             [&s, scale = scale](int on) { s.SetScales(s.Export().scales.With(scale, on)); },
-            &scales, StepText(QStringLiteral("web.scales.%1").arg(scale), step));
+            &scales, [step = step] { return StepText(step); });
     Bind(
         u._RGGIFColorRed, [&s] { return s.Export().gifReduction; },
         [&s](int i) { s.SetGifReduction(i); });
@@ -614,7 +615,7 @@ void TMainForm::BindControls() {
 
     connect(u.PageControl1, &QTabWidget::currentChanged, this, &TMainForm::MoveColorGroups);
     connect(workArea_, &WorkArea::sizeChosen, this, [this](int w, int h) {
-        RecordEdit(-1, StepText(QStringLiteral("size"), "button size"), [&] {
+        RecordEdit(-1, StepText("size"), [&] {
             ui_->iButtonWidth->setValue(w);
             ui_->iButtonHeight->setValue(h);
         });
@@ -685,13 +686,13 @@ void TMainForm::BindStateControls() {
                 if (!on && state_.EditedState() == state) state_.EditState(ButtonState::Normal);
                 state_.SetStateUsed(state, on);
             },
-            nullptr, StateStepName(state));
+            nullptr, [state = state] { return StateStepName(state); });
     Bind(
         u.RGEditState, [&s] { return int(s.EditedState()); },
         [this](int i) { state_.EditState(ButtonState(i)); });
     connect(u.BtnFollowNormal, &QPushButton::clicked, this, [this] {
         if (const QListWidgetItem* item = ui_->LBOverrides->currentItem())
-            RecordEdit(-1, StepText(QStringLiteral("follownormal"), "follow normal"),
+            RecordEdit(-1, StepText("follownormal"),
                        [&] { state_.ResetStateKey(item->data(Qt::UserRole).toString()); });
     });
 

@@ -218,7 +218,7 @@ class TMainForm : public QMainWindow {
     // and a change of the `key` it shows (if any) show what `get` gives. Its undo steps are
     // called `step`, or else by its key.
     void Bind(QWidget* control, std::function<int()> get, std::function<void(int)> set,
-              const ProjectKey* key = nullptr, const QString& step = QString());
+              const ProjectKey* key = nullptr, std::function<QString()> step = {});
     // Shows a key's change: the controls bound to it, and the views that follow them.
     void ShowKey(const ProjectKey& key);
     // ---- undo and redo (mainform_undo.cpp) ----
@@ -245,11 +245,18 @@ class TMainForm : public QMainWindow {
     // control's name or a command's), in the language in use: the language file's section
     // "Steps" by "section.key" or the id, else the English text.
     static QString KeyStepName(const ProjectKey& key);
-    static QString StepText(const QString& id, const QString& english);
+    static QString StepText(const char* id);
     // A state's switch: "hover state".
     static QString StateStepName(ButtonState state);
     // Loading or removing a texture.
     static QString TextureStepName(bool face);
+
+  public:
+    // Every step name by its name in the language file's section "Steps", in English: the
+    // keys' (in file order), the states' switches, then the window's other steps.
+    static std::vector<std::pair<QString, QString>> StepTexts();
+
+  private:
     class QUndoStack* undo_ = nullptr;
     ProjectSnapshot document_;  // the document after the last step
     int mergeSession_ = 0, recording_ = 0;

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QUndoStack>
+#include <cstring>
 #include <map>
 
 #include "lang/langmessage.h"
@@ -148,19 +149,55 @@ void TMainForm::BuildUndo() {
     UpdateUndoActions();
 }
 
-QString TMainForm::KeyStepName(const ProjectKey& key) {
-    if (!key.step) return QString();
-    return LangSectionText(QStringLiteral("Steps"), StateKeyName(key),
-                           QString::fromLatin1(key.step));
+namespace {
+
+// The steps that are no key's own, by their names in the language file, in English.
+constexpr std::pair<const char*, const char*> kWindowSteps[] = {
+    {"size", "button size"},
+    {"swap.gradient", "gradient colours"},
+    {"swap.gradientT", "text gradient colours"},
+    {"web.scales.2", "2x images"},
+    {"web.scales.3", "3x images"},
+    {"follownormal", "follow normal"},
+    {"lines", "%s caption lines"},
+    {"texture", "texture"},
+};
+
+const QString kStepsSection = QStringLiteral("Steps");
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> TMainForm::StepTexts() {
+    std::vector<std::pair<QString, QString>> out;
+    for (const ProjectKey& key : ProjectKeys())
+        if (key.step) out.emplace_back(StateKeyName(key), QString::fromLatin1(key.step));
+    for (const ButtonState state : kExtraStates) {
+        const QString section = StateSectionName(state);
+        out.emplace_back(section + QStringLiteral(".use"), section + QStringLiteral(" state"));
+    }
+    for (const auto& [id, english] : kWindowSteps)
+        out.emplace_back(QString::fromLatin1(id), QString::fromLatin1(english));
+    return out;
 }
 
-QString TMainForm::StepText(const QString& id, const QString& english) {
-    return LangSectionText(QStringLiteral("Steps"), id, english);
+QString TMainForm::KeyStepName(const ProjectKey& key) {
+    if (!key.step) return QString();
+    return LangSectionText(kStepsSection, StateKeyName(key), QString::fromLatin1(key.step));
+}
+
+QString TMainForm::StepText(const char* id) {
+    for (const auto& [name, english] : kWindowSteps)
+        if (std::strcmp(name, id) == 0)
+            return LangSectionText(kStepsSection, QString::fromLatin1(name),
+                                   QString::fromLatin1(english));
+    Q_ASSERT(!"a step without its English text");
+    return QString::fromLatin1(id);
 }
 
 QString TMainForm::StateStepName(ButtonState state) {
     const QString section = StateSectionName(state);
-    return StepText(section + QStringLiteral(".use"), section + QStringLiteral(" state"));
+    return LangSectionText(kStepsSection, section + QStringLiteral(".use"),
+                           section + QStringLiteral(" state"));
 }
 
 void TMainForm::UpdateUndoActions() {
@@ -181,9 +218,9 @@ void TMainForm::UpdateUndoActions() {
 QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& before,
                             const ProjectSnapshot& after) const {
     if (keys.size() == 1 && keys[0] == QLatin1String("text.morecaptions"))
-        return StepText(QStringLiteral("lines"), QStringLiteral("%s caption lines"))
-            .replace(QStringLiteral("%s"),
-                     QString::number(LinesChanged(CaptionsOf(before), CaptionsOf(after))));
+        return StepText("lines").replace(
+            QStringLiteral("%s"),
+            QString::number(LinesChanged(CaptionsOf(before), CaptionsOf(after))));
     // The first key in file order that has a name names the step.
     const auto named = [](const QString& name) -> QString {
         const int dot = int(name.indexOf(u'.'));
@@ -214,7 +251,7 @@ QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& befo
         return state;
     }
     if (!keys.isEmpty()) return keys.first();
-    return StepText(QStringLiteral("texture"), QStringLiteral("texture"));
+    return StepText("texture");
 }
 
 void TMainForm::PushStep(int id, const QString& name, ProjectSnapshot after) {

@@ -150,6 +150,36 @@ TEST(PipelineCli, ASetValueIsReadAsInAFile) {
         << r.err.toStdString();
 }
 
+// A number outside what its key's control takes is taken as the control takes it, as in a
+// file, and said; in range, or a size (which the button takes whole, here too large to
+// render), it is not.
+TEST(PipelineCli, ASetNumberOutsideItsKeysRuleIsSaid) {
+    const struct {
+        QString set, warning;
+    } cases[] = {
+        {"dimensions.bevelwidth=5000",
+         "--set dimensions.bevelwidth: 5000 is outside 0..1000; "
+         "the project takes 1000"},
+        {"hover.shadow.xpos=-50",
+         "--set hover.shadow.xpos: -50 is outside -20..20; the project takes -20"},
+        {"font.charset=300", "--set font.charset: 300 is outside 0..255; the project takes 44"},
+        {"dimensions.halign=9", "--set dimensions.halign: 9 is outside -1..2; the project takes 2"},
+        {"dimensions.bevelwidth=1000", ""},
+        {"dimensions.butheight=10200", ""},
+        {"dimensions.halign=-1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set.toStdString());
+        const Result r = Render({"--dry-run", "--strict", "--set", c.set, kStatesExample});
+        if (c.warning.isEmpty()) {
+            EXPECT_FALSE(r.err.contains("is outside")) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("warning: " + c.warning)) << r.err.toStdString();
+        }
+    }
+}
+
 TEST(PipelineCli, MalformedOrUnknownSetsAreUsageErrors) {
     QTemporaryDir dir;
     const QStringList cases[] = {

@@ -206,3 +206,133 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
                      "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
                      "web.sprite",      "web.css"}));
 }
+
+namespace {
+
+// A file that holds one key with a value, and nothing else.
+class OneKeySource : public KeySource {
+  public:
+    OneKeySource(const ProjectKey& key, QString value) : key_(key), value_(std::move(value)) {}
+    std::optional<QString> Value(const QString& section, const QString& key) const override {
+        if (IniFile::SameName(section, QString::fromLatin1(key_.section)) &&
+            IniFile::SameName(key, QString::fromLatin1(key_.name)))
+            return value_;
+        return std::nullopt;
+    }
+
+  private:
+    const ProjectKey& key_;
+    QString value_;
+};
+
+// The names of the keys a project tells its views of while `change` runs.
+QStringList KeysToldOf(ProjectState& project, const std::function<void()>& change) {
+    QStringList told;
+    const QMetaObject::Connection c =
+        QObject::connect(&project, &ProjectState::keyChanged,
+                         [&told](const ProjectKey& key) { told << StateKeyName(key); });
+    change();
+    QObject::disconnect(c);
+    return told;
+}
+
+}  // namespace
+
+// A number a file gives a key with a rule is what the key's control takes: clamped into
+// its range, a choice index kept in -1..last, a list's index outside it as none, a charset
+// modulo 256. The size boxes clamp only what they show.
+TEST(ProjectKeys, AFilesNumberBecomesWhatTheRowsRuleTakes) {
+    int ruled = 0;
+    for (const ProjectKey& key : ProjectKeys()) {
+        if (key.type != KeyType::Integer || key.rule.kind == KeyRule::Kind::Any) continue;
+        ++ruled;
+        SCOPED_TRACE(StateKeyName(key).toStdString());
+        const KeyRule& r = key.rule;
+        for (const int v : {r.lo - 7, r.lo - 1, r.lo, (r.lo + r.hi) / 2, r.hi, r.hi + 1, r.hi + 300,
+                            -2000000000, 2000000000}) {
+            ProjectState project;
+            project.ReadKeys(OneKeySource(key, QString::number(v)), ReadOptions{});
+            const int read = key.shown ? key.shown(project) : key.value(project).toInt();
+            EXPECT_EQ(read, r(v)) << v;
+        }
+    }
+    EXPECT_GE(ruled, 25);
+    // What each kind of rule does.
+    EXPECT_EQ(KeyRule::Range(0, 100)(150), 100);
+    EXPECT_EQ(KeyRule::Choice(3)(-5), -1);
+    EXPECT_EQ(KeyRule::Choice(3)(9), 2);
+    EXPECT_EQ(KeyRule::Pick(5)(5), -1);
+    EXPECT_EQ(KeyRule::Pick(5)(-1), -1);
+    EXPECT_EQ(KeyRule::Byte()(-1), 255);
+    EXPECT_EQ(ProjectKeyOf("dimensions", "butwidth").rule.files, false);
+}
+
+// The modified mark has one rule, the row's: a change through a key's setter marks the
+// project exactly when its row says so, and tells the views of the key.
+TEST(ProjectKeys, AChangeMarksTheProjectAsItsRowSaysAndTellsTheViews) {
+    QStringList marking, notMarking;
+    for (const ProjectKey& key : ProjectKeys()) {
+        if (!key.edit) continue;
+        SCOPED_TRACE(StateKeyName(key).toStdString());
+        ProjectState project;
+        project.SetModified(false);
+        const int now = key.shown(project);
+        const QStringList told = KeysToldOf(project, [&] { key.edit(project, now == 1 ? 0 : 1); });
+        EXPECT_EQ(project.Modified(), key.marks);
+        EXPECT_TRUE(told.contains(StateKeyName(key))) << told.join(' ').toStdString();
+        (key.marks ? marking : notMarking) << StateKeyName(key);
+    }
+    // The texts go through setters of their own.
+    const struct {
+        const char* key;
+        std::function<void(ProjectState&)> set;
+        bool marks;
+    } texts[] = {
+        {"text.prefix", [](ProjectState& p) { p.SetPrefix("x"); }, true},
+        {"text.suffix", [](ProjectState& p) { p.SetSuffix("x"); }, true},
+        {"files.ufname", [](ProjectState& p) { p.SetUserName("x"); }, false},
+        {"text.morecaptions",
+         [](ProjectState& p) {
+             p.SetCaptionList({"a", "b"});
+         },
+         true},
+        {"texture.filebt", [](ProjectState& p) { p.RemoveTexture(true); }, true},
+    };
+    for (const auto& t : texts) {
+        ProjectState project;
+        project.SetModified(false);
+        const QStringList told = KeysToldOf(project, [&] { t.set(project); });
+        EXPECT_EQ(project.Modified(), t.marks) << t.key;
+        EXPECT_TRUE(told.contains(t.key)) << t.key;
+        EXPECT_EQ(
+            ProjectKeyOf(QString(t.key).section('.', 0, 0), QString(t.key).section('.', 1)).marks,
+            t.marks)
+            << t.key;
+    }
+    // The export's and the window's own choices do not mark; the style's do.
+    EXPECT_TRUE(notMarking.contains("files.jpgcom"));
+    EXPECT_TRUE(notMarking.contains("web.sprite"));
+    EXPECT_TRUE(notMarking.contains("text.wordwrap"));
+    EXPECT_TRUE(marking.contains("dimensions.bevelwidth"));
+    EXPECT_TRUE(marking.contains("text.usefix"));
+}
+
+// What a change causes is told too: the shadow switches the gradient and the 3D style
+// off; reading tells nothing key by key, only that everything changed.
+TEST(ProjectKeys, TheViewsHearOfWhatAChangeCausedAndOfAReadingAtOnce) {
+    ProjectState project;
+    project.SetUseGradient(true);
+    project.SetStyle3D(1);
+    project.Set3DDepth(0);
+    const QStringList told = KeysToldOf(project, [&] { project.SetUseShadow(true); });
+    for (const char* key : {"shadow.use", "gradient.use", "3d.style"})
+        EXPECT_TRUE(told.contains(key)) << key << " " << told.join(' ').toStdString();
+    EXPECT_FALSE(project.UseGradientBox());
+
+    int everything = 0;
+    QObject::connect(&project, &ProjectState::valuesChanged, [&everything] { ++everything; });
+    const QStringList read =
+        KeysToldOf(project, [&] { project.ReadKeys(RecordingSource(), ReadOptions{}); });
+    EXPECT_TRUE(read.isEmpty()) << read.join(' ').toStdString();
+    EXPECT_GE(everything, 1);
+}

@@ -371,10 +371,13 @@ TEST(EnglishLanguageFile, IsUpToDate) {
     TEditColorsForm editColors(main);
     QStringList misc{"[Misc]"};
     for (const LangText& m : kAllMessages) misc << QString(m.key) + '=' + m.english;
+    QStringList steps{"[Steps]"};
+    for (const auto& [name, english] : TMainForm::StepTexts()) steps << name + '=' + english;
     const struct {
         QString name, expected;
     } sections[] = {
         {"Misc", misc.join('\n')},
+        {"Steps", steps.join('\n')},
         {"MainForm", DumpLanguageSection(&main, "MainForm", MainFormRuntimeTexts(main))},
         {"EditColorsForm",
          DumpLanguageSection(&editColors, "EditColorsForm", kEditColorsRuntimeTexts)},

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
 #include "project/buttonstates.h"
+#include "project/projectkeys.h"
 #include "ui/mainform.h"
 #include "ui/radiogroup.h"
 #include "ui_mainform.h"
@@ -528,3 +530,60 @@ INSTANTIATE_TEST_SUITE_P(Projects, UndoAll,
                              name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
                              return name.toStdString();
                          });
+
+// The window binds the controls the key table names, each once, to its key.
+TEST_F(Undo, TheKeyTablesControlsAreBoundEachOnce) {
+    QStringList bound;
+    for (QWidget* c : form->BoundControls()) bound << c->objectName();
+    int named = 0;
+    for (const ProjectKey& key : ProjectKeys()) {
+        if (!key.control) continue;
+        ++named;
+        EXPECT_EQ(bound.count(QString::fromLatin1(key.control)), 1) << key.control;
+    }
+    EXPECT_GE(named, 45);
+}
+
+// A change shows what it changed: the controls of its key and of what it caused, and no
+// other control is shown anew.
+TEST_F(Undo, AChangeShowsTheKeysItChangedAndNoOthers) {
+    Ui::TMainForm& u = form->Form();
+    u.CBUseGradient->setChecked(true);
+    ASSERT_TRUE(form->State().UseGradientBox());
+    // A control that does not show its key's value: only a showing of every control
+    // would put it right.
+    {
+        const QSignalBlocker block(u.iBevelWidth);
+        u.iBevelWidth->setValue(form->State().Button().BevelWidth() + 5);
+    }
+    u.CBUseShadow->setChecked(true);
+    EXPECT_FALSE(u.CBUseGradient->isChecked());  // the shadow switched the gradient off
+    EXPECT_TRUE(u.BtnShadow->isChecked());       // and the tool bar follows
+    EXPECT_EQ(u.iBevelWidth->value(), form->State().Button().BevelWidth() + 5);
+    // The left margin sets the right one to 0, and the right margin's box shows it.
+    u.iRightMargin->setValue(7);
+    u.iLeftMargin->setValue(3);
+    EXPECT_EQ(u.iRightMargin->value(), 0);
+    // Undo shows the document as it was, every control.
+    form->UndoStep();
+    EXPECT_EQ(u.iRightMargin->value(), 7);
+    EXPECT_EQ(u.iBevelWidth->value(), form->State().Button().BevelWidth());
+}
+
+// Step names are the key table's, translated by the language file's section "Steps".
+TEST_F(Undo, StepNamesAreTheKeysInTheLanguageInUse) {
+    Ui::TMainForm& u = form->Form();
+    SetActiveLanguageFile(std::make_shared<const IniFile>(
+        IniFile::FromBytes("[Misc]\r\nmsgUndo=R\xFC\x63kg\xE4ngig: "
+                           "%s\r\n[Steps]\r\ndimensions.bevelwidth=Fasenbreite\r\n"
+                           "hover.use=Zustand Maus dar\xFC\x62\x65r\r\n")));
+    u.iBevelWidth->setValue(u.iBevelWidth->value() + 1);
+    EXPECT_EQ(UndoAction()->text(), QStringLiteral("R\u00FCckg\u00E4ngig: Fasenbreite"));
+    u.CBHoverState->setChecked(!u.CBHoverState->isChecked());
+    EXPECT_EQ(UndoAction()->text(),
+              QStringLiteral("R\u00FCckg\u00E4ngig: Zustand Maus dar\u00FCber"));
+    // A step the file does not name keeps its English name.
+    u.iBorderWidth->setValue(u.iBorderWidth->value() + 1);
+    EXPECT_EQ(UndoAction()->text(), QStringLiteral("R\u00FCckg\u00E4ngig: border width"));
+    SetActiveLanguageFile(nullptr);
+}
