@@ -344,6 +344,9 @@ void TMainForm::BuildMenus() {
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    // The picture's menu undoes and redoes too, as the Edit menu does.
+    popupMenu1_->addActions({u.Undo1, u.Redo1});
+    popupMenu1_->addSeparator();
     popupMenu1_->addActions({u.loadproject1, u.saveproject3, u.saveprojectas3});
     popupMenu1_->addSeparator();
     popupMenu1_->addActions({u.savebutton1, u.saveallbuttonsgif1, u.saveallbuttonsbmp1,
@@ -432,6 +435,19 @@ void TMainForm::BuildMenus() {
 
 namespace {
 
+// Calls `end` when the mouse button is released over the watched widget.
+class RunEnd : public QObject {
+  public:
+    RunEnd(QObject* parent, std::function<void()> end) : QObject(parent), end_(std::move(end)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) end_();
+        return false;
+    }
+
+  private:
+    std::function<void()> end_;
+};
+
 // The merge ids of the name fields' steps, beyond those of the bound controls.
 constexpr int kPrefixStep = 10001, kSuffixStep = 10002, kUserNameStep = 10003;
 
@@ -454,6 +470,8 @@ void TMainForm::Bind(QWidget* control, std::function<int()> get, std::function<v
     if (auto* box = qobject_cast<QSpinBox*>(control)) {
         connect(box, &QSpinBox::valueChanged, this, edited);
         connect(box, &QSpinBox::editingFinished, this, [this] { ++mergeSession_; });
+        // A click on an arrow ends its run: held, it is one step; clicked twice, two.
+        box->installEventFilter(new RunEnd(box, [this] { ++mergeSession_; }));
     } else if (auto* bar = qobject_cast<QSlider*>(control)) {
         connect(bar, &QSlider::valueChanged, this, edited);
         connect(bar, &QSlider::sliderReleased, this, [this] { ++mergeSession_; });

@@ -10,10 +10,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -586,4 +589,30 @@ TEST_F(Undo, StepNamesAreTheKeysInTheLanguageInUse) {
     u.iBorderWidth->setValue(u.iBorderWidth->value() + 1);
     EXPECT_EQ(UndoAction()->text(), QStringLiteral("R\u00FCckg\u00E4ngig: border width"));
     SetActiveLanguageFile(nullptr);
+}
+
+// Two clicks on a spin box's arrow are two steps; a held arrow is one (its run of changes
+// ends at the release). The picture's menu undoes as the Edit menu does.
+TEST_F(Undo, EachClickOnASpinArrowIsAStepAndThePictureMenuUndoes) {
+    Ui::TMainForm& u = form->Form();
+    QSpinBox* box = u.iBorderWidth;
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QRect up =
+        box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box);
+    ASSERT_TRUE(up.isValid());
+    const int start = box->value();
+    QTest::mouseClick(box, Qt::LeftButton, {}, up.center());
+    QTest::mouseClick(box, Qt::LeftButton, {}, up.center());
+    ASSERT_EQ(box->value(), start + 2);
+    EXPECT_EQ(Stack().count(), 2);
+
+    const QMenu* picture = form->findChild<QMenu*>("PopupMenu1");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GE(picture->actions().size(), 2);
+    EXPECT_EQ(picture->actions()[0], UndoAction());
+    EXPECT_EQ(picture->actions()[1], RedoAction());
+    picture->actions()[0]->trigger();
+    EXPECT_EQ(box->value(), start + 1);
 }
