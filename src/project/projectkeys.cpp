@@ -51,29 +51,10 @@ constexpr KeyRule kTexturePos = KeyRule::Range(-100000, 100000);
 constexpr KeyRule kBevelIntensity = KeyRule::Range(0, 200);
 constexpr KeyRule kAntiAliasPick = KeyRule::Pick(5);
 
-// The button's rules between the shadow, the 3D style and the gradient (TZandel), and the
-// project's that a drawn extrusion switches the shadow off (ProjectState::FollowButton).
-void SetShadowed(ButtonStyle& s, bool on) {
-    if (s.FShadowed == on) return;
-    s.FShadowed = on;
-    if (on) {
-        s.F3DStyle = znsdNone;
-        s.FUseGradient = false;
-    }
-}
-void SetUseGradient(ButtonStyle& s, bool on) {
-    if (s.FUseGradient == on) return;
-    s.FUseGradient = on;
-    s.FShadowed = false;
-}
-void Set3DStyle(ButtonStyle& s, T3DStyle style) {
-    if (s.F3DStyle == style) return;
-    s.F3DStyle = style;
-    if (style == znsdNone) s.FShadowed = false;
-}
+// The project's rule that a drawn extrusion switches the shadow off, as
+// ProjectState::FollowButton follows it.
 void FollowExtrusion(ButtonStyle& s) {
-    if (s.FShadowed && (s.F3DStyle == znsdUp || s.F3DStyle == znsdDown) && s.F3DDepth >= 1)
-        s.FShadowed = false;
+    if (s.ExtrusionHidesShadow()) s.FShadowed = false;
 }
 
 // The applies of the groups, as their reads (ProjectState::Read...Keys) read them.
@@ -88,24 +69,15 @@ void ApplySizeKeys(ButtonStyle& s, StyleApplying& a) {
 
 void ApplyAlignKeys(ButtonStyle& s, StyleApplying& a) {
     s.FFase = kPercent(a.style.FFase);
-    static constexpr TAlignment kAlign[] = {taLeftJustify, taCenter, taRightJustify};
-    if (const int i = kAlignChoice(a.values.hAlign); i >= 0) s.FAlignment = kAlign[i];
-    static constexpr TTextLayout kLayout[] = {tlTop, tlCenter, tlBottom};
-    if (const int i = kAlignChoice(a.values.vAlign); i >= 0) s.FLayout = kLayout[i];
-    switch (const int i = kButUpChoice(a.values.butUp)) {
-        case 0:
-        case 1:
-        case 2:
-            s.FBevelInner = i == 0 ? znbsRaised : i == 1 ? znbsLowered : znbsNone;
-            s.FGlossyBorder = false;
-            break;
-        case 3:
-        case 4:
-            s.FGlossyBorder = true;
-            s.FGlossyBorderStyle = i == 3 ? zngbUp : zngbDown;
-            break;
-        default:
-            break;
+    if (const int i = kAlignChoice(a.values.hAlign); i >= 0) s.FAlignment = kHAlignItems[i];
+    if (const int i = kAlignChoice(a.values.vAlign); i >= 0) s.FLayout = kVAlignItems[i];
+    if (const int i = kButUpChoice(a.values.butUp); i >= 0) {
+        const ButUpItem& item = kButUpItems[i];
+        if (item.glossy)
+            s.FGlossyBorderStyle = item.gloss;
+        else
+            s.FBevelInner = item.bevel;
+        s.FGlossyBorder = item.glossy;
     }
 }
 
@@ -129,9 +101,8 @@ void ApplyGradientKeys(ButtonStyle& s, StyleApplying& a) {
 void ApplyGradientTextKeys(ButtonStyle& s, StyleApplying& a) {
     s.FBeginClrText = a.style.FBeginClrText;
     s.FEndClrText = a.style.FEndClrText;
-    static constexpr TGradientStyleText kKinds[] = {zngsHorizontalT, zngsVerticalT, zngsRectangleT};
     if (const int i = kGradKindTextChoice(a.values.gradKindText); i >= 0)
-        s.FGradientStyleText = kKinds[i];
+        s.FGradientStyleText = kTextGradientItems[i];
 }
 
 // The transparent colour's choice is the export's: the style does not hold it.
@@ -374,7 +345,7 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"gradient", "use", F, Style, "0", "1", 34, 34, [](P p) { return Flag(p.Button().UseGradient()); },
          [](S s, R r) { s.SetUseGradient(r.Flag()); },
          [](V v, N n, X) { v.style.FUseGradient = n != 0; },
-         [](B s, A a) { SetUseGradient(s, a.style.FUseGradient); FollowExtrusion(s); }}.Marks().Step("gradient")
+         [](B s, A a) { s.SetUseGradient(a.style.FUseGradient); FollowExtrusion(s); }}.Marks().Step("gradient")
          .Control("CBUseGradient", [](P p) { return int(p.UseGradientBox()); }, [](S s, int v) { s.SetUseGradient(v); }),
         Key{"gradient", "begincolor", C, Style, "$00C5F9FE", nullptr, 35, 36, [](P p) { return FormatColor(p.Button().ColorBegin()); },
          Grouped,
@@ -415,7 +386,7 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"3d", "style", I, Style, "0", nullptr, 43, 43, [](P p) { return Number(p.Style3D()); },
          [](S s, R r) { s.SetStyle3D(r.Integer()); },
          [](V v, N n, X) { v.style3D = n; },
-         [](B s, A a) { if (const int i = kStyle3DChoice(a.values.style3D); i >= 0) Set3DStyle(s, T3DStyle(i)); FollowExtrusion(s); }}.Rule(kStyle3DChoice).Marks().Step("3D style")
+         [](B s, A a) { if (const int i = kStyle3DChoice(a.values.style3D); i >= 0) s.Set3DStyle(T3DStyle(i)); FollowExtrusion(s); }}.Rule(kStyle3DChoice).Marks().Step("3D style")
          .Control("RG3DStyle", [](P p) { return int(p.Style3D()); }, [](S s, int v) { s.SetStyle3D(v); }),
         Key{"3d", "color", C, Style, "$0046B3CE", nullptr, 44, 44, [](P p) { return FormatColor(p.Button()._3DColor()); },
          [](S s, R r) { s.Set3DColor(r.Colour()); },
@@ -438,7 +409,7 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"shadow", "use", F, Style, "0", nullptr, 48, 50, [](P p) { return Flag(p.Button().Shadowed()); },
          [](S s, R r) { s.SetUseShadow(r.Flag()); },
          [](V v, N n, X) { v.style.FShadowed = n != 0; },
-         [](B s, A a) { SetShadowed(s, a.style.FShadowed); FollowExtrusion(s); }}.Marks().Step("shadow")
+         [](B s, A a) { s.SetShadowed(a.style.FShadowed); FollowExtrusion(s); }}.Marks().Step("shadow")
          .Control("CBUseShadow", [](P p) { return int(p.UseShadowBox()); }, [](S s, int v) { s.SetUseShadow(v); }),
         Key{"shadow", "xpos", I, Style, "3", nullptr, 49, 48, [](P p) { return Number(p.Button().ShadowX()); },
          [](S s, R r) { s.SetShadowX(r.Integer()); },

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "renderer/colors.h"
+#include "renderer/enums.h"
 
 class KeySource;
 class ProjectState;
@@ -96,6 +97,25 @@ struct KeyRule {
     // The numbers the control takes as they are, as "0..1000" ("" for every number).
     QString Text() const;
 };
+
+// What the items of the controls' radio groups choose, for the project's setters and the
+// state overlay alike.
+inline constexpr TAlignment kHAlignItems[] = {taLeftJustify, taCenter, taRightJustify};
+inline constexpr TTextLayout kVAlignItems[] = {tlTop, tlCenter, tlBottom};
+inline constexpr TGradientStyleText kTextGradientItems[] = {zngsHorizontalT, zngsVerticalT,
+                                                            zngsRectangleT};
+// "button up / down": up, down and flat are a bevel without the glossy border, glossy up
+// and down the glossy border (the bevel stays as it was).
+struct ButUpItem {
+    bool glossy;
+    TBevelStyle bevel;         // without the glossy border
+    TGlossyBorderStyle gloss;  // with it
+};
+inline constexpr ButUpItem kButUpItems[] = {{false, znbsRaised, zngbUp},
+                                            {false, znbsLowered, zngbUp},
+                                            {false, znbsNone, zngbUp},
+                                            {true, znbsRaised, zngbUp},
+                                            {true, znbsRaised, zngbDown}};
 
 struct ProjectKey {
     const char* section;

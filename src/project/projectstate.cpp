@@ -61,8 +61,7 @@ void ProjectState::FollowButton() {
     TZandel& b = *button_;
     // A drawn extrusion switches the shadow off when the button renders; doing it here
     // already keeps the boxes, the file and the image in step from the first render on.
-    if (b.Shadowed() && (b._3DStyle() == znsdUp || b._3DStyle() == znsdDown) && b._3DDepth() >= 1)
-        b.SetShadowed(false);  // reports back here
+    if (b.Style().ExtrusionHidesShadow()) b.SetShadowed(false);  // reports back here
     const int style3D = style3D_ < 0 && b._3DStyle() == style3DShown_ ? -1 : int(b._3DStyle());
     static const ProjectKey& style3DKey = Row("3d", "style");
     static const ProjectKey& shadowKey = Row("shadow", "use");
@@ -165,36 +164,29 @@ void ProjectState::SetTopMargin(int v) {
 void ProjectState::SetHAlign(int index) {
     static const ProjectKey& key = Row("dimensions", "halign");
     hAlign_ = key.rule(index);
-    static constexpr TAlignment kAlign[] = {taLeftJustify, taCenter, taRightJustify};
-    if (hAlign_ >= 0) button_->SetAlignment(kAlign[hAlign_]);
+    if (hAlign_ >= 0) button_->SetAlignment(kHAlignItems[hAlign_]);
     Changed(key);
 }
 
 void ProjectState::SetVAlign(int index) {
     static const ProjectKey& key = Row("dimensions", "valign");
     vAlign_ = key.rule(index);
-    static constexpr TTextLayout kLayout[] = {tlTop, tlCenter, tlBottom};
-    if (vAlign_ >= 0) button_->SetLayout(kLayout[vAlign_]);
+    if (vAlign_ >= 0) button_->SetLayout(kVAlignItems[vAlign_]);
     Changed(key);
 }
 
 void ProjectState::SetButUp(int index) {
     static const ProjectKey& key = Row("dimensions", "butup");
     butUp_ = key.rule(index);
-    switch (butUp_) {
-        case 0:
-        case 1:
-        case 2:
-            button_->SetBevelInner(butUp_ == 0 ? znbsRaised : butUp_ == 1 ? znbsLowered : znbsNone);
-            button_->SetGlossyBorder(false);
-            break;
-        case 3:
-        case 4:
+    if (butUp_ >= 0) {
+        const ButUpItem& item = kButUpItems[butUp_];
+        if (item.glossy) {
             button_->SetGlossyBorder(true);
-            button_->SetGlossyBorderStyle(butUp_ == 3 ? zngbUp : zngbDown);
-            break;
-        default:
-            break;
+            button_->SetGlossyBorderStyle(item.gloss);
+        } else {
+            button_->SetBevelInner(item.bevel);
+            button_->SetGlossyBorder(false);
+        }
     }
     Changed(key);
 }
@@ -401,8 +393,7 @@ void ProjectState::SetUseGradText(bool on) {
 void ProjectState::SetGradKindText(int index) {
     static const ProjectKey& key = Row("gradientT", "kind");
     gradKindText_ = key.rule(index);
-    static constexpr TGradientStyleText kKinds[] = {zngsHorizontalT, zngsVerticalT, zngsRectangleT};
-    if (gradKindText_ >= 0) button_->SetGradientStyleText(kKinds[gradKindText_]);
+    if (gradKindText_ >= 0) button_->SetGradientStyleText(kTextGradientItems[gradKindText_]);
     Changed(key);
 }
 
@@ -1016,7 +1007,8 @@ void ProjectState::ReadFontKeys(const KeyReader& name) {
     CaptionFont f = button_->Font();
     f.name = name.Text();
     f.size = name.Other("font", "size").Integer();
-    f.charset = ((name.Other("font", "charset").Integer() % 256) + 256) % 256;
+    static const ProjectKey& charset = Row("font", "charset");
+    f.charset = charset.rule(name.Other("font", "charset").Integer());
     f.bold = name.Other("font", "bold").Flag();
     f.italic = name.Other("font", "italic").Flag();
     f.underline = name.Other("font", "underline").Flag();

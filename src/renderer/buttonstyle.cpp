@@ -31,6 +31,30 @@ QString FillArgs(QString text, std::initializer_list<QString> args) {
 
 }  // namespace
 
+bool ButtonStyle::SetShadowed(bool on) {
+    if (FShadowed == on) return false;
+    FShadowed = on;
+    if (on) {
+        F3DStyle = znsdNone;
+        FUseGradient = false;
+    }
+    return true;
+}
+
+bool ButtonStyle::SetUseGradient(bool on) {
+    if (FUseGradient == on) return false;
+    FUseGradient = on;
+    FShadowed = false;
+    return true;
+}
+
+bool ButtonStyle::Set3DStyle(T3DStyle style) {
+    if (F3DStyle == style) return false;
+    F3DStyle = style;
+    if (style == znsdNone) FShadowed = false;
+    return true;
+}
+
 int ScaledLength(int value, int s) {
     const int64_t v = int64_t(value) * s;
     constexpr int64_t lim = int64_t(1) << 30;

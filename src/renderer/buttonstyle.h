@@ -106,4 +106,16 @@ struct ButtonStyle {
     // Throws the BrevinError of a render at `scale` that is too big for this machine; it
     // names the working factor scale * S.
     [[noreturn]] void ThrowTooBig(int scale = 1) const;
+
+    // The rules between the shadow, the 3D style and the gradient: the shadow switches the
+    // 3D style and the gradient off, the gradient the shadow, no 3D style the shadow. Each
+    // returns whether the value changed (and so the rule ran).
+    bool SetShadowed(bool on);
+    bool SetUseGradient(bool on);
+    bool Set3DStyle(T3DStyle style);
+    // Whether a drawn extrusion (3D up or down, depth 1 or more) leaves no room for the
+    // shadow, which the editor then switches off.
+    bool ExtrusionHidesShadow() const {
+        return FShadowed && (F3DStyle == znsdUp || F3DStyle == znsdDown) && F3DDepth >= 1;
+    }
 };

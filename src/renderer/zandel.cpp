@@ -32,28 +32,19 @@ TZandel::~TZandel() = default;
 // Setters with side effects
 
 void TZandel::SetShadowed(bool v) {
-    if (FStyle.FShadowed == v) return;
-    FStyle.FShadowed = v;
-    if (v) {
-        FStyle.F3DStyle = znsdNone;
-        FStyle.FUseGradient = false;
-    }
+    if (!FStyle.SetShadowed(v)) return;
     RequestRepaint();
     emit ShadowChanged(FStyle.FUseGradient);
 }
 
 void TZandel::SetUseGradient(bool v) {
-    if (FStyle.FUseGradient == v) return;
-    FStyle.FUseGradient = v;
-    FStyle.FShadowed = false;
+    if (!FStyle.SetUseGradient(v)) return;
     RequestRepaint();
     emit GradientChanged(FStyle.FShadowed);
 }
 
 void TZandel::Set_3DStyle(T3DStyle v) {
-    if (FStyle.F3DStyle == v) return;
-    FStyle.F3DStyle = v;
-    if (v == znsdNone) FStyle.FShadowed = false;
+    if (!FStyle.Set3DStyle(v)) return;
     RequestRepaint();
 }
 

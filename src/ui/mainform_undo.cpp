@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <cstring>
-#include <map>
 
 #include "lang/langmessage.h"
 #include "project/buttonstates.h"
@@ -222,13 +221,9 @@ QString TMainForm::StepName(const QStringList& keys, const ProjectSnapshot& befo
             QStringLiteral("%s"),
             QString::number(LinesChanged(CaptionsOf(before), CaptionsOf(after))));
     // The first key in file order that has a name names the step.
-    const auto named = [](const QString& name) -> QString {
-        const int dot = int(name.indexOf(u'.'));
-        for (const ProjectKey& key : ProjectKeys())
-            if (key.step && name.first(dot) == QLatin1String(key.section) &&
-                name.sliced(dot + 1) == QLatin1String(key.name))
-                return KeyStepName(key);
-        return QString();
+    const auto named = [](const QString& name) {
+        const qsizetype dot = name.indexOf(u'.');
+        return KeyStepName(ProjectKeyOf(name.first(dot), name.sliced(dot + 1)));
     };
     for (const QString& key : keys)
         if (const QString name = named(key); !name.isEmpty()) return name;
