@@ -83,6 +83,9 @@ class TMainForm : public QMainWindow {
     void ClearHistory();
     // The controls bound to values of the project (Bind), in the order they were bound.
     std::vector<QWidget*> BoundControls() const;
+    // Every undo step name by its name in the language file's section "Steps", in English:
+    // the keys' (in file order), the states' switches, then the window's other steps.
+    static std::vector<std::pair<QString, QString>> StepTexts();
     QLabel* StatusPanel(int index) const { return panels_[index]; }
     QMenu* SaveMenu() const { return saveMenu_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
@@ -250,13 +253,6 @@ class TMainForm : public QMainWindow {
     static QString StateStepName(ButtonState state);
     // Loading or removing a texture.
     static QString TextureStepName(bool face);
-
-  public:
-    // Every step name by its name in the language file's section "Steps", in English: the
-    // keys' (in file order), the states' switches, then the window's other steps.
-    static std::vector<std::pair<QString, QString>> StepTexts();
-
-  private:
     class QUndoStack* undo_ = nullptr;
     ProjectSnapshot document_;  // the document after the last step
     int mergeSession_ = 0, recording_ = 0;
