@@ -52,11 +52,16 @@ QString ScaleSet::Text() const {
 
 namespace {
 
-// The name with `tag` before its extension (the last dot of its last part).
-QString Tagged(const QString& name, const QString& tag) {
+// Where a tag goes in a name: before its extension (the last dot of its last part), or at
+// its end.
+qsizetype TagPlace(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || dot < name.lastIndexOf(u'/')) return name + tag;
-    return name.left(dot) + tag + name.mid(dot);
+    return dot < 0 || dot < name.lastIndexOf(u'/') ? name.size() : dot;
+}
+
+QString Tagged(const QString& name, const QString& tag) {
+    const qsizetype at = TagPlace(name);
+    return name.left(at) + tag + name.mid(at);
 }
 
 }  // namespace
@@ -64,6 +69,14 @@ QString Tagged(const QString& name, const QString& tag) {
 QString ScaledFileName(const QString& name, int scale) {
     if (scale == 1) return name;
     return Tagged(name, QStringLiteral("@%1x").arg(scale));
+}
+
+QString UnscaledFileName(const QString& name, int scale) {
+    if (scale == 1) return name;
+    const QString tag = QStringLiteral("@%1x").arg(scale);
+    const qsizetype at = TagPlace(name);
+    if (!QStringView(name).first(at).endsWith(tag)) return name;
+    return name.left(at - tag.size()) + name.mid(at);
 }
 
 QString StateFileName(const QString& name, ButtonState state) {

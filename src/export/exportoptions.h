@@ -50,6 +50,9 @@ class ScaleSet {
 // name with "@kx" put before its extension (the part from its last '.' that comes after
 // its last '/'), or at its end when it has none; scale 1 leaves it as it is.
 QString ScaledFileName(const QString& name, int scale);
+// The name that ScaledFileName(unscaled, scale) made `name` from; a name without the tag is
+// its own.
+QString UnscaledFileName(const QString& name, int scale);
 // The name of a state's file: "_hover" or "_pressed" before the extension, the normal
 // state's name as it is. A state's file at scale k is ScaledFileName(StateFileName(...)).
 QString StateFileName(const QString& name, ButtonState state);

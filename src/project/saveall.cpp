@@ -229,8 +229,7 @@ template <typename Fn>
 void ForEachKindOfFile(const OutputPlan& plan, Fn&& fn) {
     std::vector<std::pair<std::vector<ButtonState>, int>> seen;
     for (const OutputFile& file : plan) {
-        std::pair<std::vector<ButtonState>, int> kind{file.sheet, file.scale};
-        if (file.sheet.empty()) kind.first = {file.state};
+        std::pair<std::vector<ButtonState>, int> kind{StatesOf(file), file.scale};
         if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
         seen.push_back(std::move(kind));
         fn(file);
@@ -601,16 +600,6 @@ int BaseScaleOf(const OutputPlan& plan) {
     return std::max(1, base);
 }
 
-// The name at scale 1 of a file named ScaledFileName(name, scale).
-QString UnscaledName(const QString& name, int scale) {
-    if (scale == 1) return name;
-    const QString tag = QStringLiteral("@%1x").arg(scale);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const qsizetype end = dot < 0 ? name.size() : dot;
-    if (end < tag.size() || name.mid(end - tag.size(), tag.size()) != tag) return name;
-    return name.left(end - tag.size()) + name.mid(end);
-}
-
 }  // namespace
 
 std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles) {
@@ -627,7 +616,7 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
             buttons.push_back({file.caption, {}, {}, {}, {}});
         }
         PageButton& button = buttons[index];
-        const QString name = UnscaledName(QFileInfo(file.path).fileName(), base);
+        const QString name = UnscaledFileName(QFileInfo(file.path).fileName(), base);
         const std::vector<ButtonState> states =
             file.sheet.empty() ? std::vector<ButtonState>{file.state} : file.sheet;
         for (ButtonState s : states) {

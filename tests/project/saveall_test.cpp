@@ -118,6 +118,8 @@ TEST(SaveAll, FurtherScalesAreNamedBesideTheFile) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ScaledFileName(c.path, 1), c.path);
         EXPECT_EQ(ScaledFileName(c.path, 2), c.at2);
+        EXPECT_EQ(UnscaledFileName(c.at2, 2), c.path);
+        EXPECT_EQ(UnscaledFileName(c.path, 2), c.path);
     }
     ProjectState state;
     state.Button().SetCaption("Home");
