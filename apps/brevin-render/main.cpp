@@ -624,11 +624,13 @@ int main(int argc, char** argv) {
         const StateStyles styles = StateStyles::Of(state);
         CheckPlanLimits(styles, plan, options);
         CheckPlanLimits(styles, previewPlan, options);
-        // Nor does it write over a file it reads.
-        QStringList inputs = state.TextureFilesRead();
+        // Nor does it write over a file it reads: the project, the captions file and every
+        // texture read (the files the written ones are made from).
+        QStringList inputs;
         if (!projectFromStdin) inputs << project;
         if (parser.isSet(captionsOpt) && parser.value(captionsOpt) != QLatin1String("-"))
             inputs << parser.value(captionsOpt);
+        inputs << state.TextureFilesRead();
         std::vector<PlannedFile> written = files;
         if (parser.isSet(depfileOpt)) written.push_back({"depfile", parser.value(depfileOpt)});
         RefuseWritingInputs(written, inputs);
@@ -654,14 +656,10 @@ int main(int argc, char** argv) {
         std::optional<QByteArray> dependencies;
         if (parser.isSet(depfileOpt)) {
             const bool relative = !parser.isSet(outputOpt) || QDir::isRelativePath(outDir);
-            QStringList targets, sources;
+            QStringList targets;
             for (const PlannedFile& file : files)
                 targets << (relative ? QDir::current().relativeFilePath(file.path) : file.path);
-            if (!projectFromStdin) sources << project;
-            if (parser.isSet(captionsOpt) && parser.value(captionsOpt) != QLatin1String("-"))
-                sources << parser.value(captionsOpt);
-            sources << state.TextureFilesRead();
-            dependencies = DependencyLine(targets, sources);
+            dependencies = DependencyLine(targets, inputs);
             if (!dependencies) return kExitError;
         }
         Reporter reporter(parser.isSet(quietOpt) || json, int(files.size()));
