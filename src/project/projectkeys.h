@@ -165,6 +165,10 @@ struct ProjectKey {
     const char* control = nullptr;
     int (*shown)(const ProjectState& project) = nullptr;
     void (*edit)(ProjectState& project, int value) = nullptr;
+    // Whether the key is the document's: false for the window's and the exports' own keys
+    // that a project file holds too (the splitter, the last image file and folder), which
+    // undo leaves as they are.
+    bool document = true;
 
     // The builders of the table's rows, for the columns after onlyWhenSet.
     ProjectKey Rule(KeyRule r) const {
@@ -180,6 +184,11 @@ struct ProjectKey {
     ProjectKey Step(const char* name) const {
         ProjectKey k = *this;
         k.step = name;
+        return k;
+    }
+    ProjectKey NotInTheDocument() const {
+        ProjectKey k = *this;
+        k.document = false;
         return k;
     }
     ProjectKey Control(const char* name, int (*get)(const ProjectState&),

@@ -31,10 +31,6 @@ bool SameImage(const QImage& a, const QImage& b) {
 
 }  // namespace
 
-bool ProjectSnapshot::IsSessionKey(const KeyValue& key) {
-    return Is(key, "Window", "split1") || Is(key, "files", "LSI") || Is(key, "files", "LSIS");
-}
-
 ProjectSnapshot ProjectSnapshot::Take(const ProjectState& project) {
     ProjectSnapshot s;
     s.keys = project.KeyValues();
@@ -50,8 +46,11 @@ void ProjectSnapshot::Restore(ProjectState& project) const {
     project.EditState(ButtonState::Normal);
     std::vector<KeyValue> values = keys;
     int intensity = 0;
-    for (KeyValue& kv : values) {
-        if (IsSessionKey(kv)) kv.value = project.FileValue(ProjectKeyOf(kv.section, kv.key));
+    for (size_t i = 0; i < values.size(); ++i) {
+        KeyValue& kv = values[i];
+        // KeyValues() holds every key in the table's order.
+        const ProjectKey& key = ProjectKeys()[i];
+        if (!key.document) kv.value = project.FileValue(key);
         // The images in hand are the textures: the files are not read again.
         if (Is(kv, "texture", "filebt") || Is(kv, "texture", "filete")) kv.value.clear();
         if (Is(kv, "texture", "inten")) intensity = kv.value.toInt();
@@ -77,7 +76,7 @@ void ProjectSnapshot::Restore(ProjectState& project) const {
 QStringList ProjectSnapshot::ChangedKeys(const ProjectSnapshot& other) const {
     QStringList out;
     for (size_t i = 0; i < keys.size() && i < other.keys.size(); ++i)
-        if (!IsSessionKey(keys[i]) && keys[i].value != other.keys[i].value)
+        if (ProjectKeys()[i].document && keys[i].value != other.keys[i].value)
             out << keys[i].section + u'.' + keys[i].key;
     return out;
 }

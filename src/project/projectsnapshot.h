@@ -6,8 +6,9 @@
 // taken; the textures come from the images taken, not from their files again.
 //
 // Some keys a project file holds are not the document's but the window's and the
-// exports': the splitter position and the last image file and folder written. A restore
-// leaves them as they are now, and comparing documents leaves them out.
+// exports' (ProjectKey::document): the splitter position and the last image file and
+// folder written. A restore leaves them as they are now, and comparing documents leaves
+// them out.
 
 #include <QString>
 #include <array>
@@ -32,7 +33,4 @@ struct ProjectSnapshot {
     bool SameDocument(const ProjectSnapshot& other) const;
     // The names "section.key" of the document's keys whose values differ, in file order.
     QStringList ChangedKeys(const ProjectSnapshot& other) const;
-
-    // Window.split1, files.LSI and files.LSIS.
-    static bool IsSessionKey(const KeyValue& key);
 };
