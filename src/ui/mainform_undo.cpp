@@ -4,12 +4,10 @@
 // own once the events in hand are handled, so nothing the window changes escapes the
 // history.
 
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTimer>
 #include <QUndoStack>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "lang/langmessage.h"
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
+#include "ui/commandkeys.h"
 #include "ui/mainform.h"
 #include "ui_mainform.h"
 
@@ -36,29 +35,6 @@ QStringList CaptionsOf(const ProjectSnapshot& s) {
             return ProjectState::DecodeCaptions(kv.value);
     return {};
 }
-
-// A number field claims Ctrl+Z for the undo of its text; the window's undo and redo win
-// there, so a number typed or stepped is undone as the step it made. Text fields (the
-// captions editor, the name fields) keep their own text undo while they have the focus.
-class NumberFieldKeys : public QObject {
-  public:
-    NumberFieldKeys(QObject* parent, QList<QAction*> actions)
-        : QObject(parent), actions_(std::move(actions)) {}
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride) return false;
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* a : actions_)
-            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
-                event->ignore();
-                return true;
-            }
-        return false;
-    }
-
-  private:
-    QList<QAction*> actions_;
-};
 
 }  // namespace
 
@@ -115,8 +91,17 @@ void TMainForm::BuildUndo() {
     // The base texts are the actions' own, as the language file gives them.
     u.Undo1->setProperty("baseText", u.Undo1->text());
     u.Redo1->setProperty("baseText", u.Redo1->text());
-    auto* numberKeys = new NumberFieldKeys(this, {u.Undo1, u.Redo1});
-    for (QSpinBox* box : findChildren<QSpinBox*>()) box->installEventFilter(numberKeys);
+    // A number field claims Ctrl+Z for the undo of its text; the window's undo and redo win
+    // there, so a number typed or stepped is undone as the step it made. Text fields (the
+    // captions editor, the name fields) keep their own text undo while they have the focus.
+    const auto numberField = [](const QWidget* w) {
+        const auto spin = [](const QWidget* x) {
+            return qobject_cast<const QAbstractSpinBox*>(x) != nullptr;
+        };
+        return spin(w) || (w->parentWidget() && spin(w->parentWidget()));
+    };
+    KeepKeysForCommand(this, u.Undo1, numberField);
+    KeepKeysForCommand(this, u.Redo1, numberField);
     connect(u.Undo1, &QAction::triggered, this, &TMainForm::UndoStep);
     connect(u.Redo1, &QAction::triggered, this, &TMainForm::RedoStep);
     connect(undo_, &QUndoStack::indexChanged, this, &TMainForm::UpdateUndoActions);
