@@ -27,15 +27,28 @@ struct RenderOptions {
     // The key colour (resolved) of an alpha channel: with it the render also gives the
     // keyed image (raster::KeyedReduction).
     std::optional<TColor> alphaKey;
+    // The room around the button in the image, in pixels of scale 1: nullopt is the style's
+    // own (ShadowMargins). Margins smaller than the style's drop shadow cut the shadow off.
+    // An export gives every state of a caption the same, so that the states' images match.
+    std::optional<ImageMargins> margins;
+    // Give the image with alpha (`keyed`) also where the style has no key, shape or drop
+    // shadow (another state of the same export has them): it is opaque on the button.
+    bool withAlpha = false;
     // Called where a render lets a user interface process pending messages (once at its
     // start, once per ring of the glossy border). Headless callers leave it empty.
     std::function<void()> processEvents;
 };
 
+// The images of a render. Without real alpha (no shape, drop shadow, margins or withAlpha)
+// they are W x H (kW x kH at scale k); with it they are grown by the margins on each side.
 struct RenderedButton {
-    QImage final;              // W x H (kW x kH at scale k), RGB32: what the button shows
-    QImage result;             // the same pixels as 24-bit BGR, the image the writers encode
-    QImage keyed;              // with an alpha key: ARGB32, the key colour made transparent
+    // RGB32: what the button shows; with real alpha the keyed image over the style's matte.
+    QImage final;
+    QImage result;  // the same pixels as 24-bit BGR, the image the writers encode
+    // ARGB32, not premultiplied, with an alpha key or real alpha: the key colour made
+    // transparent, and the shape's coverage over the drop shadow's own alpha.
+    QImage keyed;
+    QRect buttonBox;           // where the button lies in the images
     TRect textRect, faceRect;  // on the working image
     // The style draws a 3D extrusion, which switches its shadow off for good: the live
     // button clears its Shadowed property after such a render.

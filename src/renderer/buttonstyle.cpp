@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
+
+#include <QRegularExpression>
+#include <QStringList>
 
 #include "lang/langmessage.h"
 #include "lang/messages.h"
@@ -30,6 +34,79 @@ QString FillArgs(QString text, std::initializer_list<QString> args) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CornerName {
+    ShapeCorner corner;
+    const char* name;
+};
+constexpr CornerName kCornerNames[] = {{kCornerTopLeft, "tl"},
+                                       {kCornerTopRight, "tr"},
+                                       {kCornerBottomRight, "br"},
+                                       {kCornerBottomLeft, "bl"}};
+
+}  // namespace
+
+QString ShapeCornersText(unsigned corners) {
+    QStringList names;
+    for (const CornerName& c : kCornerNames)
+        if (corners & c.corner) names << QLatin1String(c.name);
+    return names.join(u',');
+}
+
+std::optional<unsigned> ParseShapeCorners(const QString& text) {
+    unsigned corners = 0;
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    for (const QString& word : text.split(separators, Qt::SkipEmptyParts)) {
+        const QString w = word.toLower();
+        if (w == QLatin1String("all")) {
+            corners |= kAllCorners;
+            continue;
+        }
+        if (w == QLatin1String("none")) continue;
+        const auto named = std::find_if(std::begin(kCornerNames), std::end(kCornerNames),
+                                        [&](const CornerName& c) { return w == QLatin1String(c.name); });
+        if (named == std::end(kCornerNames)) return std::nullopt;
+        corners |= named->corner;
+    }
+    return corners;
+}
+
+ImageMargins ImageMargins::United(const ImageMargins& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+}
+
+ImageMargins ImageMargins::Scaled(int k) const {
+    return {ScaledLength(left, k), ScaledLength(top, k), ScaledLength(right, k),
+            ScaledLength(bottom, k)};
+}
+
+bool ButtonStyle::HasShape() const {
+    return (FShapeCorners & kAllCorners) != 0 && (FShapePill || FShapeRadius > 0);
+}
+
+ImageMargins ButtonStyle::ShadowMargins() const {
+    if (!FDropShadow) return {};
+    // Three standard deviations (1.5 blur radii): what lies further out is below 1/255 of
+    // the shadow's alpha.
+    const int64_t reach =
+        (3 * int64_t(std::max(0, FDropShadowBlur)) + 1) / 2 + int64_t(FDropShadowSpread);
+    const auto side = [&](int64_t towards) {
+        return int(std::clamp<int64_t>(reach + towards, 0, int64_t(1) << 20));
+    };
+    return {side(-int64_t(FDropShadowX)), side(-int64_t(FDropShadowY)),
+            side(int64_t(FDropShadowX)), side(int64_t(FDropShadowY))};
+}
+
+QSize ButtonStyle::ImageSize(int scale, const ImageMargins& margins) const {
+    const int64_t k = std::max(1, scale);
+    const auto side = [&](int64_t length, int64_t a, int64_t b) {
+        return int(std::clamp<int64_t>((std::max<int64_t>(0, length) + a + b) * k, 0, INT32_MAX));
+    };
+    return {side(FWidth, margins.left, margins.right), side(FHeight, margins.top, margins.bottom)};
+}
 
 bool ButtonStyle::SetShadowed(bool on) {
     if (FShadowed == on) return false;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "renderer/colors.h"
 #include "renderer/enums.h"
@@ -20,6 +21,32 @@
 // need more fails with a message instead of allocating, and so does one whose images would
 // not fit in the memory budget below.
 constexpr int kMaxWorkSide = 32767;
+
+// The corners a shape rounds (ButtonStyle::FShapeCorners), as "[shape] corners" names them:
+// "tl", "tr", "br" and "bl".
+enum ShapeCorner : unsigned {
+    kCornerTopLeft = 1,
+    kCornerTopRight = 2,
+    kCornerBottomRight = 4,
+    kCornerBottomLeft = 8,
+    kAllCorners = 15,
+};
+// The corners as their names joined by commas, in the order tl, tr, br, bl ("" for none).
+QString ShapeCornersText(unsigned corners);
+// The corners a text names: names separated by commas or spaces, in any order and case,
+// "all" for every corner and "none" or "" for none; nullopt for any other word.
+std::optional<unsigned> ParseShapeCorners(const QString& text);
+
+// The room around the button in an image, in pixels: what a drop shadow reaches beyond the
+// button on each side. The button's box lies at (left, top) of the image.
+struct ImageMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    // The larger of the two on each side.
+    ImageMargins United(const ImageMargins& o) const;
+    ImageMargins Scaled(int k) const;
+    bool operator==(const ImageMargins&) const = default;
+};
 
 // The memory the images of one render may take together, in bytes, on a machine with
 // `physicalBytes` of memory: half of it, and never more than 4 GiB.
@@ -88,6 +115,34 @@ struct ButtonStyle {
 
     // The face and caption textures; null when none is loaded.
     QImage FButtonTexture, FTextTexture;
+
+    // The shape: corners of radius FShapeRadius (pixels of the button, at scale 1) on the
+    // corners of FShapeCorners, or with FShapePill the radius of half the shorter side. Radii
+    // larger than the sides hold are made smaller together, as CSS border-radius does.
+    int FShapeRadius = 0;
+    unsigned FShapeCorners = kAllCorners;
+    bool FShapePill = false;
+    // What an image without an alpha channel shows where a shape or a drop shadow leaves
+    // transparency: the image as a page of this colour would show it.
+    TColor FShapeMatte = clWhite;
+    // The drop shadow of the whole button, as CSS box-shadow draws "x y blur spread colour":
+    // the shape grown by the spread, blurred by a Gaussian of standard deviation blur / 2,
+    // moved by (x, y), at FDropShadowOpacity percent, outside the button's shape.
+    bool FDropShadow = false;
+    int FDropShadowX = 0, FDropShadowY = 2, FDropShadowBlur = 4, FDropShadowSpread = 0;
+    TColor FDropShadowColor = clBlack;
+    int FDropShadowOpacity = 40;
+
+    // A corner is rounded: a radius (or the pill) on at least one corner.
+    bool HasShape() const;
+    // The images of the style carry real alpha: a shape or a drop shadow.
+    bool HasRealAlpha() const { return HasShape() || FDropShadow; }
+    // The room the drop shadow takes around the button at scale 1: on each side the
+    // shadow's reach (spread plus three standard deviations of its blur) beyond the button,
+    // less its offset towards that side, not below 0. Null without a drop shadow.
+    ImageMargins ShadowMargins() const;
+    // The size of the image of a render at `scale` with `margins` (at scale 1) around it.
+    QSize ImageSize(int scale, const ImageMargins& margins) const;
 
     // The text-drawing flags that a render builds from Alignment and Layout.
     unsigned BaseTextFlags() const;
