@@ -195,7 +195,7 @@ void ButtonStyle::RectsAt(int S, TRect& text, TRect& face) const {
     face.bottom -= b;
 }
 
-int64_t ButtonStyle::RenderBytes(int scale, bool keyed) const {
+int64_t ButtonStyle::RenderBytes(int scale, bool keyed, const ImageMargins& margins) const {
     // The working image of factor k S at scale k, reduced by S into kW x kH.
     const int k = std::max(1, scale);
     const int S = int(std::min<int64_t>(int64_t(std::max(1, FSampling)) * k, 1 << 30));
@@ -233,13 +233,14 @@ int64_t ButtonStyle::RenderBytes(int scale, bool keyed) const {
     return Times(pixels, 4);
 }
 
-bool ButtonStyle::RenderFits(int64_t physicalBytes, int scale, bool keyed) const {
+bool ButtonStyle::RenderFits(int64_t physicalBytes, int scale, bool keyed,
+                             const ImageMargins& margins) const {
     if (FSampling < 1 || scale < 1) return false;
     const int64_t S = int64_t(FSampling) * scale;
     // The face gradients are laid out over (W + 1)S x (H + 1)S.
     if ((int64_t(FWidth) + 1) * S > kMaxWorkSide || (int64_t(FHeight) + 1) * S > kMaxWorkSide)
         return false;
-    return RenderBytes(scale, keyed) <= RenderMemoryBudget(physicalBytes);
+    return RenderBytes(scale, keyed, margins) <= RenderMemoryBudget(physicalBytes);
 }
 
 void ButtonStyle::ThrowTooBig(int scale) const {

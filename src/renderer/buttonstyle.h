@@ -153,11 +153,13 @@ struct ButtonStyle {
     // uses with the parts of textures it converts, the blur's rows and the finished images,
     // with the keyed image when `keyed`. Layers the style does not use are not held; the
     // textures themselves are held whether a render runs or not.
-    int64_t RenderBytes(int scale = 1, bool keyed = false) const;
+    // With real alpha or `margins` also the images grown by them and the drop shadow's rows.
+    int64_t RenderBytes(int scale = 1, bool keyed = false, const ImageMargins& margins = {}) const;
     // Whether such a render may run on a machine with `physicalBytes` of memory: S and the
     // scale at least 1, every working side within kMaxWorkSide and RenderBytes within
     // RenderMemoryBudget.
-    bool RenderFits(int64_t physicalBytes, int scale = 1, bool keyed = false) const;
+    bool RenderFits(int64_t physicalBytes, int scale = 1, bool keyed = false,
+                    const ImageMargins& margins = {}) const;
     // Throws the BrevinError of a render at `scale` that is too big for this machine; it
     // names the working factor scale * S.
     [[noreturn]] void ThrowTooBig(int scale = 1) const;
