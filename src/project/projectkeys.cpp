@@ -536,7 +536,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"shape", "radius", I, Style, "0", nullptr, 77, 77, [](P p) { return Number(p.Button().ShapeRadius()); },
          [](S s, R r) { s.SetShapeRadius(r.Integer()); },
          [](V v, N n, X) { v.style.FShapeRadius = n; },
-         [](B s, A a) { s.FShapeRadius = kShapeRadius(a.style.FShapeRadius); }, true}.Rule(kShapeRadius).Marks().Step("corner radius"),
+         [](B s, A a) { s.FShapeRadius = kShapeRadius(a.style.FShapeRadius); }, true}.Rule(kShapeRadius).Marks().Step("corner radius")
+         .Control("iShapeRadius", [](P p) { return p.Button().ShapeRadius(); }, [](S s, int v) { s.SetShapeRadius(v); }),
         Key{"shape", "corners", T, Style, "tl,tr,br,bl", nullptr, 78, 78, [](P p) { return ShapeCornersText(p.Button().ShapeCorners()); },
          [](S s, R r) { s.SetShapeCorners(CornersOf(r.Text())); },
          [](V v, N, X t) { v.style.FShapeCorners = CornersOf(t); },
@@ -544,7 +545,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"shape", "pill", F, Style, "0", nullptr, 79, 79, [](P p) { return Flag(p.Button().ShapePill()); },
          [](S s, R r) { s.SetShapePill(r.Flag()); },
          [](V v, N n, X) { v.style.FShapePill = n != 0; },
-         [](B s, A a) { s.FShapePill = a.style.FShapePill; }, true}.Marks().Step("pill shape"),
+         [](B s, A a) { s.FShapePill = a.style.FShapePill; }, true}.Marks().Step("pill shape")
+         .Control("CBShapePill", [](P p) { return int(p.Button().ShapePill()); }, [](S s, int v) { s.SetShapePill(v); }),
         Key{"shape", "matte", C, Style, "clWhite", nullptr, 80, 80, [](P p) { return FormatColor(p.Button().ShapeMatte()); },
          [](S s, R r) { s.SetShapeMatte(r.Colour()); },
          [](V v, N n, X) { v.style.FShapeMatte = n; },
@@ -552,23 +554,28 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"dropshadow", "use", F, Style, "0", nullptr, 81, 81, [](P p) { return Flag(p.Button().DropShadow()); },
          [](S s, R r) { s.SetDropShadow(r.Flag()); },
          [](V v, N n, X) { v.style.FDropShadow = n != 0; },
-         [](B s, A a) { s.FDropShadow = a.style.FDropShadow; }, true}.Marks().Step("drop shadow"),
+         [](B s, A a) { s.FDropShadow = a.style.FDropShadow; }, true}.Marks().Step("drop shadow")
+         .Control("CBDropShadow", [](P p) { return int(p.Button().DropShadow()); }, [](S s, int v) { s.SetDropShadow(v); }),
         Key{"dropshadow", "x", I, Style, "0", nullptr, 82, 82, [](P p) { return Number(p.Button().DropShadowX()); },
          [](S s, R r) { s.SetDropShadowX(r.Integer()); },
          [](V v, N n, X) { v.style.FDropShadowX = n; },
-         [](B s, A a) { s.FDropShadowX = kDropShadowOffset(a.style.FDropShadowX); }, true}.Rule(kDropShadowOffset).Marks().Step("drop shadow x offset"),
+         [](B s, A a) { s.FDropShadowX = kDropShadowOffset(a.style.FDropShadowX); }, true}.Rule(kDropShadowOffset).Marks().Step("drop shadow x offset")
+         .Control("iDropShadowX", [](P p) { return p.Button().DropShadowX(); }, [](S s, int v) { s.SetDropShadowX(v); }),
         Key{"dropshadow", "y", I, Style, "2", nullptr, 83, 83, [](P p) { return Number(p.Button().DropShadowY()); },
          [](S s, R r) { s.SetDropShadowY(r.Integer()); },
          [](V v, N n, X) { v.style.FDropShadowY = n; },
-         [](B s, A a) { s.FDropShadowY = kDropShadowOffset(a.style.FDropShadowY); }, true}.Rule(kDropShadowOffset).Marks().Step("drop shadow y offset"),
+         [](B s, A a) { s.FDropShadowY = kDropShadowOffset(a.style.FDropShadowY); }, true}.Rule(kDropShadowOffset).Marks().Step("drop shadow y offset")
+         .Control("iDropShadowY", [](P p) { return p.Button().DropShadowY(); }, [](S s, int v) { s.SetDropShadowY(v); }),
         Key{"dropshadow", "blur", I, Style, "4", nullptr, 84, 84, [](P p) { return Number(p.Button().DropShadowBlur()); },
          [](S s, R r) { s.SetDropShadowBlur(r.Integer()); },
          [](V v, N n, X) { v.style.FDropShadowBlur = n; },
-         [](B s, A a) { s.FDropShadowBlur = kDropShadowBlur(a.style.FDropShadowBlur); }, true}.Rule(kDropShadowBlur).Marks().Step("drop shadow blur"),
+         [](B s, A a) { s.FDropShadowBlur = kDropShadowBlur(a.style.FDropShadowBlur); }, true}.Rule(kDropShadowBlur).Marks().Step("drop shadow blur")
+         .Control("iDropShadowBlur", [](P p) { return p.Button().DropShadowBlur(); }, [](S s, int v) { s.SetDropShadowBlur(v); }),
         Key{"dropshadow", "spread", I, Style, "0", nullptr, 85, 85, [](P p) { return Number(p.Button().DropShadowSpread()); },
          [](S s, R r) { s.SetDropShadowSpread(r.Integer()); },
          [](V v, N n, X) { v.style.FDropShadowSpread = n; },
-         [](B s, A a) { s.FDropShadowSpread = kDropShadowSpread(a.style.FDropShadowSpread); }, true}.Rule(kDropShadowSpread).Marks().Step("drop shadow spread"),
+         [](B s, A a) { s.FDropShadowSpread = kDropShadowSpread(a.style.FDropShadowSpread); }, true}.Rule(kDropShadowSpread).Marks().Step("drop shadow spread")
+         .Control("iDropShadowSpread", [](P p) { return p.Button().DropShadowSpread(); }, [](S s, int v) { s.SetDropShadowSpread(v); }),
         Key{"dropshadow", "color", C, Style, "clBlack", nullptr, 86, 86, [](P p) { return FormatColor(p.Button().DropShadowColor()); },
          [](S s, R r) { s.SetDropShadowColor(r.Colour()); },
          [](V v, N n, X) { v.style.FDropShadowColor = n; },
@@ -576,7 +583,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"dropshadow", "opacity", I, Style, "40", nullptr, 87, 87, [](P p) { return Number(p.Button().DropShadowOpacity()); },
          [](S s, R r) { s.SetDropShadowOpacity(r.Integer()); },
          [](V v, N n, X) { v.style.FDropShadowOpacity = n; },
-         [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity"),
+         [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity")
+         .Control("iDropShadowOpacity", [](P p) { return p.Button().DropShadowOpacity(); }, [](S s, int v) { s.SetDropShadowOpacity(v); }),
     };
     // clang-format on
     return keys;

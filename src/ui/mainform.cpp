@@ -215,6 +215,10 @@ void TMainForm::BuildSlots() {
          [&b] { return b._3DColor(); }, [&s](TColor c) { s.Set3DColor(c); }},
         {ui_->_slotShadow, "Panel19", "BtnShadowColor", "current color: shadow color",
          [&b] { return b.ShadowColor(); }, [&s](TColor c) { s.SetShadowColor(c); }},
+        {ui_->_slotMatte, "Panel20", "BtnMatte", "current color: matte color",
+         [&b] { return b.ShapeMatte(); }, [&s](TColor c) { s.SetShapeMatte(c); }},
+        {ui_->_slotDropShadow, "Panel21", "BtnDropShadowColor", "current color: drop shadow color",
+         [&b] { return b.DropShadowColor(); }, [&s](TColor c) { s.SetDropShadowColor(c); }},
     };
     slots_.reserve(std::size(defs));
     for (const Def& d : defs) {
@@ -620,6 +624,19 @@ void TMainForm::BindControls() {
             box, [&s, scale = scale] { return s.Export().scales.Has(scale); },
             [&s, scale = scale](int on) { s.SetScales(s.Export().scales.With(scale, on)); },
             &scales, [step = step] { return StepText(step); });
+    // The four corners of the shape, each a corner of one key.
+    const ProjectKey& corners = ProjectKeyOf(QStringLiteral("shape"), QStringLiteral("corners"));
+    for (const auto& [box, corner] : {std::pair{u.CBCornerTopLeft, kCornerTopLeft},
+                                      {u.CBCornerTopRight, kCornerTopRight},
+                                      {u.CBCornerBottomRight, kCornerBottomRight},
+                                      {u.CBCornerBottomLeft, kCornerBottomLeft}})
+        Bind(
+            box, [&s, corner = corner] { return int((s.Button().ShapeCorners() & corner) != 0); },
+            [&s, corner = corner](int on) {
+                const unsigned now = s.Button().ShapeCorners();
+                s.SetShapeCorners(on ? now | corner : now & ~unsigned(corner));
+            },
+            &corners);
     Bind(
         u._RGGIFColorRed, [&s] { return s.Export().gifReduction; },
         [&s](int i) { s.SetGifReduction(i); });

@@ -294,8 +294,21 @@ void TMainForm::PreviewButtons() {
 void TMainForm::CopyToClipboard() {
     if (RefusedWhileExporting()) return;
     RunCommand([this] {
-        QGuiApplication::clipboard()->setImage(
-            RenderButton(StateStyle(state_, ButtonState::Normal), state_.Button().Caption()));
+        const ButtonStyle style = StateStyle(state_, ButtonState::Normal);
+        const QString caption = state_.Button().Caption();
+        if (!style.HasRealAlpha()) {
+            QGuiApplication::clipboard()->setImage(RenderButton(style, caption));
+            return Outcome::Done;
+        }
+        // A shape or a drop shadow: the bitmap over the matte, as an image without alpha
+        // shows it, and beside it the PNG with the alpha, for the programs that take it.
+        ButtonRenderer renderer;
+        const RenderedButton r = renderer.Render(style, caption, RenderOptions{});
+        int level = state_.Export().pngLevel;
+        auto data = std::make_unique<QMimeData>();
+        data->setImageData(r.result);
+        data->setData(QStringLiteral("image/png"), EncodePng(r.keyed, level, std::nullopt));
+        QGuiApplication::clipboard()->setMimeData(data.release());
         return Outcome::Done;
     });
 }
