@@ -189,13 +189,22 @@ struct Page {
 };
 
 Page LayOutPage() {
-    constexpr int kEdge = 20, kColumns = 3, kCellWidth = 240, kCellHeight = 120;
+    constexpr int kEdge = 20, kColumns = 3;
+    // A cell holds the largest image with room between them that no shadow crosses.
+    QSize cellSize;
+    for (const ShapeCase& c : kCases) {
+        const ButtonStyle style = StyleOf(c);
+        cellSize = cellSize.expandedTo(style.ImageSize(1, style.ShadowMargins()));
+    }
+    for (const int d : kCircles)
+        cellSize = cellSize.expandedTo(QSize(d, d) + 2 * QSize(kCirclePad, kCirclePad));
+    cellSize += QSize(kEdge, kEdge);
     Page page;
     QString boxes;
     int cell = 0;
     const auto nextCell = [&] {
-        const QPoint at(kEdge + cell % kColumns * kCellWidth,
-                        kEdge + cell / kColumns * kCellHeight);
+        const QPoint at(kEdge + cell % kColumns * cellSize.width(),
+                        kEdge + cell / kColumns * cellSize.height());
         ++cell;
         return at;
     };
@@ -204,8 +213,6 @@ Page LayOutPage() {
         const ImageMargins m = style.ShadowMargins();
         const QPoint at = nextCell();
         const Placement placed{QRect(at, style.ImageSize(1, m)), at + QPoint(m.left, m.top)};
-        EXPECT_LE(placed.region.width(), kCellWidth - kEdge) << c.name;
-        EXPECT_LE(placed.region.height(), kCellHeight - kEdge) << c.name;
         page.cases.push_back(placed);
         boxes += QStringLiteral(
                      "<div style=\"left:%1px;top:%2px;width:%3px;height:%4px;%5\">"
@@ -229,7 +236,7 @@ Page LayOutPage() {
                      .arg(d);
     }
     const int rows = (cell + kColumns - 1) / kColumns;
-    page.size = QSize(2 * kEdge + kColumns * kCellWidth, 2 * kEdge + rows * kCellHeight);
+    page.size = QSize(kEdge + kColumns * cellSize.width(), kEdge + rows * cellSize.height());
     boxes += QStringLiteral(
                  "<div style=\"left:0;top:0;width:1px;height:1px\"></div>\n"
                  "<div style=\"left:%1px;top:%2px;width:1px;height:1px\"></div>\n")
@@ -428,37 +435,44 @@ void JudgeCase(ButtonRenderer& renderer, const ShapeCase& c, int k, const QImage
                                << ")";
 }
 
+// The page and its screenshots, taken once for all the tests below.
+struct BrowserShots {
+    QTemporaryDir folder;
+    Page page = LayOutPage();
+    std::map<int, QImage> shots;
+    BrowserShots() {
+        const QString path = folder.filePath(QStringLiteral("shapes.html"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(page.html);
+        file.close();
+        for (const int k : kScales) shots[k] = Screenshot(path, page.size, k, folder.path());
+    }
+};
+
 class ShapesInBrowser : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new QTemporaryDir;
-        page_ = new Page(LayOutPage());
-        const QString path = folder_->filePath(QStringLiteral("shapes.html"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(page_->html);
-        file.close();
-        for (const int k : kScales) shots_[k] = Screenshot(path, page_->size, k, folder_->path());
-    }
     static void TearDownTestSuite() {
-        delete page_;
-        delete folder_;
-        shots_.clear();
+        delete browser_;
+        browser_ = nullptr;
     }
+    static const Page& ThePage() { return Browser().page; }
     // The screenshot at device scale k, checked to be the whole page at that scale.
     static const QImage& Shot(int k) {
-        const QImage& shot = shots_[k];
-        EXPECT_EQ(shot.size(), page_->size * k)
-            << "the screenshot at device scale " << k << " is cropped or scaled";
+        const QImage& shot = Browser().shots[k];
+        EXPECT_EQ(shot.size(), ThePage().size * k)
+            << "the screenshot at device scale " << k << " is not the whole page at that scale";
         return shot;
     }
-    static QTemporaryDir* folder_;
-    static Page* page_;
-    static std::map<int, QImage> shots_;
+
+  private:
+    static BrowserShots& Browser() {
+        if (!browser_) browser_ = new BrowserShots;
+        return *browser_;
+    }
+    static BrowserShots* browser_;
 };
-QTemporaryDir* ShapesInBrowser::folder_ = nullptr;
-Page* ShapesInBrowser::page_ = nullptr;
-std::map<int, QImage> ShapesInBrowser::shots_;
+BrowserShots* ShapesInBrowser::browser_ = nullptr;
 
 }  // namespace
 
@@ -466,7 +480,7 @@ TEST_F(ShapesInBrowser, TheScreenshotIsThePageUncroppedAndUnscaled) {
     for (const int k : kScales) {
         SCOPED_TRACE(testing::Message() << "device scale " << k);
         const QImage& shot = Shot(k);
-        ASSERT_EQ(shot.size(), page_->size * k);
+        ASSERT_EQ(shot.size(), ThePage().size * k);
         // The marks: a CSS pixel of black at the first and the last pixel, white beside them.
         const QPoint last(shot.width() - 1, shot.height() - 1);
         for (int dy = 0; dy < k; ++dy)
@@ -495,12 +509,12 @@ TEST_F(ShapesInBrowser, TheScreenshotIsThePageUncroppedAndUnscaled) {
 TEST_F(ShapesInBrowser, ChromiumsCirclesAgainstTheirExactCoverage) {
     for (const int k : kScales) {
         const QImage& shot = Shot(k);
-        ASSERT_EQ(shot.size(), page_->size * k);
+        ASSERT_EQ(shot.size(), ThePage().size * k);
         for (size_t i = 0; i < std::size(kCircles); ++i) {
             const int d = kCircles[i];
             const std::string what = "circle of diameter " + std::to_string(d);
             SCOPED_TRACE(testing::Message() << what << " at device scale " << k);
-            const QRect box(page_->circles[i].box * k, QSize(d, d) * k);
+            const QRect box(ThePage().circles[i].box * k, QSize(d, d) * k);
             const QImage browser = ScreenshotAlpha(shot, box);
             const double r = d * k / 2.0;
             const std::vector<double> exact = ExactCoverage(box.size(), {r, r, r, r});
@@ -539,11 +553,11 @@ TEST_F(ShapesInBrowser, ChromiumsCirclesAgainstTheirExactCoverage) {
 TEST_F(ShapesInBrowser, RendersMatchChromiumsCss) {
     for (const int k : kScales) {
         const QImage& shot = Shot(k);
-        ASSERT_EQ(shot.size(), page_->size * k);
+        ASSERT_EQ(shot.size(), ThePage().size * k);
         ButtonRenderer renderer;
         for (size_t i = 0; i < std::size(kCases); ++i) {
             SCOPED_TRACE(testing::Message() << kCases[i].name << " at scale " << k);
-            JudgeCase(renderer, kCases[i], k, shot, page_->cases[i]);
+            JudgeCase(renderer, kCases[i], k, shot, ThePage().cases[i]);
         }
     }
 }
