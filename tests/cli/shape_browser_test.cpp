@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "renderer/buttonrenderer.h"
@@ -534,7 +535,7 @@ TEST_F(ShapesInBrowser, ChromiumsCirclesAgainstTheirExactCoverage) {
                 }
             const Difference diff = Compare(truth, browser);
             // Spread along the outline: how much thinner the browser draws the edge.
-            const double thinner = deficit / (M_PI * d * k);
+            const double thinner = deficit / (std::numbers::pi * d * k);
             char extra[160];
             std::snprintf(extra, sizeof extra,
                           "; on its %d edge pixels mean %.1f/255; area %.2f px less, "
