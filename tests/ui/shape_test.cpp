@@ -183,6 +183,13 @@ TEST_F(ShapeWindow, TheWorkAreaShowsTheRealAlphaAndTheShadowBeyondTheButton) {
     EXPECT_LT(QColor(shown.pixel(1, shown.height() - 2)).lightness(), Canvas().lightness());
     // The mouse reaches the button alone.
     EXPECT_TRUE(underlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Painting the underlay does not make the button render again.
+    int renders = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&b, &TZandel::busyChanged, [&renders](bool busy) { renders += busy; });
+    for (int i = 0; i < 5; ++i) QTest::qWait(1);
+    QObject::disconnect(counting);
+    EXPECT_EQ(renders, 0);
 
     // Moved, the underlay follows; switched off, it goes.
     b.SetLeft(b.Left() + 11);
