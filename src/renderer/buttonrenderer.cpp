@@ -6,6 +6,7 @@
 
 #include "renderer/effects.h"
 #include "renderer/gradients.h"
+#include "renderer/shape.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
 
     // 4.
     ComputeRects();
+    FShaped = HasShape();
+    FOutline = shape::OutlineOf(*this, FWS, FHS, S);
 
     // 5.-8. The face. Drawing text onto the working image (and blurring it) needs the whole
     // face first; otherwise each band of rows gets its face in the final pass, just before
@@ -119,6 +122,11 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     // Rows of the text layers below the working image.
     if (FTextLayer.height() > FHS)
         CompositeCaption({0, FHS, std::max(FWS, FTextLayer.width()), FTextLayer.height()});
+    out.buttonBox = QRect(0, 0, final.width(), final.height());
+    const std::optional<ImageMargins> margins = options.margins;
+    if (HasRealAlpha() || options.withAlpha || (margins && !margins->IsNull()))
+        final =
+            WithRealAlpha(final, margins ? *margins : ShadowMargins(), k, options.alphaKey, out);
     out.result = final.convertToFormat(QImage::Format_BGR888);
     out.final = std::move(final);
     out.textRect = FTextRect;
@@ -157,6 +165,11 @@ void ButtonRenderer::PaintFace(const TRect* rows) {
     } else if (!faceUnder) {
         raster::FillRectClipped(work, FFaceRect, FColor, clip);
     }
+
+    // A shape's border follows its outline over the face's corners.
+    if (FShaped && FBorderWidth > 0 && !FUseGradient)
+        shape::FrameRing(work, FOutline, FBorderColor, FBorderColor, Scaled(FBorderWidth, S),
+                         &clip);
 
     // 7. Face gradient.
     if (FUseGradient && !FUseBitMapButton) {
@@ -306,6 +319,10 @@ void ButtonRenderer::DrawTextShadow(const QString& text, unsigned flags) {
 void ButtonRenderer::DrawBevelAndFrame(const TRect& rows) {
     const int n = Scaled(FBevelWidth, FS);
     if (n <= 0) return;
+    if (FShaped) {
+        DrawShapedFrame(rows, n);
+        return;
+    }
     const raster::Pixels& work = FWorkPixels;
     // 1. Bevel frame.
     if (!FGlossyBorder && (FBevelInner == znbsRaised || FBevelInner == znbsLowered)) {
@@ -333,6 +350,71 @@ void ButtonRenderer::DrawBevelAndFrame(const TRect& rows) {
     // 3. Aqua frame.
     if (FUseGradient && FGradientStyle == zngsAqua)
         raster::FrameRings(work, {0, 0, FWS, FHS}, clBlack, clBlack, n, &rows);
+}
+
+void ButtonRenderer::DrawShapedFrame(const TRect& rows, int n) {
+    // The frame of DrawBevelAndFrame on rings that follow the outline: the face's outline is
+    // the button's inset by the border.
+    const raster::Pixels& work = FWorkPixels;
+    const shape::RoundedRect face{FFaceRect, FOutline.Inset(Scaled(FBorderWidth, FS)).diameter};
+    if (!FGlossyBorder && (FBevelInner == znbsRaised || FBevelInner == znbsLowered)) {
+        const bool raised = FBevelInner == znbsRaised;
+        shape::FrameRing(work, face, raised ? FBevelUpperColor : FBevelDownColor,
+                         raised ? FBevelDownColor : FBevelUpperColor, n, &rows);
+    }
+    if (FGlossyBorder) {
+        const int a = FFase / n;
+        const TColor c = ResolveColor(FColor);
+        const bool up = FGlossyBorderStyle == zngbUp;
+        for (int k = n - 1; k >= 0; --k) {
+            const shape::RoundedRect ring = face.Inset(k);
+            if (ring.rect.top >= rows.bottom || ring.rect.bottom <= rows.top) continue;
+            const int amount = int(std::min<int64_t>(int64_t(n - k) * a, 255));
+            const TColor lighter = LightenColor(c, amount), darker = DarkenColor(c, amount);
+            shape::FrameRing(work, ring, up ? lighter : darker, up ? darker : lighter, 1, &rows);
+        }
+    }
+    if (FUseGradient && FGradientStyle == zngsAqua)
+        shape::FrameRing(work, FOutline, clBlack, clBlack, n, &rows);
+}
+
+QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& margins, int k,
+                                     std::optional<TColor> key, RenderedButton& out) {
+    // The button with the shape's alpha: the keyed reduction (a key colour's transparency
+    // combines with the shape's) or the plain one, opaque.
+    QImage button = key ? std::move(out.keyed) : plain.convertToFormat(QImage::Format_ARGB32);
+    if (button.isNull()) ThrowTooBig(FS / FReduce);
+    std::vector<uint16_t> counts;
+    if (FShaped) {
+        counts = shape::BlockCounts(FOutline, FReduce, button.width(), button.height());
+        const std::optional<QRgb> keyPixel =
+            key ? std::optional<QRgb>(raster::PixelOf(*key) & 0x00FFFFFFu) : std::nullopt;
+        shape::ApplyShapeAlpha(button, FWorkImage, FReduce, FOutline, counts, keyPixel);
+    }
+    const ImageMargins m = margins.Scaled(k);
+    const QSize size = ImageSize(k, margins);
+    const QRect box(m.left, m.top, button.width(), button.height());
+    QImage image;
+    if (m.IsNull() && !FDropShadow) {
+        image = std::move(button);
+    } else {
+        image = QImage(size, QImage::Format_ARGB32);
+        if (image.isNull()) ThrowTooBig(FS / FReduce);
+        image.fill(0);
+        std::vector<uint8_t> alpha;
+        if (FDropShadow)
+            alpha = shape::ShadowAlpha(shape::DropShadowOf(*this, box, k, FReduce), size.width(),
+                                       size.height());
+        else
+            alpha.assign(size_t(size.width()) * size_t(size.height()), 0);
+        shape::CompositeOverShadow(image, alpha, ResolveColor(FDropShadowColor), button,
+                                   box.topLeft(), FShaped ? &counts : nullptr, FReduce);
+    }
+    out.buttonBox = box;
+    QImage matted = shape::OverMatte(image, FShapeMatte);
+    if (matted.isNull()) ThrowTooBig(FS / FReduce);
+    out.keyed = std::move(image);
+    return matted;
 }
 
 void ButtonRenderer::DrawCaption(unsigned flags) {

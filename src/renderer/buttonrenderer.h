@@ -17,6 +17,7 @@
 #include "renderer/buttonstyle.h"
 #include "renderer/gradients.h"
 #include "renderer/raster.h"
+#include "renderer/shape.h"
 
 struct RenderOptions {
     // The anti-alias factor S; nullopt renders at the style's Sampling.
@@ -97,10 +98,20 @@ class ButtonRenderer : private ButtonStyle {
     QImage Reduce(const std::function<void(int, int)>& finish, std::optional<TColor> key,
                   QImage& keyed);
     void SizeTextLayers();
+    // DrawBevelAndFrame's frame (n working pixels wide) on rings that follow the shape.
+    void DrawShapedFrame(const TRect& rows, int n);
+    // The images with real alpha from the plain reduction (or out.keyed with a key): the
+    // shape's coverage, the margins with the drop shadow under the button. Sets out.keyed
+    // and out.buttonBox and gives the keyed image over the matte.
+    QImage WithRealAlpha(const QImage& plain, const ImageMargins& margins, int k,
+                         std::optional<TColor> key, RenderedButton& out);
 
     QString FCaption;
     bool FShadowSwitchedOff = false;
     TRect FTextRect, FFaceRect;
+    // The render has a shape, and its outline on the working image (a rectangle without).
+    bool FShaped = false;
+    shape::RoundedRect FOutline;
     int FS = 1, FWS = 0, FHS = 0;  // S, W*S and H*S of the render in progress
     int FReduce = 1;               // the reduction factor: the style's Sampling
     QFont FWorkFont;

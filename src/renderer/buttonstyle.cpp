@@ -2,13 +2,12 @@
 
 #include <unistd.h>
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
-
-#include <QRegularExpression>
-#include <QStringList>
 
 #include "lang/langmessage.h"
 #include "lang/messages.h"
@@ -65,8 +64,9 @@ std::optional<unsigned> ParseShapeCorners(const QString& text) {
             continue;
         }
         if (w == QLatin1String("none")) continue;
-        const auto named = std::find_if(std::begin(kCornerNames), std::end(kCornerNames),
-                                        [&](const CornerName& c) { return w == QLatin1String(c.name); });
+        const auto named =
+            std::find_if(std::begin(kCornerNames), std::end(kCornerNames),
+                         [&](const CornerName& c) { return w == QLatin1String(c.name); });
         if (named == std::end(kCornerNames)) return std::nullopt;
         corners |= named->corner;
     }
@@ -96,8 +96,8 @@ ImageMargins ButtonStyle::ShadowMargins() const {
     const auto side = [&](int64_t towards) {
         return int(std::clamp<int64_t>(reach + towards, 0, int64_t(1) << 20));
     };
-    return {side(-int64_t(FDropShadowX)), side(-int64_t(FDropShadowY)),
-            side(int64_t(FDropShadowX)), side(int64_t(FDropShadowY))};
+    return {side(-int64_t(FDropShadowX)), side(-int64_t(FDropShadowY)), side(int64_t(FDropShadowX)),
+            side(int64_t(FDropShadowY))};
 }
 
 QSize ButtonStyle::ImageSize(int scale, const ImageMargins& margins) const {
@@ -230,6 +230,14 @@ int64_t ButtonStyle::RenderBytes(int scale, bool keyed, const ImageMargins& marg
     // The finished image and its 24-bit copy, next to the previous ones until they replace
     // them, and the keyed image.
     add(Times(Times(W, H), Times(k, k)) * (keyed ? 3 : 2));
+    if (HasRealAlpha() || !margins.IsNull()) {
+        // The button with alpha and the coverage counts, and the image grown by the margins
+        // (with alpha, over the matte and its 24-bit copy) and the shadow's three planes of
+        // 16 bits.
+        const QSize image = ImageSize(k, margins.United(ShadowMargins()));
+        add(Times(Times(W, H), Times(k, k)) * 2);
+        add(Times(Times(image.width(), image.height()), 5));
+    }
     return Times(pixels, 4);
 }
 
