@@ -255,8 +255,9 @@ int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const Expor
     int64_t render = 0;
     for (ButtonState s : StatesOf(file)) {
         const ButtonStyle& style = styles[s];
-        render = std::max(render, style.RenderBytes(file.scale, RendersKeyed(style, options, margins),
-                                                    margins.value_or(ImageMargins{})));
+        render =
+            std::max(render, style.RenderBytes(file.scale, RendersKeyed(style, options, margins),
+                                               margins.value_or(ImageMargins{})));
     }
     const auto [width, height] = ImageSizeOf(styles, file, margins);
     const int64_t image = width * height * 4;
@@ -619,9 +620,9 @@ std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& cap
     std::vector<qsizetype> sizes;
     for (int k : options.scales.List()) {
         render.scale = k;
-        const QImage image = EncodedPicture(renderer.Render(style, caption, render),
-                                            FormatOf(options.format), render.alphaKey.has_value(),
-                                            render.withAlpha, transparent);
+        const QImage image =
+            EncodedPicture(renderer.Render(style, caption, render), FormatOf(options.format),
+                           render.alphaKey.has_value(), render.withAlpha, transparent);
         sizes.push_back(EncodeButtonImage(image, style, options).size());
     }
     return sizes;
@@ -737,9 +738,10 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
 
 namespace {
 
-PageOptions PageOptionsOf(const OutputPlan& plan) {
+PageOptions PageOptionsOf(const OutputPlan& plan, const StateStyles& styles) {
     PageOptions page;
     page.baseScale = BaseScaleOf(plan);
+    page.margins = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
     for (const OutputFile& file : plan) {
         if (!file.sheet.empty()) page.sprite = true;
         if (file.scale > page.baseScale &&
@@ -754,12 +756,12 @@ PageOptions PageOptionsOf(const OutputPlan& plan) {
 
 QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles) {
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
-    return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan)) +
+    return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan, styles)) +
            "</style>\r\n" + BuildButtonsMarkup(buttons, true);
 }
 
 void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles) {
-    const PageOptions page = PageOptionsOf(plan);
+    const PageOptions page = PageOptionsOf(plan, styles);
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
     const QDir dir(folder);
     // Written as the images are: whole, or with a clear error and the old file kept.
@@ -777,20 +779,22 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
     // The page shows every button at its own size: scale 1 is always among the images.
     const OutputPlan plan = PlanPreviewFiles(
         captions, tempPath, options.format, options.scales.With(1, true), LayoutOf(state, options));
+    const StateStyles styles = StateStyles::Of(state);
+    // With a drop shadow the page shows the whole image, the shadow around the button.
+    const ImageMargins room = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
     QVector<PreviewRecord> records;
     for (const OutputFile& file : plan) {
         cleanup.append(file.path);
         if (file.state != ButtonState::Normal) continue;
         if (file.scale == 1)
             records.append({file.path,
-                            state.Button().Width(),
-                            state.Button().Height(),
+                            state.Button().Width() + room.left + room.right,
+                            state.Button().Height() + room.top + room.bottom,
                             {},
                             !file.sheet.empty()});
         else
             records.back().scaled.push_back({file.scale, file.path});
     }
-    const StateStyles styles = StateStyles::Of(state);
     WritePlanShowingLast(state, styles, plan, options, progress, {}, beforeEach);
     if (liveButtons && (state.StatesOn().size() > 1 || options.css))
         *liveButtons = PreviewButtons(plan, styles);
