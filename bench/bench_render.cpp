@@ -173,6 +173,45 @@ void BM_WebCosts(benchmark::State& state) {
 }
 BENCHMARK(BM_WebCosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A shape and a drop shadow against the plain render, alternating in one loop: the
+// shadowed default button at S = 9, as an export renders it, arg 0 with corners of radius 8
+// (x_plain: rounded / plain), arg 1 with the drop shadow "0 6 16 -2" at 40 % (x_plain:
+// shadowed / plain).
+void BM_ShapeCosts(benchmark::State& state) {
+    TZandel button;
+    ApplyMainWindowValues(button);
+    SetStyle(button, kShadow);
+    button.SetSampling(9);
+    const ButtonStyle plainStyle = button.Style();
+    ButtonStyle shaped = plainStyle;
+    if (state.range(0) == 0) {
+        shaped.FShapeRadius = 8;
+    } else {
+        shaped.FDropShadow = true;
+        shaped.FDropShadowX = 0;
+        shaped.FDropShadowY = 6;
+        shaped.FDropShadowBlur = 16;
+        shaped.FDropShadowSpread = -2;
+    }
+    ButtonRenderer renderer;
+    std::vector<double> plain, web;
+    const auto timed = [&](const ButtonStyle& style) {
+        const auto t0 = Clock::now();
+        const RenderedButton image = renderer.Render(style, button.Caption());
+        benchmark::DoNotOptimize(image.result.constBits());
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        plain.push_back(timed(plainStyle));
+        web.push_back(timed(shaped));
+    }
+    const double p = Median(plain), w = Median(web);
+    state.counters["plain_ms"] = p;
+    state.counters["web_ms"] = w;
+    state.counters["x_plain"] = p > 0 ? w / p : 0;
+}
+BENCHMARK(BM_ShapeCosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_DefaultRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayers)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);

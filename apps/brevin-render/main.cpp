@@ -176,7 +176,10 @@ std::optional<QString> ReadCaptionsText(const QString& name) {
 void WarnUnread(const KeySetting& setting, Warnings& warnings) {
     const QString name = setting.key.section + u'.' + setting.key.name;
     const bool colour = setting.key.key && setting.key.key->type == KeyType::Colour;
-    const QString what = colour ? QStringLiteral("a colour") : QStringLiteral("a number");
+    const char* form = setting.key.key ? setting.key.key->textForm : nullptr;
+    const QString what = colour ? QStringLiteral("a colour")
+                         : form ? QString::fromLatin1(form)
+                                : QStringLiteral("a number");
     QString outcome;
     if (setting.key.state == ButtonState::Normal) {
         if (colour) return;  // the loader stops with its error
@@ -449,8 +452,10 @@ int main(int argc, char** argv) {
         "FILE");
     const QCommandLineOption setOpt(
         "set",
-        "Sets a key of the project file before it is read, such as colors.font=clRed or "
-        "hover.colors.background=$0000FF00; may be repeated.",
+        "Sets a key of the project file before it is read, such as colors.font=clRed, "
+        "hover.colors.background=$0000FF00, shape.radius=8 or dropshadow.use=1; may be "
+        "repeated. The shape is [shape] radius, corners (tl,tr,br,bl), pill and matte, the "
+        "button's drop shadow [dropshadow] use, x, y, blur, spread, color and opacity.",
         "SECTION.KEY=VALUE");
     const QCommandLineOption jsonOpt(
         "json",

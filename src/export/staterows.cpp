@@ -24,5 +24,12 @@ OverrideTexts FirstPressedOverrides(const StyleValues& values) {
     out[QStringLiteral("dimensions.rightmar")] = QString::number(s.FRightMargin - 1);
     const int down = values.vAlign == 1 ? 2 : 1;  // centred: half of the margin
     out[QStringLiteral("dimensions.topmar")] = QString::number(s.FTopMargin + down);
+    // A pressed button sits closer to the page: half the drop shadow's offset and blur
+    // (halved toward zero, so -3 gives -1).
+    if (s.FDropShadow) {
+        out[QStringLiteral("dropshadow.x")] = QString::number(s.FDropShadowX / 2);
+        out[QStringLiteral("dropshadow.y")] = QString::number(s.FDropShadowY / 2);
+        out[QStringLiteral("dropshadow.blur")] = QString::number(s.FDropShadowBlur / 2);
+    }
     return out;
 }

@@ -45,7 +45,8 @@ struct StateRow {
 // a visible step.
 OverrideTexts FirstHoverOverrides(const StyleValues& values);
 // Pressed shows the button down (glossy down for a glossy button) and moves the caption
-// one pixel right and down through the margins.
+// one pixel right and down through the margins; with the drop shadow on, it halves the
+// shadow's offset and blur.
 OverrideTexts FirstPressedOverrides(const StyleValues& values);
 
 // Every state, in the order of a sprite sheet (normal first).

@@ -75,7 +75,7 @@ bool StateValueReads(const ProjectKey& key, const QString& value) {
                 return false;
             }
         case KeyType::Text:
-            return true;
+            return !key.textReads || key.textReads(value);
     }
     return false;
 }
@@ -173,6 +173,7 @@ namespace {
 struct StyleValueEntry {
     KeyType type;
     void (*store)(StyleValues& values, int32_t number, const QString& text);
+    bool (*textReads)(const QString& value);
 };
 
 // The stores of the keys a state may override (ProjectKey::store), by their names as the
@@ -185,7 +186,7 @@ const QHash<QString, StyleValueEntry>& StyleValueEntries() {
             if (!key.store)
                 throw std::logic_error("no store for the state key " +
                                        StateKeyName(key).toStdString());
-            out.insert(StateKeyName(key), {key.type, key.store});
+            out.insert(StateKeyName(key), {key.type, key.store, key.textReads});
         }
         return out;
     }();
@@ -236,6 +237,7 @@ bool SetStyleValue(StyleValues& values, const QString& name, const QString& text
             }
             break;
         case KeyType::Text:
+            if (found->textReads && !found->textReads(text)) return false;
             break;
     }
     found->store(values, number, text);

@@ -30,7 +30,8 @@ QString StateKeyName(const ProjectKey& key);
 // names: without the blanks around it and ignoring case), if it is
 // one a state may override.
 const ProjectKey* StateKeyNamed(const QString& name);
-// Whether the value reads as a value of the key's type (a number, a flag, a colour).
+// Whether the value reads as a value of the key's type (a number, a flag, a colour, a text
+// of the key's form).
 bool StateValueReads(const ProjectKey& key, const QString& value);
 
 // Reads a state's section of the file: "use" and every override of a key a state may

@@ -50,6 +50,19 @@ constexpr KeyRule kDisplayChoice = KeyRule::Choice(3);
 constexpr KeyRule kTexturePos = KeyRule::Range(-100000, 100000);
 constexpr KeyRule kBevelIntensity = KeyRule::Range(0, 200);
 constexpr KeyRule kAntiAliasPick = KeyRule::Pick(5);
+constexpr KeyRule kShapeRadius = KeyRule::Range(0, 1000);
+constexpr KeyRule kDropShadowOffset = KeyRule::Range(-1000, 1000);
+constexpr KeyRule kDropShadowBlur = KeyRule::Range(0, 300);
+constexpr KeyRule kDropShadowSpread = KeyRule::Range(-300, 300);
+
+// "[shape] corners": a list of corner names (ParseShapeCorners); every corner for one that
+// is not, as the key's fallback reads.
+bool CornersRead(const QString& text) {
+    return ParseShapeCorners(text).has_value();
+}
+unsigned CornersOf(const QString& text) {
+    return ParseShapeCorners(text).value_or(kAllCorners);
+}
 
 // The project's rule that a drawn extrusion switches the shadow off, as
 // ProjectState::FollowButton follows it.
@@ -153,7 +166,9 @@ int KeyReader::Number(KeyType type) const {
 }
 
 QString KeyReader::Text() const {
-    return Value(KeyType::Text);
+    const QString value = Value(KeyType::Text);
+    if (key_.textReads && !key_.textReads(value)) return key_.Fallback(options_.settingsFile);
+    return value;
 }
 
 int KeyReader::Integer() const {
@@ -518,6 +533,50 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"web", "css", F, Other, "0", nullptr, 76, 76, [](P p) { return Flag(p.Export().css); },
          [](S s, R r) { s.SetCss(r.Flag()); }, nullptr, nullptr, true}.Step("CSS")
          .Control("CBCss", [](P p) { return int(p.Export().css); }, [](S s, int v) { s.SetCss(v); }),
+        Key{"shape", "radius", I, Style, "0", nullptr, 77, 77, [](P p) { return Number(p.Button().ShapeRadius()); },
+         [](S s, R r) { s.SetShapeRadius(r.Integer()); },
+         [](V v, N n, X) { v.style.FShapeRadius = n; },
+         [](B s, A a) { s.FShapeRadius = kShapeRadius(a.style.FShapeRadius); }, true}.Rule(kShapeRadius).Marks().Step("corner radius"),
+        Key{"shape", "corners", T, Style, "tl,tr,br,bl", nullptr, 78, 78, [](P p) { return ShapeCornersText(p.Button().ShapeCorners()); },
+         [](S s, R r) { s.SetShapeCorners(CornersOf(r.Text())); },
+         [](V v, N, X t) { v.style.FShapeCorners = CornersOf(t); },
+         [](B s, A a) { s.FShapeCorners = a.style.FShapeCorners & kAllCorners; }, true}.TextForm("a list of corners", CornersRead).Marks().Step("rounded corners"),
+        Key{"shape", "pill", F, Style, "0", nullptr, 79, 79, [](P p) { return Flag(p.Button().ShapePill()); },
+         [](S s, R r) { s.SetShapePill(r.Flag()); },
+         [](V v, N n, X) { v.style.FShapePill = n != 0; },
+         [](B s, A a) { s.FShapePill = a.style.FShapePill; }, true}.Marks().Step("pill shape"),
+        Key{"shape", "matte", C, Style, "clWhite", nullptr, 80, 80, [](P p) { return FormatColor(p.Button().ShapeMatte()); },
+         [](S s, R r) { s.SetShapeMatte(r.Colour()); },
+         [](V v, N n, X) { v.style.FShapeMatte = n; },
+         [](B s, A a) { s.FShapeMatte = a.style.FShapeMatte; }, true}.Marks().Step("matte colour"),
+        Key{"dropshadow", "use", F, Style, "0", nullptr, 81, 81, [](P p) { return Flag(p.Button().DropShadow()); },
+         [](S s, R r) { s.SetDropShadow(r.Flag()); },
+         [](V v, N n, X) { v.style.FDropShadow = n != 0; },
+         [](B s, A a) { s.FDropShadow = a.style.FDropShadow; }, true}.Marks().Step("drop shadow"),
+        Key{"dropshadow", "x", I, Style, "0", nullptr, 82, 82, [](P p) { return Number(p.Button().DropShadowX()); },
+         [](S s, R r) { s.SetDropShadowX(r.Integer()); },
+         [](V v, N n, X) { v.style.FDropShadowX = n; },
+         [](B s, A a) { s.FDropShadowX = kDropShadowOffset(a.style.FDropShadowX); }, true}.Rule(kDropShadowOffset).Marks().Step("drop shadow x offset"),
+        Key{"dropshadow", "y", I, Style, "2", nullptr, 83, 83, [](P p) { return Number(p.Button().DropShadowY()); },
+         [](S s, R r) { s.SetDropShadowY(r.Integer()); },
+         [](V v, N n, X) { v.style.FDropShadowY = n; },
+         [](B s, A a) { s.FDropShadowY = kDropShadowOffset(a.style.FDropShadowY); }, true}.Rule(kDropShadowOffset).Marks().Step("drop shadow y offset"),
+        Key{"dropshadow", "blur", I, Style, "4", nullptr, 84, 84, [](P p) { return Number(p.Button().DropShadowBlur()); },
+         [](S s, R r) { s.SetDropShadowBlur(r.Integer()); },
+         [](V v, N n, X) { v.style.FDropShadowBlur = n; },
+         [](B s, A a) { s.FDropShadowBlur = kDropShadowBlur(a.style.FDropShadowBlur); }, true}.Rule(kDropShadowBlur).Marks().Step("drop shadow blur"),
+        Key{"dropshadow", "spread", I, Style, "0", nullptr, 85, 85, [](P p) { return Number(p.Button().DropShadowSpread()); },
+         [](S s, R r) { s.SetDropShadowSpread(r.Integer()); },
+         [](V v, N n, X) { v.style.FDropShadowSpread = n; },
+         [](B s, A a) { s.FDropShadowSpread = kDropShadowSpread(a.style.FDropShadowSpread); }, true}.Rule(kDropShadowSpread).Marks().Step("drop shadow spread"),
+        Key{"dropshadow", "color", C, Style, "clBlack", nullptr, 86, 86, [](P p) { return FormatColor(p.Button().DropShadowColor()); },
+         [](S s, R r) { s.SetDropShadowColor(r.Colour()); },
+         [](V v, N n, X) { v.style.FDropShadowColor = n; },
+         [](B s, A a) { s.FDropShadowColor = a.style.FDropShadowColor; }, true}.Marks().Step("drop shadow colour"),
+        Key{"dropshadow", "opacity", I, Style, "40", nullptr, 87, 87, [](P p) { return Number(p.Button().DropShadowOpacity()); },
+         [](S s, R r) { s.SetDropShadowOpacity(r.Integer()); },
+         [](V v, N n, X) { v.style.FDropShadowOpacity = n; },
+         [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity"),
     };
     // clang-format on
     return keys;

@@ -50,6 +50,8 @@ class KeyReader {
     // std::logic_error.
     KeyReader Other(const char* section, const char* name) const;
 
+    // The text; one of a form of its own (ProjectKey::textReads) that is not one reads as
+    // the fallback.
     QString Text() const;
     // A decimal number; text that is not one reads as the fallback.
     int Integer() const;
@@ -151,6 +153,12 @@ struct ProjectKey {
     // or the file has it already, so a project that does not use the capability writes
     // the same file as before it existed.
     bool onlyWhenSet = false;
+    // For a text of a form of its own: whether a value is one. One that is not reads as the
+    // fallback, as a number that is not one does, and a state's override of it is ignored;
+    // `textForm` names the form in messages ("a list of corners"). nullptr for a text taken
+    // as it stands.
+    bool (*textReads)(const QString& value) = nullptr;
+    const char* textForm = nullptr;
 
     // The rule of the key's control (Any for texts, flags and colours).
     KeyRule rule = {};
@@ -171,6 +179,12 @@ struct ProjectKey {
     bool document = true;
 
     // The builders of the table's rows, for the columns after onlyWhenSet.
+    ProjectKey TextForm(const char* form, bool (*reads)(const QString&)) const {
+        ProjectKey k = *this;
+        k.textForm = form;
+        k.textReads = reads;
+        return k;
+    }
     ProjectKey Rule(KeyRule r) const {
         ProjectKey k = *this;
         k.rule = r;

@@ -725,6 +725,65 @@ void ProjectState::SetCss(bool on) {
     export_.css = on;
     Changed(key);
 }
+
+// ---- shape and drop shadow ------------------------------------------------------------
+
+void ProjectState::SetShapeRadius(int v) {
+    static const ProjectKey& key = Row("shape", "radius");
+    button_->SetShapeRadius(key.rule(v));
+    Changed(key);
+}
+void ProjectState::SetShapeCorners(unsigned corners) {
+    static const ProjectKey& key = Row("shape", "corners");
+    button_->SetShapeCorners(corners & kAllCorners);
+    Changed(key);
+}
+void ProjectState::SetShapePill(bool on) {
+    static const ProjectKey& key = Row("shape", "pill");
+    button_->SetShapePill(on);
+    Changed(key);
+}
+void ProjectState::SetShapeMatte(TColor c) {
+    static const ProjectKey& key = Row("shape", "matte");
+    button_->SetShapeMatte(c);
+    Changed(key);
+}
+void ProjectState::SetDropShadow(bool on) {
+    static const ProjectKey& key = Row("dropshadow", "use");
+    button_->SetDropShadow(on);
+    Changed(key);
+}
+void ProjectState::SetDropShadowX(int v) {
+    static const ProjectKey& key = Row("dropshadow", "x");
+    button_->SetDropShadowX(key.rule(v));
+    Changed(key);
+}
+void ProjectState::SetDropShadowY(int v) {
+    static const ProjectKey& key = Row("dropshadow", "y");
+    button_->SetDropShadowY(key.rule(v));
+    Changed(key);
+}
+void ProjectState::SetDropShadowBlur(int v) {
+    static const ProjectKey& key = Row("dropshadow", "blur");
+    button_->SetDropShadowBlur(key.rule(v));
+    Changed(key);
+}
+void ProjectState::SetDropShadowSpread(int v) {
+    static const ProjectKey& key = Row("dropshadow", "spread");
+    button_->SetDropShadowSpread(key.rule(v));
+    Changed(key);
+}
+void ProjectState::SetDropShadowColor(TColor c) {
+    static const ProjectKey& key = Row("dropshadow", "color");
+    button_->SetDropShadowColor(c);
+    Changed(key);
+}
+void ProjectState::SetDropShadowOpacity(int v) {
+    static const ProjectKey& key = Row("dropshadow", "opacity");
+    button_->SetDropShadowOpacity(key.rule(v));
+    Changed(key);
+}
+
 // The choices of the window that no file keeps: no key, no mark.
 void ProjectState::SetGifReduction(int reduction) {
     export_.gifReduction = reduction;

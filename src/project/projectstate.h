@@ -282,6 +282,20 @@ class ProjectState : public QObject {
     // ones it had before, with the keys a state does not override as they are now.
     StyleValues NormalValues() const;
 
+    // The shape and the drop shadow of the whole button.
+    void SetShapeRadius(int v);  // 0..1000
+    // The corners rounded (ShapeCorner bits); bits beyond kAllCorners are dropped.
+    void SetShapeCorners(unsigned corners);
+    void SetShapePill(bool on);
+    void SetShapeMatte(TColor c);
+    void SetDropShadow(bool on);
+    void SetDropShadowX(int v);  // -1000..1000
+    void SetDropShadowY(int v);
+    void SetDropShadowBlur(int v);    // 0..300
+    void SetDropShadowSpread(int v);  // -300..300
+    void SetDropShadowColor(TColor c);
+    void SetDropShadowOpacity(int v);  // 0..100
+
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }
     void SetAntiAliasIndex(int index);

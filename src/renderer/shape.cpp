@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "renderer/buttonstyle.h"
 
 namespace shape {
@@ -227,33 +231,63 @@ DropShadow DropShadowOf(const ButtonStyle& style, const QRect& box, int k, int q
 
 namespace {
 
-// The Gaussian's weights at offsets -radius..radius: its mass over each pixel, in 2^15ths,
-// summing to 2^15 exactly.
-std::vector<uint32_t> GaussianWeights(double sigma, int& radius) {
+// The shadow's coverage and blur work in 2^14ths of a pixel: values and weights fit 16-bit
+// signed lanes, so two products at a time are summed into 32 bits (SSE2's pmaddwd).
+constexpr int kShift = 14;
+constexpr int32_t kOne = 1 << kShift;
+
+// The Gaussian's weights at offsets -radius..radius: its mass over each pixel, in kOne-ths,
+// summing to kOne exactly.
+std::vector<int32_t> GaussianWeights(double sigma, int& radius) {
     radius = int(std::ceil(3 * sigma));
-    std::vector<uint32_t> weights(size_t(2 * radius + 1));
+    std::vector<int32_t> weights(size_t(2 * radius + 1));
     const double scale = 1 / (sigma * std::sqrt(2.0));
     int64_t sum = 0;
     for (int i = -radius; i <= radius; ++i) {
         const double mass = 0.5 * (std::erf((i + 0.5) * scale) - std::erf((i - 0.5) * scale));
-        weights[size_t(i + radius)] = uint32_t(std::llround(mass * 32768));
+        weights[size_t(i + radius)] = int32_t(std::llround(mass * kOne));
         sum += weights[size_t(i + radius)];
     }
-    weights[size_t(radius)] = uint32_t(int64_t(weights[size_t(radius)]) + 32768 - sum);
+    weights[size_t(radius)] = int32_t(weights[size_t(radius)] + kOne - sum);
     return weights;
 }
 
-// One pass of the blur along a line of n values (stride apart) into `out`: zero beyond the
-// line's ends.
-void BlurLine(const uint16_t* in, size_t inStride, uint16_t* out, size_t outStride, int n,
-              const std::vector<uint32_t>& weights, int radius) {
-    for (int x = 0; x < n; ++x) {
-        const int i0 = std::max(-radius, x - (n - 1)), i1 = std::min(radius, x);
-        uint32_t sum = 0;
-        for (int i = i0; i <= i1; ++i)
-            sum += weights[size_t(i + radius)] * in[size_t(x - i) * inStride];
-        out[size_t(x) * outStride] = uint16_t((sum + 16384) >> 15);
+// sum[x] += w0 a[x] + w1 b[x] for x < n (values and weights at most kOne).
+void AddWeighted(int32_t* sum, const int16_t* a, const int16_t* b, int32_t w0, int32_t w1, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i pair = _mm_set1_epi32(int32_t(uint32_t(w1) << 16 | uint32_t(w0)));
+    for (; x + 8 <= n; x += 8) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        __m128i* out = reinterpret_cast<__m128i*>(sum + x);
+        const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(va, vb), pair);
+        const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(va, vb), pair);
+        _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), lo));
+        _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), hi));
     }
+#endif
+    for (; x < n; ++x) sum[x] += w0 * a[x] + w1 * b[x];
+}
+
+// `out` = the sums rounded to kOne-ths.
+void Rounded(const int32_t* sum, int16_t* out, int n) {
+    for (int x = 0; x < n; ++x) out[x] = int16_t((sum[x] + kOne / 2) >> kShift);
+}
+
+// The Gaussian of `weights` (2 radius + 1 of them) along a line: out[x] = sum over i of
+// w[i] in[x - i], zero beyond the line's ends. `in` holds the line with `radius` zeros on
+// each side; `sum` n values.
+void BlurLine(const int16_t* padded, int16_t* out, int n, const std::vector<int32_t>& weights,
+              int radius, std::vector<int32_t>& sum, const int16_t* zeros) {
+    std::fill(sum.begin(), sum.begin() + n, 0);
+    const int16_t* in = padded + radius;
+    int i = -radius;
+    for (; i + 1 <= radius; i += 2)
+        AddWeighted(sum.data(), in - i, in - i - 1, weights[size_t(i + radius)],
+                    weights[size_t(i + 1 + radius)], n);
+    if (i == radius) AddWeighted(sum.data(), in - i, zeros, weights[size_t(i + radius)], 0, n);
+    Rounded(sum.data(), out, n);
 }
 
 }  // namespace
@@ -262,38 +296,57 @@ std::vector<uint8_t> ShadowAlpha(const DropShadow& shadow, int width, int height
     std::vector<uint8_t> alpha(size_t(std::max(0, width)) * size_t(std::max(0, height)), 0);
     if (width < 1 || height < 1 || shadow.opacity <= 0) return alpha;
     const int q = shadow.q;
-    // The coverage in 2^15ths of a pixel.
+    const size_t w = size_t(width);
+    // The coverage in kOne-ths of a pixel.
     const std::vector<uint16_t> counts = BlockCounts(shadow.shape, q, width, height);
-    std::vector<uint16_t> cover(counts.size());
-    const uint32_t area = uint32_t(q) * q;
-    for (size_t i = 0; i < counts.size(); ++i)
-        cover[i] = uint16_t((uint32_t(counts[i]) * 32768 + area / 2) / area);
+    std::vector<int16_t> cover(counts.size());
+    const int32_t area = q * q;
+    std::vector<int16_t> ofCount(size_t(area) + 1);
+    for (int32_t c = 0; c <= area; ++c) ofCount[size_t(c)] = int16_t((c * kOne + area / 2) / area);
+    for (size_t i = 0; i < counts.size(); ++i) cover[i] = ofCount[counts[i]];
     if (shadow.sigma > 0) {
         int radius = 0;
-        const std::vector<uint32_t> weights = GaussianWeights(shadow.sigma, radius);
-        // Rows, then columns; a line the same as the one before it gives the same result.
-        std::vector<uint16_t> rows(cover.size());
+        const std::vector<int32_t> weights = GaussianWeights(shadow.sigma, radius);
+        const std::vector<int16_t> zeros(w, 0);
+        std::vector<int32_t> sum(w);
+        // Rows: a row the same as the one before it gives the same result.
+        std::vector<int16_t> rows(cover.size(), 0), padded(w + 2 * size_t(radius), 0);
+        std::vector<char> zero(static_cast<size_t>(height));
         for (int y = 0; y < height; ++y) {
-            const size_t at = size_t(y) * width;
-            if (y > 0 && std::equal(cover.begin() + at, cover.begin() + at + width,
-                                    cover.begin() + (at - width)))
-                std::copy(rows.begin() + (at - width), rows.begin() + at, rows.begin() + at);
-            else
-                BlurLine(cover.data() + at, 1, rows.data() + at, 1, width, weights, radius);
+            const auto line = cover.begin() + ptrdiff_t(y * w);
+            zero[size_t(y)] =
+                std::all_of(line, line + ptrdiff_t(w), [](int16_t v) { return v == 0; });
+            if (zero[size_t(y)]) continue;
+            int16_t* out = rows.data() + y * w;
+            if (y > 0 && std::equal(line, line + ptrdiff_t(w), line - ptrdiff_t(w))) {
+                std::copy(out - w, out, out);
+                continue;
+            }
+            std::copy(line, line + ptrdiff_t(w), padded.begin() + radius);
+            BlurLine(padded.data(), out, width, weights, radius, sum, zeros.data());
         }
-        const size_t n = static_cast<size_t>(height);
-        std::vector<uint16_t> column(n), previous(n), result(n);
-        for (int x = 0; x < width; ++x) {
-            for (int y = 0; y < height; ++y) column[size_t(y)] = rows[size_t(y) * width + x];
-            if (x == 0 || column != previous)
-                BlurLine(column.data(), 1, result.data(), 1, height, weights, radius);
-            for (int y = 0; y < height; ++y) cover[size_t(y) * width + x] = result[size_t(y)];
-            std::swap(column, previous);
+        // Columns, a whole row of them at a time: rows of zeros add nothing, two rows are
+        // added at once.
+        for (int y = 0; y < height; ++y) {
+            std::fill(sum.begin(), sum.end(), 0);
+            const int j0 = std::max(0, y - radius), j1 = std::min(height - 1, y + radius);
+            std::vector<int> used;
+            for (int j = j0; j <= j1; ++j)
+                if (!zero[size_t(j)]) used.push_back(j);
+            size_t u = 0;
+            for (; u + 1 < used.size(); u += 2)
+                AddWeighted(sum.data(), rows.data() + used[u] * w, rows.data() + used[u + 1] * w,
+                            weights[size_t(y - used[u] + radius)],
+                            weights[size_t(y - used[u + 1] + radius)], width);
+            if (u < used.size())
+                AddWeighted(sum.data(), rows.data() + used[u] * w, zeros.data(),
+                            weights[size_t(y - used[u] + radius)], 0, width);
+            Rounded(sum.data(), cover.data() + y * w, width);
         }
     }
-    const uint32_t opacity = uint32_t(shadow.opacity);
+    const int32_t opacity = shadow.opacity;
     for (size_t i = 0; i < cover.size(); ++i)
-        alpha[i] = uint8_t((uint32_t(cover[i]) * opacity * 255 + 1638400) / 3276800);
+        alpha[i] = uint8_t((cover[i] * opacity * 255 + kOne * 50) / (kOne * 100));
     return alpha;
 }
 

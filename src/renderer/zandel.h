@@ -122,6 +122,28 @@ class TZandel : public QObject {
     void SetPixelFormat(TZLPixelFormat v) { FStyle.FPixelFormat = v; }  // stored only
     int Sampling() const { return FStyle.FSampling; }
     void SetSampling(int v) { Assign(FStyle.FSampling, v); }
+    int ShapeRadius() const { return FStyle.FShapeRadius; }
+    void SetShapeRadius(int v) { Assign(FStyle.FShapeRadius, v); }
+    unsigned ShapeCorners() const { return FStyle.FShapeCorners; }
+    void SetShapeCorners(unsigned v) { Assign(FStyle.FShapeCorners, v); }
+    bool ShapePill() const { return FStyle.FShapePill; }
+    void SetShapePill(bool v) { Assign(FStyle.FShapePill, v); }
+    TColor ShapeMatte() const { return FStyle.FShapeMatte; }
+    void SetShapeMatte(TColor v) { Assign(FStyle.FShapeMatte, v); }
+    bool DropShadow() const { return FStyle.FDropShadow; }
+    void SetDropShadow(bool v) { Assign(FStyle.FDropShadow, v); }
+    int DropShadowX() const { return FStyle.FDropShadowX; }
+    void SetDropShadowX(int v) { Assign(FStyle.FDropShadowX, v); }
+    int DropShadowY() const { return FStyle.FDropShadowY; }
+    void SetDropShadowY(int v) { Assign(FStyle.FDropShadowY, v); }
+    int DropShadowBlur() const { return FStyle.FDropShadowBlur; }
+    void SetDropShadowBlur(int v) { Assign(FStyle.FDropShadowBlur, v); }
+    int DropShadowSpread() const { return FStyle.FDropShadowSpread; }
+    void SetDropShadowSpread(int v) { Assign(FStyle.FDropShadowSpread, v); }
+    TColor DropShadowColor() const { return FStyle.FDropShadowColor; }
+    void SetDropShadowColor(TColor v) { Assign(FStyle.FDropShadowColor, v); }
+    int DropShadowOpacity() const { return FStyle.FDropShadowOpacity; }
+    void SetDropShadowOpacity(int v) { Assign(FStyle.FDropShadowOpacity, v); }
 
     // ---- properties of the caption-bearing control ----
     const QString& Caption() const { return FCaption; }

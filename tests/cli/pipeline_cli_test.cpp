@@ -256,3 +256,53 @@ TEST(PipelineCli, DryRunJsonNamesTheFilesWithoutSizes) {
     EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8())["dryRun"], true);
     EXPECT_TRUE(FilesIn(dir.path()).isEmpty());
 }
+
+// The shape's and the drop shadow's keys are set as every key: a number outside the
+// control's range is taken as the control takes it, corners that are no list of corners
+// read as every corner (a state's follow the normal style), each said.
+TEST(PipelineCli, ShapeAndDropShadowKeysAreSetAsEveryKey) {
+    const struct {
+        QStringList sets;
+        QString warning;  // empty: none
+    } cases[] = {
+        {{"shape.radius=8", "dropshadow.use=1", "shape.corners=tl,tr", "shape.pill=1",
+          "dropshadow.x=-4", "dropshadow.color=clNavy", "hover.dropshadow.blur=300",
+          "pressed.shape.corners=none", "shape.matte=$00F0F0F0"},
+         ""},
+        {{"shape.radius=2000"},
+         "--set shape.radius: 2000 is outside 0..1000; the project takes 1000"},
+        {{"dropshadow.blur=-4"},
+         "--set dropshadow.blur: -4 is outside 0..300; the project takes 0"},
+        {{"dropshadow.spread=-301"},
+         "--set dropshadow.spread: -301 is outside -300..300; the project takes -300"},
+        {{"dropshadow.opacity=101"},
+         "--set dropshadow.opacity: 101 is outside 0..100; the project takes 100"},
+        {{"hover.dropshadow.y=-1500"},
+         "--set hover.dropshadow.y: -1500 is outside -1000..1000; the project takes -1000"},
+        {{"shape.corners=tl;br"},
+         "--set shape.corners: \"tl;br\" is not a list of corners; the key reads as its "
+         "default, tl,tr,br,bl"},
+        {{"hover.shape.corners=round"},
+         "--set hover.shape.corners: \"round\" is not a list of corners; the state follows "
+         "the normal style there"},
+        {{"dropshadow.use=yes"},
+         "--set dropshadow.use: \"yes\" is not a number; the key reads as its default, 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sets.join(' ').toStdString());
+        QStringList args{"--dry-run", "--strict"};
+        for (const QString& set : c.sets) args << "--set" << set;
+        const Result r = Render(args + QStringList{kStatesExample});
+        if (c.warning.isEmpty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("warning")) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("warning: " + c.warning)) << r.err.toStdString();
+        }
+    }
+    // A colour that cannot be read stops the export, as in a file.
+    const Result r = Render({"--dry-run", "--set", "dropshadow.color=inky", kExample});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("dropshadow.color: 'inky' is not a colour")) << r.err.toStdString();
+}

@@ -265,3 +265,130 @@ TEST(ButtonStates, AKeyResetInTheEditedStateFollowsTheNormalStyle) {
     project.SetTopMargin(top + 1);
     EXPECT_EQ(hover.at("dimensions.topmar"), QString::number(top + 1));
 }
+
+// A pressed button sits closer to the page: switched on, the pressed state halves the drop
+// shadow's offset and blur (toward zero); without a drop shadow it leaves the shadow alone.
+TEST(ButtonStates, APressedStateHalvesTheDropShadowWhenItIsOn) {
+    const struct {
+        bool use;
+        int x, y, blur;
+        const char *halfX, *halfY, *halfBlur;  // nullptr: no override
+    } cases[] = {
+        {true, 0, 2, 4, "0", "1", "2"},
+        {true, -3, 7, 9, "-1", "3", "4"},
+        {true, 5, -5, 1, "2", "-2", "0"},
+        {false, 4, 6, 16, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.use << " " << c.x << " " << c.y << " " << c.blur);
+        ProjectState project;
+        project.SetDropShadow(c.use);
+        project.SetDropShadowX(c.x);
+        project.SetDropShadowY(c.y);
+        project.SetDropShadowBlur(c.blur);
+        project.SetStateUsed(ButtonState::Pressed, true);
+        project.SetStateUsed(ButtonState::Hover, true);
+        const auto& pressed = project.State(ButtonState::Pressed).values;
+        const auto value = [&](const char* key) {
+            const auto found = pressed.find(key);
+            return found == pressed.end() ? QString() : found->second;
+        };
+        EXPECT_EQ(value("dropshadow.x"), c.halfX ? QString(c.halfX) : QString());
+        EXPECT_EQ(value("dropshadow.y"), c.halfY ? QString(c.halfY) : QString());
+        EXPECT_EQ(value("dropshadow.blur"), c.halfBlur ? QString(c.halfBlur) : QString());
+        EXPECT_FALSE(pressed.count("dropshadow.use"));
+        // Hover's first overrides leave the shadow as it is.
+        for (const auto& [key, v] : project.State(ButtonState::Hover).values)
+            EXPECT_FALSE(key.startsWith("dropshadow.")) << key.toStdString();
+        const ButtonStyle style = StateStyle(project, ButtonState::Pressed);
+        EXPECT_EQ(style.FDropShadow, c.use);
+        EXPECT_EQ(style.FDropShadowY, c.use ? c.y / 2 : c.y);
+    }
+}
+
+// The common use: a hover with a larger shadow and a pressed state with a smaller one and
+// other corners, each read from the project file, the normal style unchanged.
+TEST(ButtonStates, StatesOverrideTheShapeAndTheDropShadow) {
+    QTemporaryDir dir;
+    const QString path = WriteText(
+        dir, "p.btn",
+        kNormal +
+            "[shape]\r\nradius=8\r\ncorners=tl,tr\r\n"
+            "[dropshadow]\r\nuse=1\r\ny=2\r\nblur=4\r\n"
+            "[hover]\r\nuse=1\r\ndropshadow.y=6\r\ndropshadow.blur=16\r\ndropshadow.spread=-2\r\n"
+            "dropshadow.opacity=150\r\n"
+            "[pressed]\r\nuse=1\r\ndropshadow.y=1\r\ndropshadow.blur=2\r\nshape.corners=all\r\n"
+            "shape.radius=2000\r\nshape.pill=1\r\ndropshadow.color=clNavy\r\n");
+    ProjectState project;
+    project.ReadProjectFile(path);
+    const ButtonStyle normal = StateStyle(project, ButtonState::Normal);
+    const ButtonStyle hover = StateStyle(project, ButtonState::Hover);
+    const ButtonStyle pressed = StateStyle(project, ButtonState::Pressed);
+    EXPECT_EQ(normal.FShapeRadius, 8);
+    EXPECT_EQ(normal.FShapeCorners, unsigned(kCornerTopLeft | kCornerTopRight));
+    EXPECT_EQ(normal.FDropShadowBlur, 4);
+    EXPECT_FALSE(normal.FShapePill);
+
+    EXPECT_TRUE(hover.FDropShadow);
+    EXPECT_EQ(hover.FDropShadowY, 6);
+    EXPECT_EQ(hover.FDropShadowBlur, 16);
+    EXPECT_EQ(hover.FDropShadowSpread, -2);
+    EXPECT_EQ(hover.FDropShadowOpacity, 100);  // the control's rule
+    EXPECT_EQ(hover.FShapeCorners, normal.FShapeCorners);
+    EXPECT_EQ(hover.FShapeRadius, 8);
+
+    EXPECT_EQ(pressed.FDropShadowY, 1);
+    EXPECT_EQ(pressed.FDropShadowBlur, 2);
+    EXPECT_EQ(pressed.FDropShadowColor, clNavy);
+    EXPECT_EQ(pressed.FShapeCorners, unsigned(kAllCorners));
+    EXPECT_EQ(pressed.FShapeRadius, 1000);
+    EXPECT_TRUE(pressed.FShapePill);
+    // The project file writes the overrides back as they were.
+    project.WriteProjectFile(path);
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("hover", "dropshadow.opacity", {}), "150");
+    EXPECT_EQ(ini.ReadString("pressed", "shape.corners", {}), "all");
+    EXPECT_EQ(ini.ReadString("shape", "corners", {}), "tl,tr");
+}
+
+// Corners that are no list of corners: the normal section reads the fallback (every corner),
+// as a number that is not one does; a state's override follows the normal style there and
+// stays in the file.
+TEST(ButtonStates, CornersThatDoNotReadKeepTheFallbackAndAStateFollowsTheNormalStyle) {
+    const struct {
+        const char* text;
+        unsigned normal;
+    } cases[] = {
+        {"tl;br", kAllCorners},
+        {"top left", kAllCorners},
+        {"tl,xx", kAllCorners},
+        {" BR , bl ", kCornerBottomRight | kCornerBottomLeft},
+        {"none", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTemporaryDir dir;
+        const QString path = WriteText(dir, "p.btn",
+                                       kNormal + "[shape]\r\nradius=6\r\ncorners=" + c.text +
+                                           "\r\n[hover]\r\nuse=1\r\nshape.corners=" + c.text +
+                                           "\r\n[pressed]\r\nuse=1\r\nshape.corners=tl\r\n");
+        ProjectState project;
+        QStringList warnings;
+        project.SetWarningHandler([&warnings](const QString& w) { warnings << w; });
+        project.ReadProjectFile(path);
+        EXPECT_EQ(project.Button().ShapeCorners(), c.normal);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        // The hover override of the same text: as the normal style, whatever it reads as.
+        EXPECT_EQ(StateStyle(project, ButtonState::Hover).FShapeCorners, c.normal);
+        EXPECT_EQ(StateStyle(project, ButtonState::Pressed).FShapeCorners,
+                  unsigned(kCornerTopLeft));
+        // Set on a normal style of other corners, an override that does not read follows it.
+        project.SetShapeCorners(kCornerTopRight);
+        const bool reads = ParseShapeCorners(c.text).has_value();
+        EXPECT_EQ(StateStyle(project, ButtonState::Hover).FShapeCorners,
+                  reads ? c.normal : unsigned(kCornerTopRight));
+        project.WriteProjectFile(path);
+        EXPECT_EQ(IniFile(path).ReadString("hover", "shape.corners", {}), QString(c.text));
+    }
+}

@@ -129,6 +129,17 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetWebpQuality(40);
     project.SetSprite(true);
     project.SetCss(true);
+    project.SetShapeRadius(8);
+    project.SetShapeCorners(kCornerTopLeft | kCornerTopRight);
+    project.SetShapePill(true);
+    project.SetShapeMatte(clYellow);
+    project.SetDropShadow(true);
+    project.SetDropShadowX(-3);
+    project.SetDropShadowY(5);
+    project.SetDropShadowBlur(12);
+    project.SetDropShadowSpread(-2);
+    project.SetDropShadowColor(clNavy);
+    project.SetDropShadowOpacity(70);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())
@@ -335,4 +346,55 @@ TEST(ProjectKeys, TheViewsHearOfWhatAChangeCausedAndOfAReadingAtOnce) {
         KeysToldOf(project, [&] { project.ReadKeys(RecordingSource(), ReadOptions{}); });
     EXPECT_TRUE(read.isEmpty()) << read.join(' ').toStdString();
     EXPECT_GE(everything, 1);
+}
+
+// The shape and drop shadow keys are written once set, so a project that does not use them
+// writes the file it wrote before they existed; set, they read back as they were.
+TEST(ProjectKeys, TheShapeAndDropShadowKeysAreWrittenOnceSetAndReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.btn");
+    ProjectState p;
+    p.WriteProjectFile(path);
+    EXPECT_FALSE(IniFile(path).SectionExists("shape"));
+    EXPECT_FALSE(IniFile(path).SectionExists("dropshadow"));
+
+    p.SetShapeRadius(8);
+    p.SetShapeCorners(kCornerTopLeft | kCornerBottomRight | 0x30);
+    p.SetDropShadow(true);
+    p.SetDropShadowX(-4);
+    p.SetDropShadowColor(RGB(10, 20, 30));
+    p.WriteProjectFile(path);
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("shape", "radius", {}), "8");
+    EXPECT_EQ(ini.ReadString("shape", "corners", {}), "tl,br");
+    EXPECT_FALSE(ini.ValueExists("shape", "pill"));
+    EXPECT_FALSE(ini.ValueExists("shape", "matte"));
+    EXPECT_EQ(ini.ReadString("dropshadow", "use", {}), "1");
+    EXPECT_EQ(ini.ReadString("dropshadow", "x", {}), "-4");
+    EXPECT_FALSE(ini.ValueExists("dropshadow", "y"));
+    ProjectState read;
+    read.ReadProjectFile(path);
+    EXPECT_EQ(read.Button().ShapeRadius(), 8);
+    EXPECT_EQ(read.Button().ShapeCorners(), unsigned(kCornerTopLeft | kCornerBottomRight));
+    EXPECT_TRUE(read.Button().DropShadow());
+    EXPECT_EQ(read.Button().DropShadowX(), -4);
+    EXPECT_EQ(read.Button().DropShadowY(), 2);
+    EXPECT_EQ(read.Button().DropShadowColor(), RGB(10, 20, 30));
+
+    // A file without them gives the style's own defaults.
+    ProjectState fresh;
+    fresh.ReadKeys(RecordingSource(), ReadOptions{});
+    const ButtonStyle defaults;
+    const ButtonStyle& s = fresh.Button().Style();
+    EXPECT_EQ(s.FShapeRadius, defaults.FShapeRadius);
+    EXPECT_EQ(s.FShapeCorners, defaults.FShapeCorners);
+    EXPECT_EQ(s.FShapePill, defaults.FShapePill);
+    EXPECT_EQ(s.FShapeMatte, defaults.FShapeMatte);
+    EXPECT_EQ(s.FDropShadow, defaults.FDropShadow);
+    EXPECT_EQ(s.FDropShadowX, defaults.FDropShadowX);
+    EXPECT_EQ(s.FDropShadowY, defaults.FDropShadowY);
+    EXPECT_EQ(s.FDropShadowBlur, defaults.FDropShadowBlur);
+    EXPECT_EQ(s.FDropShadowSpread, defaults.FDropShadowSpread);
+    EXPECT_EQ(s.FDropShadowColor, defaults.FDropShadowColor);
+    EXPECT_EQ(s.FDropShadowOpacity, defaults.FDropShadowOpacity);
 }

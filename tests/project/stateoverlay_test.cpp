@@ -45,6 +45,11 @@ std::map<QString, QString> FirstOverridesFromGetters(const ProjectState& project
         out["dimensions.rightmar"] = QString::number(project.RightMargin() - 1);
         out["dimensions.topmar"] =
             QString::number(project.TopMargin() + (project.VAlign() == 1 ? 2 : 1));
+        if (b.DropShadow()) {
+            out["dropshadow.x"] = QString::number(b.DropShadowX() / 2);
+            out["dropshadow.y"] = QString::number(b.DropShadowY() / 2);
+            out["dropshadow.blur"] = QString::number(b.DropShadowBlur() / 2);
+        }
     }
     return out;
 }
@@ -118,6 +123,17 @@ std::vector<std::pair<std::string, std::string>> Fields(const ButtonStyle& s) {
     BREVIN_FIELD(FShowAccelChar);
     BREVIN_FIELD(FWidth);
     BREVIN_FIELD(FHeight);
+    BREVIN_FIELD(FShapeRadius);
+    BREVIN_FIELD(FShapeCorners);
+    BREVIN_FIELD(FShapePill);
+    BREVIN_FIELD(FShapeMatte);
+    BREVIN_FIELD(FDropShadow);
+    BREVIN_FIELD(FDropShadowX);
+    BREVIN_FIELD(FDropShadowY);
+    BREVIN_FIELD(FDropShadowBlur);
+    BREVIN_FIELD(FDropShadowSpread);
+    BREVIN_FIELD(FDropShadowColor);
+    BREVIN_FIELD(FDropShadowOpacity);
 #undef BREVIN_FIELD
     out.emplace_back("FFont.name", s.FFont.name.toStdString());
     // The images by their pixels: one read again is equal to the one read before.
@@ -195,6 +211,10 @@ class StateOverlay : public ::testing::Test {
              "[3d]\r\nstyle=-1\r\ndepth=0\r\n[shadow]\r\nuse=1\r\ndiam=-1\r\nxpos=30\r\n"
              "[texture]\r\nkindbt=-1\r\nusete=1\r\nfilete=blue.png\r\nfilebt=notes.txt\r\n"
              "inten=7\r\n[trans]\r\nuse=1\r\npos=101\r\n");
+        read("rounded, with a drop shadow",
+             "[shape]\r\nradius=12\r\ncorners=tl,tr\r\nmatte=clYellow\r\n"
+             "[dropshadow]\r\nuse=1\r\nx=-3\r\ny=7\r\nblur=9\r\nspread=2\r\n"
+             "color=clNavy\r\nopacity=55\r\n");
         read("3D text",
              "[3d]\r\nstyle=2\r\ndepth=4\r\ncolor=clNavy\r\n[shadow]\r\nuse=0\r\n"
              "[texture]\r\nusebt=0\r\ninten=150\r\nfilebt=broken.png\r\n");
@@ -216,7 +236,10 @@ class StateOverlay : public ::testing::Test {
             if (!IsStateKey(key)) continue;
             const QString name = StateKeyName(key);
             std::vector<QString> values = ValuesOfType(key.type);
-            if (key.type == KeyType::Text && name != "font.name") {
+            if (name == "shape.corners") {
+                // Lists of corners, and words that are none.
+                values.insert(values.end(), {"tl,tr", " BR bl ", "all", "none", "tl,xx", "tl;br"});
+            } else if (key.type == KeyType::Text && name != "font.name") {
                 // A texture file: the normal one, one of its own, one beside the folder,
                 // one that does not read, one of an unknown kind, an absolute path.
                 values.insert(values.end(), {red, blue, "broken.png", "notes.txt",
@@ -238,6 +261,14 @@ class StateOverlay : public ::testing::Test {
             {{"dimensions.butwidth", "-4"}, {"dimensions.butheight", "12000"}},
             {{"trans.use", "1"}, {"trans.pos", "-3"}},
             {{"font.cbAntiAliasFont", "1"}, {"dimensions.butup", "4"}},
+            // A hover with a larger shadow, a pressed one with a smaller one, a pill.
+            {{"dropshadow.use", "1"},
+             {"dropshadow.y", "6"},
+             {"dropshadow.blur", "16"},
+             {"dropshadow.spread", "-2"},
+             {"dropshadow.opacity", "60"}},
+            {{"dropshadow.x", "-1500"}, {"dropshadow.blur", "400"}, {"dropshadow.spread", "-301"}},
+            {{"shape.pill", "1"}, {"shape.radius", "1200"}, {"shape.corners", "tl,bl"}},
             // Spelled otherwise than the key table spells them: no overrides.
             {{"Colors.Background", "clRed"}, {"FONT.CBANTIALIASFONT", "3"}},
         };
