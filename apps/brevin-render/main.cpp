@@ -274,11 +274,27 @@ class JsonWriter {
     bool keyed_ = false;
 };
 
+// The box of a button within its image, as --json gives it.
+void PrintBox(JsonWriter& json, const QRect& box) {
+    json.BeginObject();
+    json.Key("x");
+    json.Number(box.x());
+    json.Key("y");
+    json.Number(box.y());
+    json.Key("width");
+    json.Number(box.width());
+    json.Key("height");
+    json.Number(box.height());
+    json.EndObject();
+}
+
 // The --json document of the files. With `imageSizes`, the files are written: each has its
-// size in bytes, an image of the plan its size in pixels. Without, a dry run's. The keys
-// come in the order the README shows.
+// size in bytes, an image of the plan its size in pixels and, where the images have room
+// around the button (`margins`, a drop shadow's), the button's box in it (of each state of a
+// sheet). Without, a dry run's. The keys come in the order the README shows.
 void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize>* imageSizes,
-               const QStringList& warnings) {
+               const QStringList& warnings, const StateStyles* styles = nullptr,
+               const std::optional<ImageMargins>& margins = std::nullopt) {
     JsonWriter json;
     json.BeginObject();
     json.Key("version");
@@ -315,6 +331,18 @@ void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize
                 json.Number(size->width());
                 json.Key("height");
                 json.Number(size->height());
+                if (styles && margins && !margins->IsNull()) {
+                    const std::vector<QRect> boxes = ButtonBoxesOf(*styles, *file.image, margins);
+                    if (file.image->sheet.empty()) {
+                        json.Key("button");
+                        PrintBox(json, boxes.front());
+                    } else {
+                        json.Key("buttons");
+                        json.BeginArray();
+                        for (const QRect& box : boxes) PrintBox(json, box);
+                        json.EndArray();
+                    }
+                }
             }
             json.Key("bytes");
             json.Number(QFileInfo(file.path).size());
@@ -698,7 +726,8 @@ int main(int argc, char** argv) {
                 return Finish(kExitError);
             }
         }
-        if (json) PrintJson(files, &imageSizes, warnings.List());
+        if (json)
+            PrintJson(files, &imageSizes, warnings.List(), &styles, ImageMarginsOf(styles, plan));
         return Finish(outcome());
     } catch (const ColorTableOverflow& e) {
         PrintErr(e.message());

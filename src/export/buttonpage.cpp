@@ -108,6 +108,15 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
     // Images larger than the button are drawn at its size.
     const bool sized = !scales.empty() || base > 1;
     const int normal = int(ButtonState::Normal);
+    // With margins the images are larger than the buttons and drawn on "::before".
+    const ImageMargins& room = options.margins;
+    const bool overflows = !room.IsNull();
+    const auto imageWidth = [&](int s) {
+        return Width(button, s) + (overflows ? room.left + room.right : 0);
+    };
+    const auto imageHeight = [&](int s) {
+        return Height(button, s) + (overflows ? room.top + room.bottom : 0);
+    };
     // A sheet holds the states that are on, top to bottom; it is named by each of them.
     QString sheet;
     int sheetWidth = 0, sheetHeight = 0;
@@ -117,33 +126,50 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
         if (!IsOn(button, s)) continue;
         if (sheet.isEmpty()) sheet = button.files[size_t(s)];
         top[size_t(s)] = sheetHeight;
-        sheetWidth = std::max(sheetWidth, Width(button, s));
-        sheetHeight += Height(button, s);
+        sheetWidth = std::max(sheetWidth, imageWidth(s));
+        sheetHeight += imageHeight(s);
     }
     const QString image = options.sprite ? sheet : button.files[size_t(normal)];
 
-    QString out = QLatin1Char('.') + name + QStringLiteral(" {\n");
+    const QString selector = QLatin1Char('.') + name;
+    QString out = selector + QStringLiteral(" {\n");
     out += QStringLiteral("    display: inline-block;\n    position: relative;\n");
     out += SizeDeclarations(Width(button, normal), Height(button, normal));
-    if (!image.isEmpty()) out += ImageDeclarations(image, scales, base);
-    out += QStringLiteral("    background-repeat: no-repeat;\n");
-    if (!image.isEmpty() && sized) {
-        out += options.sprite ? BackgroundSize(sheetWidth, sheetHeight)
-                              : BackgroundSize(Width(button, normal), Height(button, normal));
+    // The image's own rule: the class's, or its "::before" beside the box.
+    QString drawn;
+    if (overflows) {
+        out += QStringLiteral("}\n");
+        drawn = selector + QStringLiteral("::before {\n");
+        drawn += QStringLiteral("    content: \"\";\n    position: absolute;\n");
+        drawn += QStringLiteral("    left: ") + Px(-room.left) + QStringLiteral(";\n    top: ") +
+                 Px(-room.top) + QStringLiteral(";\n");
+        drawn += SizeDeclarations(imageWidth(normal), imageHeight(normal));
+        drawn += QStringLiteral("    pointer-events: none;\n");
     }
-    out += QStringLiteral("}\n");
+    if (!image.isEmpty()) drawn += ImageDeclarations(image, scales, base);
+    drawn += QStringLiteral("    background-repeat: no-repeat;\n");
+    if (!image.isEmpty() && sized) {
+        drawn += options.sprite ? BackgroundSize(sheetWidth, sheetHeight)
+                                : BackgroundSize(imageWidth(normal), imageHeight(normal));
+    }
+    out += drawn + QStringLiteral("}\n");
 
     for (const StateRow& row : kStateRows) {
         const int s = int(row.state);
         if (row.state == ButtonState::Normal || !IsOn(button, s)) continue;
-        out += QLatin1Char('.') + name + QLatin1String(row.selector) + QStringLiteral(" {\n");
+        const QString state = selector + QLatin1String(row.selector);
+        out += state + QStringLiteral(" {\n");
         out += SizeDeclarations(Width(button, s), Height(button, s));
+        if (overflows) {
+            out += QStringLiteral("}\n") + state + QStringLiteral("::before {\n");
+            out += SizeDeclarations(imageWidth(s), imageHeight(s));
+        }
         if (options.sprite) {
             out += QStringLiteral("    background-position: 0 ") + Px(-top[size_t(s)]) +
                    QStringLiteral(";\n");
         } else {
             out += ImageDeclarations(button.files[size_t(s)], scales, base);
-            if (sized) out += BackgroundSize(Width(button, s), Height(button, s));
+            if (sized) out += BackgroundSize(imageWidth(s), imageHeight(s));
         }
         out += QStringLiteral("}\n");
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "export/staterows.h"
+#include "renderer/buttonstyle.h"
 
 // One caption's written images.
 struct PageButton {
@@ -44,6 +45,10 @@ struct PageOptions {
     // larger than the button, and background-size draws them at its size; `scales` then
     // lists the scales above this one.
     int baseScale = 1;
+    // The room around the button in every image, at scale 1 (a drop shadow's): each image
+    // is the button's size grown by it, the button at (left, top). Null: the images are the
+    // buttons' size.
+    ImageMargins margins;
 };
 
 // "b-" + the core lower-cased with every run of characters outside a-z and 0-9 turned
@@ -64,6 +69,12 @@ QStringList PageClassNames(const std::vector<PageButton>& buttons);
 // class that hides the caption visually but leaves it to screen readers (clipped to one
 // pixel, positioned absolutely; the link is position:relative), so that the markup works
 // with this file alone.
+// With margins the class and its state rules keep the button's size, the layout box, and
+// the image with its shadow is the background of the class's "::before", placed absolutely
+// at (-left, -top) at the image's size and not hit by the pointer: the shadow overflows the
+// box as a CSS box-shadow does, and the box alone is hovered, pressed and outlined. The
+// background declarations above (image-set, size, sprite positions, counted in images'
+// heights) then go to "::before", ":hover::before" and ":active::before".
 QByteArray BuildButtonsCss(const std::vector<PageButton>& buttons, const PageOptions& options);
 
 // "buttons.html": a complete page (UTF-8, lang "en", title "Buttons") that links

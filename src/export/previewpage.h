@@ -26,7 +26,8 @@
 #include "export/formats.h"
 #include "renderer/colors.h"
 
-// One temporary preview image: its path and the button size it was rendered with.
+// One temporary preview image: its path and the size of its image at scale 1, the button's
+// (with a drop shadow the button's grown by the shadow's room, which the page shows with it).
 struct PreviewRecord {
     QString path;
     int width = 0;

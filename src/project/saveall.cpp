@@ -37,6 +37,29 @@ StateStyles StateStyles::Of(const ProjectState& project) {
     return styles;
 }
 
+std::optional<ImageMargins> ImageMarginsOf(const StateStyles& styles,
+                                           std::span<const ButtonState> states) {
+    if (std::none_of(states.begin(), states.end(),
+                     [&](ButtonState s) { return styles[s].HasRealAlpha(); }))
+        return std::nullopt;
+    ImageMargins margins;
+    for (ButtonState s : states) margins = margins.United(styles[s].ShadowMargins());
+    return margins;
+}
+
+std::optional<ImageMargins> ImageMarginsOf(const StateStyles& styles, const OutputPlan& plan) {
+    std::array<bool, kButtonStates> drawn{};
+    const auto mark = [&](ButtonState s) { drawn[size_t(s)] = true; };
+    for (const OutputFile& file : plan) {
+        mark(file.state);
+        for (ButtonState s : file.sheet) mark(s);
+    }
+    std::vector<ButtonState> states;
+    for (int i = 0; i < kButtonStates; ++i)
+        if (drawn[size_t(i)]) states.push_back(ButtonState(i));
+    return ImageMarginsOf(styles, states);
+}
+
 namespace {
 
 // What a file of an export is, for a message that names it.
@@ -201,27 +224,64 @@ std::vector<ButtonState> StatesKeyedOtherwise(const StateStyles& styles, const O
 }
 
 // The size in pixels of a file's image: a sheet's states stacked, each at its own width.
-std::pair<int64_t, int64_t> ImageSizeOf(const StateStyles& styles, const OutputFile& file) {
+// Without margins each is the button's size, with them the button's with the margins.
+std::pair<int64_t, int64_t> ImageSizeOf(const StateStyles& styles, const OutputFile& file,
+                                        const std::optional<ImageMargins>& margins) {
     int64_t width = 0, height = 0;
     for (ButtonState s : StatesOf(file)) {
+        if (margins) {
+            const QSize size = styles[s].ImageSize(file.scale, *margins);
+            width = std::max<int64_t>(width, size.width());
+            height += size.height();
+            continue;
+        }
         width = std::max<int64_t>(width, int64_t(std::max(0, styles[s].FWidth)) * file.scale);
         height += int64_t(std::max(0, styles[s].FHeight)) * file.scale;
     }
     return {width, height};
 }
 
+// Whether the render of a state gives the keyed image: with alpha edges, or with the
+// export's margins (real alpha).
+bool RendersKeyed(const ButtonStyle& style, const ExportOptions& options,
+                  const std::optional<ImageMargins>& margins) {
+    return margins || AlphaKeyOf(style, options).has_value();
+}
+
 // The bytes one worker holds for a file at most: the largest render of its states, the
 // image for the encoder, and for a sheet the state's image copied into it beside it.
-int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const ExportOptions& options) {
+int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const ExportOptions& options,
+                  const std::optional<ImageMargins>& margins) {
     int64_t render = 0;
     for (ButtonState s : StatesOf(file)) {
         const ButtonStyle& style = styles[s];
         render =
-            std::max(render, style.RenderBytes(file.scale, AlphaKeyOf(style, options).has_value()));
+            std::max(render, style.RenderBytes(file.scale, RendersKeyed(style, options, margins),
+                                               margins.value_or(ImageMargins{})));
     }
-    const auto [width, height] = ImageSizeOf(styles, file);
+    const auto [width, height] = ImageSizeOf(styles, file, margins);
     const int64_t image = width * height * 4;
     return render + (file.sheet.empty() ? 1 : 2) * image;
+}
+
+// The image of a render as the format encodes it: with alpha edges the keyed image; with
+// real alpha (the export's margins) in a format that keeps alpha the keyed image too, where
+// the transparent colour of a format that keeps one is transparent as well, as its
+// transparency entry would have shown it (an image with alpha is written without one);
+// otherwise the 24-bit image, which with real alpha is over the matte.
+QImage EncodedPicture(RenderedButton&& image, const FormatInfo& format, bool alphaKey,
+                      bool realAlpha, std::optional<TColor> transparent) {
+    if (alphaKey) return std::move(image.keyed);
+    if (!realAlpha || !format.alpha) return std::move(image.result);
+    if (!format.keyColour || !transparent) return std::move(image.keyed);
+    QImage keyed = std::move(image.keyed);
+    const QRgb key = raster::PixelOf(*transparent) & 0x00FFFFFFu;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((row[x] & 0x00FFFFFFu) == key) row[x] = key;
+    }
+    return keyed;
 }
 
 // Each kind of file once: its states and scale decide everything checked here.
@@ -248,6 +308,7 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
                      const ExportOptions& options) {
     const FormatInfo& format = FormatOf(options.format);
     const int64_t memory = PhysicalMemoryBytes(), budget = RenderMemoryBudget(memory);
+    const std::optional<ImageMargins> margins = ImageMarginsOf(styles, plan);
     ForEachKindOfFile(plan, [&](const OutputFile& file) {
         for (ButtonState s : StatesOf(file)) {
             const ButtonStyle& style = styles[s];
@@ -260,13 +321,14 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
                     QStringLiteral("There is no image to write: %1 is %2 x %3 pixels.")
                         .arg(whose, QString::number(style.FWidth), QString::number(style.FHeight)));
             }
-            if (!style.RenderFits(memory, file.scale, AlphaKeyOf(style, options).has_value()))
+            if (!style.RenderFits(memory, file.scale, RendersKeyed(style, options, margins),
+                                  margins.value_or(ImageMargins{})))
                 style.ThrowTooBig(file.scale);
         }
-        const auto [width, height] = ImageSizeOf(styles, file);
+        const auto [width, height] = ImageSizeOf(styles, file, margins);
         if (!FormatHolds(format, width, height)) throw BrevinError(TooLargeFor(format));
         // A sheet holds its parts and itself beside the render of its largest state.
-        if (!file.sheet.empty() && FileBytes(styles, file, options) > budget)
+        if (!file.sheet.empty() && FileBytes(styles, file, options, margins) > budget)
             styles[file.sheet.front()].ThrowTooBig(file.scale);
         const std::vector<ButtonState> other = StatesKeyedOtherwise(styles, file, options);
         if (!other.empty() && !format.alpha) {
@@ -283,8 +345,9 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
 size_t PlanWorkerCount(const StateStyles& styles, const OutputPlan& plan,
                        const ExportOptions& options, int64_t budget, size_t cores) {
     int64_t largest = 1;
+    const std::optional<ImageMargins> margins = ImageMarginsOf(styles, plan);
     ForEachKindOfFile(plan, [&](const OutputFile& file) {
-        largest = std::max(largest, FileBytes(styles, file, options));
+        largest = std::max(largest, FileBytes(styles, file, options, margins));
     });
     const int64_t fit = std::max<int64_t>(1, budget / largest);
     return size_t(std::min<int64_t>({int64_t(kMaxPlanWorkers), int64_t(std::max<size_t>(cores, 1)),
@@ -320,12 +383,21 @@ struct PendingFile {
 // dropped; running ones are finished first.
 class PlanWorkers {
   public:
-    PlanWorkers(const StateStyles& styles, const ExportOptions& options, size_t count)
-        : styles_(styles), options_(options), encoder_(FormatOf(options.format).encode) {
+    PlanWorkers(const StateStyles& styles, const ExportOptions& options,
+                const std::optional<ImageMargins>& margins, size_t count)
+        : styles_(styles),
+          options_(options),
+          margins_(margins),
+          format_(FormatOf(options.format)),
+          encoder_(format_.encode) {
         for (int i = 0; i < kButtonStates; ++i) {
             const ButtonStyle& style = styles[ButtonState(i)];
             // No user interface is served from the workers' threads.
             render_[size_t(i)].alphaKey = AlphaKeyOf(style, options);
+            // Every state of a caption in the same room, with alpha also where a state has
+            // no shape or shadow of its own.
+            render_[size_t(i)].margins = margins;
+            render_[size_t(i)].withAlpha = margins.has_value();
             encode_[size_t(i)] = EncodeOptionsOf(style, options);
         }
         for (size_t i = 0; i < count; ++i) threads_.emplace_back([this, count] { Run(count); });
@@ -394,8 +466,9 @@ class PlanWorkers {
                    ButtonState state) const {
         RenderOptions render = render_[size_t(state)];
         render.scale = file.scale;
-        RenderedButton image = renderer.Render(styles[state], file.caption, render);
-        return render.alphaKey ? std::move(image.keyed) : std::move(image.result);
+        return EncodedPicture(renderer.Render(styles[state], file.caption, render), format_,
+                              render.alphaKey.has_value(), margins_.has_value(),
+                              encode_[size_t(state)].transparent);
     }
 
     // The states' images stacked top to bottom, each at its own width, left-aligned. What
@@ -405,16 +478,21 @@ class PlanWorkers {
         // The sheet is made first and each state's image copied into it as it is rendered,
         // so no more than one of them is held beside it.
         // Within the format's largest side (CheckPlanLimits), so the sides fit an int.
-        const auto [wide, high] = ImageSizeOf(styles, file);
+        const auto [wide, high] = ImageSizeOf(styles, file, margins_);
         const int width = int(wide), height = int(high);
+        // With real alpha in a format that keeps it, every part has its alpha channel.
+        const bool realAlpha = margins_ && format_.alpha;
         // States made transparent by different colours: the sheet carries each row's
         // transparency in an alpha channel, from the row's own colour.
-        const bool ownKeys = !StatesKeyedOtherwise(styles, file, options_).empty();
-        const bool alpha = ownKeys || render_[0].alphaKey.has_value();
+        const bool ownKeys = !realAlpha && !StatesKeyedOtherwise(styles, file, options_).empty();
+        const bool alpha = ownKeys || realAlpha || render_[0].alphaKey.has_value();
         QImage sheet(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
         if (sheet.isNull()) styles[file.sheet.front()].ThrowTooBig(file.scale);
         const EncodeOptions& first = encode_[size_t(file.sheet.front())];
-        const TColor free = first.transparent ? *first.transparent : clWhite;
+        // Without a transparent colour, a sheet over the matte is the matte where it is free.
+        const TColor free = first.transparent ? *first.transparent
+                            : margins_        ? styles[file.sheet.front()].FShapeMatte
+                                              : clWhite;
         sheet.fill(alpha ? QColor(Qt::transparent) : QColor::fromRgb(raster::PixelOf(free)));
         int top = 0;
         for (ButtonState state : file.sheet) {
@@ -462,6 +540,8 @@ class PlanWorkers {
 
     const StateStyles& styles_;
     const ExportOptions options_;
+    const std::optional<ImageMargins> margins_;
+    const FormatInfo& format_;
     std::array<RenderOptions, kButtonStates> render_;
     std::array<EncodeOptions, kButtonStates> encode_;
     const Encoder encoder_;
@@ -485,7 +565,7 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
     const size_t threads =
         PlanWorkerCount(styles, plan, options, RenderMemoryBudget(PhysicalMemoryBytes()),
                         std::max(1u, std::thread::hardware_concurrency()));
-    PlanWorkers workers(styles, options, threads);
+    PlanWorkers workers(styles, options, ImageMarginsOf(styles, plan), threads);
     // Enough files queued that no worker waits for this thread to write one.
     const size_t filesAhead = 2 * workers.Threads();
     std::deque<PendingFile> pending;
@@ -528,18 +608,41 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
 }
 
 std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& caption,
-                                    ExportOptions& options) {
+                                    ExportOptions& options,
+                                    const std::optional<ImageMargins>& margins) {
     ButtonRenderer renderer;
     RenderOptions render;
     render.alphaKey = AlphaKeyOf(style, options);
+    const ButtonState normal[] = {ButtonState::Normal};
+    render.margins = margins ? margins : ImageMarginsOf(StateStyles(style), normal);
+    render.withAlpha = render.margins.has_value();
+    const std::optional<TColor> transparent = TransparentColorOf(style, options.transColor);
     std::vector<qsizetype> sizes;
     for (int k : options.scales.List()) {
         render.scale = k;
-        const RenderedButton image = renderer.Render(style, caption, render);
-        sizes.push_back(
-            EncodeButtonImage(render.alphaKey ? image.keyed : image.result, style, options).size());
+        const QImage image =
+            EncodedPicture(renderer.Render(style, caption, render), FormatOf(options.format),
+                           render.alphaKey.has_value(), render.withAlpha, transparent);
+        sizes.push_back(EncodeButtonImage(image, style, options).size());
     }
     return sizes;
+}
+
+std::vector<QRect> ButtonBoxesOf(const StateStyles& styles, const OutputFile& file,
+                                 const std::optional<ImageMargins>& margins) {
+    const ImageMargins room = margins.value_or(ImageMargins{});
+    const int k = std::max(1, file.scale);
+    std::vector<QRect> boxes;
+    int top = 0;
+    for (ButtonState s : StatesOf(file)) {
+        const ButtonStyle& style = styles[s];
+        const QSize image = style.ImageSize(k, room);
+        boxes.push_back(QRect(ScaledLength(room.left, k), top + ScaledLength(room.top, k),
+                              ScaledLength(std::max(0, style.FWidth), k),
+                              ScaledLength(std::max(0, style.FHeight), k)));
+        top += image.height();
+    }
+    return boxes;
 }
 
 namespace {
@@ -635,9 +738,10 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
 
 namespace {
 
-PageOptions PageOptionsOf(const OutputPlan& plan) {
+PageOptions PageOptionsOf(const OutputPlan& plan, const StateStyles& styles) {
     PageOptions page;
     page.baseScale = BaseScaleOf(plan);
+    page.margins = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
     for (const OutputFile& file : plan) {
         if (!file.sheet.empty()) page.sprite = true;
         if (file.scale > page.baseScale &&
@@ -652,12 +756,12 @@ PageOptions PageOptionsOf(const OutputPlan& plan) {
 
 QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles) {
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
-    return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan)) +
+    return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan, styles)) +
            "</style>\r\n" + BuildButtonsMarkup(buttons, true);
 }
 
 void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles) {
-    const PageOptions page = PageOptionsOf(plan);
+    const PageOptions page = PageOptionsOf(plan, styles);
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
     const QDir dir(folder);
     // Written as the images are: whole, or with a clear error and the old file kept.
@@ -675,20 +779,22 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
     // The page shows every button at its own size: scale 1 is always among the images.
     const OutputPlan plan = PlanPreviewFiles(
         captions, tempPath, options.format, options.scales.With(1, true), LayoutOf(state, options));
+    const StateStyles styles = StateStyles::Of(state);
+    // With a drop shadow the page shows the whole image, the shadow around the button.
+    const ImageMargins room = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
     QVector<PreviewRecord> records;
     for (const OutputFile& file : plan) {
         cleanup.append(file.path);
         if (file.state != ButtonState::Normal) continue;
         if (file.scale == 1)
             records.append({file.path,
-                            state.Button().Width(),
-                            state.Button().Height(),
+                            state.Button().Width() + room.left + room.right,
+                            state.Button().Height() + room.top + room.bottom,
                             {},
                             !file.sheet.empty()});
         else
             records.back().scaled.push_back({file.scale, file.path});
     }
-    const StateStyles styles = StateStyles::Of(state);
     WritePlanShowingLast(state, styles, plan, options, progress, {}, beforeEach);
     if (liveButtons && (state.StatesOn().size() > 1 || options.css))
         *liveButtons = PreviewButtons(plan, styles);

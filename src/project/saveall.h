@@ -5,6 +5,7 @@
 // value before it is written, so the files are right whether or not a window shows them,
 // and the button on screen is not driven through the captions.
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "export/previewpage.h"
@@ -77,6 +79,22 @@ class StateStyles {
     std::array<std::optional<ButtonStyle>, kButtonStates> styles_;
 };
 
+// The room around the button in every image of an export, at scale 1. When one of the
+// export's states has real alpha (a shape or a drop shadow), every image of the export is
+// rendered with the drop shadows' margins of all its states together (ImageMargins::United)
+// and with an alpha channel, so that the states of a caption have one size and their button
+// one place: PNG and WebP keep the alpha, the other formats get the images over the matte.
+// nullopt when no state has real alpha: the images are the button's size, as they always were.
+std::optional<ImageMargins> ImageMarginsOf(const StateStyles& styles,
+                                           std::span<const ButtonState> states);
+// The same for the states of the plan's files.
+std::optional<ImageMargins> ImageMarginsOf(const StateStyles& styles, const OutputPlan& plan);
+
+// Where the button lies in the file's image, in its pixels, per state of the image (a sheet's
+// top to bottom), for images rendered with `margins` (ImageMarginsOf).
+std::vector<QRect> ButtonBoxesOf(const StateStyles& styles, const OutputFile& file,
+                                 const std::optional<ImageMargins>& margins);
+
 // Called after each written file with its line and path.
 using FileWritten = std::function<void(int line, const QString& path)>;
 
@@ -128,7 +146,8 @@ using BeforeFile = std::function<void(const OutputFile& file)>;
 using ImageWritten = std::function<void(const OutputFile& file, const QSize& size)>;
 
 // For each file in order: its caption is rendered in `style` at the file's scale and the
-// image is written in options.format, with alpha edges where AlphaEdgesApply. Files render
+// image is written in options.format, with alpha edges where AlphaEdgesApply and with the
+// plan's ImageMarginsOf. Files render
 // and encode on worker threads, two at once where there are two cores, a few files ahead;
 // they are written in order, on this thread, and `progress` and `written` are called here.
 // `beforeEach` runs here as each file is handed to the workers, `whileWaiting` while this
@@ -158,9 +177,11 @@ void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateS
 QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles);
 
 // The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
-// in memory as WritePlan would write them.
+// in memory as WritePlan would write them. `margins` are the export's (ImageMarginsOf); nullopt
+// takes the style's own: its drop shadow's room where it has real alpha.
 std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& caption,
-                                    ExportOptions& options);
+                                    ExportOptions& options,
+                                    const std::optional<ImageMargins>& margins = std::nullopt);
 
 // PlanButtonFiles with the project's states (LayoutOf), then WritePlan, then with
 // options.css the page files (WriteButtonPage). Afterwards the button shows the caption of

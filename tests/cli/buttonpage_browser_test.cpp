@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 #include "cli_support.h"
 #include "export/buttonpage.h"
 #include "export/exportoptions.h"
+#include "export/naming.h"
 
 namespace {
 
@@ -174,5 +178,172 @@ TEST(ButtonsPageInBrowser, ButtonsShowTheirImagesAndStateRules) {
     for (const QString& line : expected) {
         SCOPED_TRACE(line.toStdString());
         EXPECT_TRUE(report.contains(line)) << report.join('\n').toStdString();
+    }
+}
+
+namespace {
+
+// A page beside an export's buttons.html, with its buttons three times, one row each: as
+// they are, and with copies of the :hover and :active rules that a class sets, so that one
+// screenshot shows every state. No gaps between the buttons of a row (font-size 0), no
+// margin on the page; each row 100 pixels below the one before, from (20, 20). Its script
+// reports every link's box (left top width height) into <pre id="out">.
+QByteArray ShadowHarness(const QByteArray& markup) {
+    QByteArray rows;
+    const char* classes[] = {"", "force-hover ", "force-active "};
+    for (int row = 0; row < 3; ++row) {
+        rows +=
+            "<div style=\"position:absolute;left:20px;top:" + QByteArray::number(20 + 100 * row) +
+            "px\">" +
+            QByteArray(markup).replace("class=\"", QByteArray("class=\"") + classes[row]) +
+            "</div>\n";
+    }
+    return R"html(<!DOCTYPE html><html><head><link rel="stylesheet" href="buttons.css">
+<style>body{margin:0;background:#fff;font-size:0}div{white-space:nowrap}#out{position:absolute;top:400px}</style></head><body>
+)html" + rows +
+           R"html(<pre id="out">pending</pre>
+<script>
+var sheet = document.styleSheets[0], rules = [];
+for (var r = 0; r < sheet.cssRules.length; r++) rules.push(sheet.cssRules[r].cssText);
+rules.forEach(function (text) {
+  if (/:(hover|active)/.test(text))
+    sheet.insertRule(text.replace(/:hover/g, '.force-hover').replace(/:active/g, '.force-active'),
+                     sheet.cssRules.length);
+});
+var out = [];
+document.querySelectorAll('a').forEach(function (a) {
+  var b = a.getBoundingClientRect();
+  out.push([b.left, b.top, b.width, b.height].join(' '));
+});
+document.getElementById('out').textContent = out.join(',');
+</script></body></html>)html";
+}
+
+// The files of a --json document.
+QJsonArray JsonFiles(const Result& r) {
+    return QJsonDocument::fromJson(r.out.toUtf8()).object().value("files").toArray();
+}
+
+// Headless Chromium's picture of the page, at device scale 1.
+QImage BrowserScreenshot(const QString& pagePath, const QSize& size) {
+    QTemporaryDir profile;
+    const QString shot = profile.filePath("shot.png");
+    QProcess chromium;
+    chromium.start(
+        QStringLiteral("chromium"),
+        {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+         "--force-device-scale-factor=1", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile.filePath("p"),
+         "--allow-file-access-from-files", "--virtual-time-budget=10000",
+         QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
+         "--screenshot=" + shot, "file://" + pagePath});
+    EXPECT_TRUE(chromium.waitForFinished(120000));
+    return QImage(shot).convertToFormat(QImage::Format_RGB32);
+}
+
+// The image's pixel as a page of white shows it.
+QRgb OverWhite(QRgb pixel) {
+    const int a = qAlpha(pixel);
+    const auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(pixel)), mix(qGreen(pixel)), mix(qBlue(pixel)));
+}
+
+}  // namespace
+
+// A menu with a drop shadow, larger in the hover state and smaller when pressed, written by
+// the exporter as files and as sprite sheets: in the browser every button's box is the
+// button's size (the buttons of a row follow each other at its width, the shadow overflows),
+// and each state shows its own image, shadow and all, around that box.
+TEST(ButtonsPageInBrowser, AShadowOverflowsTheButtonsBoxAndEachStateShowsItsImage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList shadow = {
+        "--set", "shape.radius=8",           "--set", "dropshadow.use=1",
+        "--set", "dropshadow.y=3",           "--set", "dropshadow.blur=6",
+        "--set", "hover.dropshadow.blur=10", "--set", "pressed.dropshadow.y=1"};
+    QStringList normals;
+    for (const char* layout : {"files", "sprites"}) {
+        SCOPED_TRACE(layout);
+        const QString folder = dir.filePath(layout);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList args = QStringList{"--json", "--css", "--scales", "1,2", "-o", folder} +
+                           shadow + QStringList{kStatesExample};
+        if (QLatin1String(layout) == "sprites") args.prepend("--sprite");
+        const Result r = Render(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // The room around the buttons, from --json: the first image's box.
+        const QJsonObject first = JsonFiles(r)[0].toObject();
+        const QJsonObject box = first.contains("button")
+                                    ? first.value("button").toObject()
+                                    : first.value("buttons").toArray()[0].toObject();
+        const int left = box.value("x").toInt(), top = box.value("y").toInt();
+        const int width = box.value("width").toInt(), height = box.value("height").toInt();
+        ASSERT_EQ(QSize(width, height), QSize(180, 44));
+        ASSERT_GT(left, 0);
+        ASSERT_GT(top, 0);
+        const int imageWidth = first.value("width").toInt();
+        const int imageHeight = first.value("height").toInt() / (first.contains("sheet") ? 3 : 1);
+        // The normal images of the files, in the order of the captions and the markup.
+        if (QLatin1String(layout) == "files") {
+            for (const QJsonValue& value : JsonFiles(r)) {
+                const QJsonObject file = value.toObject();
+                if (file.value("kind") == "image" && file.value("state") == "normal" &&
+                    file.value("scale").toInt() == 1)
+                    normals << file.value("path").toString();
+            }
+        }
+
+        QFile page(folder + "/buttons.html");
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        const qsizetype begin = html.indexOf("<!-- buttons: begin -->\n") + 24;
+        const QByteArray markup = html.mid(begin, html.indexOf("<!-- buttons: end -->") - begin);
+        const QString harness = folder + "/harness.html";
+        WriteFile(harness, ShadowHarness(markup));
+
+        // The boxes: each the button's size, one after the other at its width.
+        const QStringList boxes = BrowserReport(harness).split(u',');
+        const int count = int(markup.count("<a "));
+        ASSERT_EQ(count, 5);
+        ASSERT_EQ(boxes.size(), 3 * count);
+        for (int i = 0; i < boxes.size(); ++i) {
+            const int row = i / count, column = i % count;
+            EXPECT_EQ(boxes[i], QStringLiteral("%1 %2 %3 %4")
+                                    .arg(20 + column * width)
+                                    .arg(20 + 100 * row)
+                                    .arg(width)
+                                    .arg(height))
+                << i;
+        }
+
+        // The pixels: in each row each button's state image around its box (but for the
+        // columns its neighbours' shadows reach into).
+        const QImage shot = BrowserScreenshot(harness, QSize(20 + count * width + 40, 360));
+        ASSERT_FALSE(shot.isNull());
+        for (int row = 0; row < 3; ++row) {
+            const ButtonState state = ButtonState(row);
+            for (int column = 0; column < count; ++column) {
+                const QString file = StateFileName(normals[column], state);
+                SCOPED_TRACE(file.toStdString());
+                const QImage image(file);
+                ASSERT_EQ(image.size(), QSize(imageWidth, imageHeight));
+                // Where the image lies on the page; its first columns lie under the
+                // previous button's image, its last ones under the next one's.
+                const int x0 = 20 + column * width - left, y0 = 20 + 100 * row - top;
+                const int from = column > 0 ? imageWidth - width : 0;
+                const int to = column + 1 < count ? width : imageWidth;
+                int worst = 0;
+                for (int y = 0; y < imageHeight; ++y) {
+                    for (int x = from; x < to; ++x) {
+                        const QRgb want = OverWhite(image.pixel(x, y));
+                        const QRgb got = shot.pixel(x0 + x, y0 + y);
+                        worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
+                                          std::abs(qGreen(want) - qGreen(got)),
+                                          std::abs(qBlue(want) - qBlue(got))});
+                    }
+                }
+                EXPECT_LE(worst, 3) << "row " << row << " column " << column;
+            }
+        }
     }
 }

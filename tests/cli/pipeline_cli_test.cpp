@@ -230,11 +230,58 @@ TEST(PipelineCli, JsonDescribesEveryWrittenFile) {
             const QSize size(file.value("width").toInt(), file.value("height").toInt());
             EXPECT_EQ(size, QImage(path).size());
             EXPECT_EQ(size, QSize(180 * scale, (sheets ? 3 : 1) * 44 * scale));
+            // Without a drop shadow the image is the button: no box is given.
+            EXPECT_FALSE(file.contains("button") || file.contains("buttons"));
             if (sheets)
                 EXPECT_EQ(file.value("sheet").toArray(),
                           (QJsonArray{"normal", "hover", "pressed"}));
             else
                 EXPECT_EQ(file.value("state"), "normal");
+        }
+        EXPECT_EQ(images, 10);
+    }
+}
+
+// With a drop shadow every image has its room around the button (left 9, top 6, right 9,
+// bottom 12 for this one), and --json says where the button lies in it: "button" in a
+// state's image, "buttons" in a sheet, top to bottom.
+TEST(PipelineCli, JsonGivesTheButtonsBoxInImagesWithADropShadow) {
+    const QStringList shadow = {"--set", "dropshadow.use=1", "--set", "dropshadow.y=3",
+                                "--set", "dropshadow.blur=6"};
+    for (const bool sheets : {false, true}) {
+        SCOPED_TRACE(sheets);
+        QTemporaryDir dir;
+        const QStringList args =
+            sheets ? QStringList{"--sprite", kStatesExample} : QStringList{kExample};
+        const Result r =
+            Render(QStringList{"--json", "--scales", "1,2", "-o", dir.path()} + shadow + args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        int images = 0;
+        for (const QJsonValue& value : JsonFiles(r)) {
+            const QJsonObject file = value.toObject();
+            const QString path = file.value("path").toString();
+            SCOPED_TRACE(path.toStdString());
+            ++images;
+            const int k = file.value("scale").toInt();
+            const QImage image(path);
+            const int parts = sheets ? 3 : 1;
+            EXPECT_EQ(QSize(file.value("width").toInt(), file.value("height").toInt()),
+                      image.size());
+            EXPECT_EQ(image.size(), QSize((180 + 18) * k, parts * (44 + 18) * k));
+            const QJsonArray boxes =
+                sheets ? file.value("buttons").toArray() : QJsonArray{file.value("button")};
+            ASSERT_EQ(boxes.size(), parts);
+            EXPECT_EQ(file.contains("button"), !sheets);
+            for (int i = 0; i < parts; ++i) {
+                const QJsonObject box = boxes[i].toObject();
+                const QRect rect(box.value("x").toInt(-1), box.value("y").toInt(-1),
+                                 box.value("width").toInt(-1), box.value("height").toInt(-1));
+                EXPECT_EQ(rect, QRect(9 * k, (i * (44 + 18) + 6) * k, 180 * k, 44 * k)) << i;
+                // The button is drawn there, opaque; the room around it is the shadow's.
+                EXPECT_EQ(qAlpha(image.pixel(rect.center())), 255);
+                EXPECT_EQ(qAlpha(image.pixel(rect.left() + 1, rect.top() - 6 * k)), 0);
+                EXPECT_GT(qAlpha(image.pixel(rect.center().x(), rect.bottom() + 3 * k)), 0);
+            }
         }
         EXPECT_EQ(images, 10);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <tuple>
 
 // Readable failure messages for QString values.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -234,6 +235,120 @@ TEST(ButtonsCssTest, FurtherScalesAddAnImageSetDrawnAtTheButtonSize) {
         QStringList({R"(url("s.png"))", R"(image-set(url("s.png") 1x, url("s@2x.png") 2x))"}));
     EXPECT_EQ(Values(css, ".b-s", "background-size"), QStringList{"90px 74px"});
     EXPECT_TRUE(Values(css, ".b-s:hover", "background-image").isEmpty());
+}
+
+// With a drop shadow's room around the button the class keeps the button's size, the
+// layout box, and "::before" draws the whole image around it: at (-left, -top), at the
+// image's size, with the sprite positions counted in whole images.
+TEST(ButtonsCssTest, ShadowMarginsDrawTheImageOnBeforeAroundTheButtonsBox) {
+    const ImageMargins room{2, 1, 6, 7};  // left, top, right, bottom
+    const struct {
+        const char* name;
+        bool sprite;
+        std::vector<int> scales;
+        std::array<QString, kButtonStates> files;
+        const char* size;    // of "::before": nullptr, none
+        const char* hover;   // ":hover::before"'s position or image, nullptr: none
+        const char* active;  // ":active::before"'s
+        const char* hoverSize;
+    } cases[] = {
+        {"files",
+         false,
+         {},
+         {"h.png", "h_o.png", "h_d.png"},
+         nullptr,
+         R"(url("h_o.png"))",
+         R"(url("h_d.png"))",
+         nullptr},
+        {"files at 1x and 2x",
+         false,
+         {2},
+         {"h.png", "h_o.png", ""},
+         "88px 32px",
+         R"(url("h_o.png"))",
+         nullptr,
+         "92px 36px"},
+        {"sheet", true, {}, {"h.png", "h.png", "h.png"}, nullptr, "0 -32px", "0 -68px", nullptr},
+        // The sheet is the widest image by every image's height.
+        {"sheet at 1x and 2x",
+         true,
+         {2},
+         {"h.png", "h.png", "h.png"},
+         "92px 100px",
+         "0 -32px",
+         "0 -68px",
+         nullptr},
+        {"sheet of normal and pressed",
+         true,
+         {},
+         {"h.png", "", "h.png"},
+         nullptr,
+         nullptr,
+         "0 -32px",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageOptions options;
+        options.sprite = c.sprite;
+        options.scales = c.scales;
+        options.margins = room;
+        // Buttons of 80 x 24, the hover 84 x 28: images 88 x 32 and 92 x 36.
+        const QByteArray css =
+            BuildButtonsCss({Button("h", c.files, {80, 84, 80}, {24, 28, 24})}, options);
+        EXPECT_EQ(Values(css, ".b-h", "width"), QStringList{"80px"});
+        EXPECT_EQ(Values(css, ".b-h", "height"), QStringList{"24px"});
+        EXPECT_EQ(Values(css, ".b-h", "position"), QStringList{"relative"});
+        EXPECT_TRUE(Values(css, ".b-h", "background-image").isEmpty());
+        EXPECT_EQ(Values(css, ".b-h::before", "content"), QStringList{"\"\""});
+        EXPECT_EQ(Values(css, ".b-h::before", "position"), QStringList{"absolute"});
+        EXPECT_EQ(Values(css, ".b-h::before", "left"), QStringList{"-2px"});
+        EXPECT_EQ(Values(css, ".b-h::before", "top"), QStringList{"-1px"});
+        EXPECT_EQ(Values(css, ".b-h::before", "width"), QStringList{"88px"});
+        EXPECT_EQ(Values(css, ".b-h::before", "height"), QStringList{"32px"});
+        EXPECT_EQ(Values(css, ".b-h::before", "pointer-events"), QStringList{"none"});
+        EXPECT_EQ(Values(css, ".b-h::before", "background-image").value(0), R"(url("h.png"))");
+        EXPECT_EQ(Values(css, ".b-h::before", "background-size"),
+                  c.size ? QStringList{c.size} : QStringList{});
+        for (const auto& [selector, value, width, height] :
+             {std::tuple{".b-h:hover", c.hover, "84px", "28px"},
+              std::tuple{".b-h:active", c.active, "80px", "24px"}}) {
+            SCOPED_TRACE(selector);
+            const QString before = QLatin1String(selector) + "::before";
+            ASSERT_EQ(HasRule(css, before), value != nullptr);
+            if (!value) continue;
+            // The box is the state's button, its image the state's image around it.
+            EXPECT_EQ(Values(css, selector, "width"), QStringList{width});
+            EXPECT_EQ(Values(css, selector, "height"), QStringList{height});
+            EXPECT_TRUE(Values(css, selector, "background-image").isEmpty());
+            EXPECT_TRUE(Values(css, selector, "background-position").isEmpty());
+            const QString property = c.sprite ? "background-position" : "background-image";
+            EXPECT_EQ(Values(css, before, property).value(0), value);
+        }
+        if (c.hoverSize) {
+            EXPECT_EQ(Values(css, ".b-h:hover::before", "background-size"),
+                      QStringList{c.hoverSize});
+        }
+        // While pressed, :hover matches as well: the :active rules come later.
+        if (c.hover && c.active) {
+            EXPECT_LT(css.indexOf(".b-h:hover::before {"), css.indexOf(".b-h:active {"));
+        }
+    }
+}
+
+// Without margins nothing of the above is written: the page of a project without a drop
+// shadow is what it was.
+TEST(ButtonsCssTest, NullMarginsWriteNoBeforeRules) {
+    for (bool sprite : {false, true}) {
+        PageOptions options;
+        options.sprite = sprite;
+        options.scales = {2};
+        const QByteArray css = BuildButtonsCss(
+            {Button("h", {"h.png", "h_o.png", "h_d.png"}, {80, 84, 80}, {24, 28, 24})}, options);
+        EXPECT_FALSE(css.contains("::before")) << css.toStdString();
+        EXPECT_FALSE(css.contains("pointer-events")) << css.toStdString();
+        EXPECT_EQ(Values(css, ".b-h", "background-image").value(0), R"(url("h.png"))");
+    }
 }
 
 TEST(ButtonsCssTest, CaptionsAreHiddenInOneRuleForEveryClass) {

@@ -1,6 +1,7 @@
 #include "project/saveall.h"
 
 #include <gtest/gtest.h>
+#include <webp/decode.h>
 
 #include <QDir>
 #include <QFile>
@@ -360,4 +361,220 @@ TEST(SaveAll, SaveAllNeverWritesOverATextureOfTheProject) {
     options.format = ImageFormat::Bmp;
     EXPECT_THROW(WriteAllButtons(state, state.Captions(), dir.path(), options), BrevinError);
     EXPECT_EQ(QImage(dir.filePath("up_bg.bmp")).convertToFormat(QImage::Format_RGB32), texture);
+}
+
+namespace {
+
+// A rounded button of 64 x 22 whose hover state alone has a drop shadow and whose pressed
+// state is taller: the shadow's room is left 9, top 6, right 9, bottom 12 for every image.
+void UseShapedStates(ProjectState& state) {
+    UseStates(state);
+    state.Button().SetShapeRadius(8);
+    state.SetStateOverride(ButtonState::Hover, "dropshadow.use", QString("1"));
+    state.SetStateOverride(ButtonState::Hover, "dropshadow.y", QString("3"));
+    state.SetStateOverride(ButtonState::Hover, "dropshadow.blur", QString("6"));
+}
+
+constexpr ButtonState kAllStates[] = {ButtonState::Normal, ButtonState::Hover,
+                                      ButtonState::Pressed};
+
+// An image file as written; a WebP file through libwebp, with its alpha channel where the
+// file has one.
+QImage ReadImage(const QString& path) {
+    if (!path.endsWith(".webp")) return QImage(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data, size_t(bytes.size()), &features) != VP8_STATUS_OK) return {};
+    int width = 0, height = 0;
+    uint8_t* rgba = WebPDecodeRGBA(data, size_t(bytes.size()), &width, &height);
+    if (!rgba) return {};
+    const QImage image =
+        QImage(rgba, width, height, width * 4,
+               features.has_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888)
+            .copy();
+    WebPFree(rgba);
+    return image;
+}
+
+}  // namespace
+
+TEST(SaveAll, AStateWithRealAlphaGivesEveryImageOfTheExportTheShadowsRoomAndAlpha) {
+    QTemporaryDir separate, sheets;
+    ProjectState state;
+    UseShapedStates(state);
+    const StateStyles styles = StateStyles::Of(state);
+    ASSERT_EQ(ImageMarginsOf(styles, kAllStates), (ImageMargins{9, 6, 9, 12}));
+    // Without a shape or a shadow in any state there is no room.
+    const ButtonState normalOnly[] = {ButtonState::Normal};
+    EXPECT_EQ(ImageMarginsOf(StateStyles(ProjectState().Button().Style()), normalOnly),
+              std::nullopt);
+
+    ExportOptions options;
+    WriteAllButtons(state, {"Home"}, separate.path(), options);
+    const QSize sizes[] = {{82, 40}, {82, 40}, {82, 44}};
+    for (ButtonState s : kAllStates) {
+        SCOPED_TRACE(int(s));
+        const QImage image(separate.filePath(StateFileName("up_home.png", s)));
+        ASSERT_EQ(image.size(), sizes[int(s)]);
+        // Each has its alpha channel: outside the rounded corner and the shadow nothing is
+        // drawn, and the middle of the button is opaque.
+        ASSERT_TRUE(image.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(9 + 32, 6 + 11)), 255);
+        const QPoint below(9 + 32, image.height() - 12 + 3);
+        if (s == ButtonState::Hover) {
+            EXPECT_GT(qAlpha(image.pixel(below)), 0) << "the shadow below";
+        } else {
+            EXPECT_EQ(qAlpha(image.pixel(9, 6)), 0) << "outside the corner";
+            EXPECT_EQ(qAlpha(image.pixel(below)), 0);
+        }
+    }
+
+    // A sheet stacks the whole images; the buttons' boxes lie in it at the room's offset.
+    options.sprite = true;
+    WriteAllButtons(state, {"Home"}, sheets.path(), options);
+    const QImage sheet = QImage(sheets.filePath("up_home.png"));
+    ASSERT_EQ(sheet.size(), QSize(82, 40 + 40 + 44));
+    int top = 0;
+    for (ButtonState s : kAllStates) {
+        const QImage part = QImage(separate.filePath(StateFileName("up_home.png", s)));
+        EXPECT_EQ(sheet.copy(0, top, part.width(), part.height()), part) << int(s);
+        top += part.height();
+    }
+    const OutputPlan plan = PlanButtonFiles(state, {"Home"}, sheets.path(), options.format, {},
+                                            LayoutOf(state, options));
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(ButtonBoxesOf(styles, plan[0], ImageMarginsOf(styles, plan)),
+              (std::vector<QRect>{{9, 6, 64, 22}, {9, 46, 64, 22}, {9, 86, 64, 26}}));
+}
+
+// Where the formats draw what lies outside the rounded corner: transparent in PNG and WebP,
+// the matte colour in the others (JPEG and a reduced GIF nearly).
+TEST(SaveAll, FormatsWithoutAlphaShowTheShapeOverTheMatte) {
+    const struct {
+        ImageFormat format;
+        bool alpha;
+        int tolerance;
+    } cases[] = {
+        {ImageFormat::Png, true, 0},  {ImageFormat::Webp, true, 0},   {ImageFormat::Bmp, false, 0},
+        {ImageFormat::Gif, false, 8}, {ImageFormat::Jpeg, false, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatOf(c.format).name);
+        QTemporaryDir dir;
+        ProjectState state;
+        UseShapedStates(state);
+        state.Button().SetShapeMatte(TColor(0x0000C000));  // green
+        ExportOptions options;
+        options.format = c.format;
+        options.gifReduction = grQuantize;
+        options.jpegQuality = 100;
+        WriteAllButtons(state, {"Home"}, dir.path(), options);
+        const QString name = QLatin1String("up_home") + FormatOf(c.format).extension;
+        // The normal image has no shadow of its own: its room is the matte, as is the pixel
+        // outside the corner.
+        const QImage image = ReadImage(dir.filePath(name));
+        ASSERT_EQ(image.size(), QSize(82, 40));
+        EXPECT_EQ(image.hasAlphaChannel(), c.alpha);
+        for (const QPoint at : {QPoint(0, 0), QPoint(9, 6), QPoint(72, 27)}) {
+            SCOPED_TRACE(at.x());
+            const QRgb pixel = image.pixel(at);
+            if (c.alpha) {
+                EXPECT_EQ(qAlpha(pixel), 0);
+                continue;
+            }
+            EXPECT_NEAR(qRed(pixel), 0, c.tolerance);
+            EXPECT_NEAR(qGreen(pixel), 0xC0, c.tolerance);
+            EXPECT_NEAR(qBlue(pixel), 0, c.tolerance);
+        }
+    }
+}
+
+// An image with an alpha channel is written without a transparency entry: the transparent
+// colour is transparent in its alpha channel, inside the shape too.
+TEST(SaveAll, TheTransparentColourStaysTransparentInAShapedPng) {
+    for (bool alphaEdges : {false, true}) {
+        SCOPED_TRACE(alphaEdges);
+        QTemporaryDir dir;
+        ProjectState state;
+        state.Button().SetWidth(64);
+        state.Button().SetHeight(22);
+        state.Button().SetShapeRadius(8);
+        ExportOptions options;
+        options.transColor = tcBackground;
+        options.alphaEdges = alphaEdges;
+        WriteAllButtons(state, {""}, dir.path(), options);
+        const QImage image(dir.filePath("up_.png"));
+        ASSERT_EQ(image.size(), QSize(64, 22));
+        ASSERT_TRUE(image.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(32, 11)), 0) << "the face has the transparent colour";
+    }
+}
+
+// The file-size probe encodes what the export writes: the images with the shadow's room and
+// alpha.
+TEST(SaveAll, TheProbeGivesTheSizesOfTheFilesOfAShapedButton) {
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Webp}) {
+        SCOPED_TRACE(FormatOf(format).name);
+        QTemporaryDir dir;
+        ProjectState state;
+        state.Button().SetWidth(64);
+        state.Button().SetHeight(22);
+        state.Button().SetShapeRadius(8);
+        state.Button().SetDropShadow(true);
+        ExportOptions options;
+        options.format = format;
+        options.scales = ScaleSet::Of({1, 2});
+        WriteAllButtons(state, {"Home"}, dir.path(), options);
+        const QString name = QLatin1String("up_home") + FormatOf(format).extension;
+        const std::vector<qsizetype> sizes = EncodedSizes(state.Button().Style(), "Home", options);
+        EXPECT_EQ(sizes, (std::vector<qsizetype>{
+                             QFileInfo(dir.filePath(name)).size(),
+                             QFileInfo(dir.filePath(ScaledFileName(name, 2))).size()}));
+    }
+}
+
+// The room of a drop shadow counts in what the format holds: refused before anything is
+// written, as an image that large is.
+TEST(SaveAll, TheShadowsRoomCountsInTheLargestSideOfTheFormat) {
+    QTemporaryDir dir;
+    ProjectState state;
+    state.Button().SetWidth(30000);
+    state.Button().SetHeight(2);
+    state.Button().SetSampling(1);
+    state.Button().SetDropShadow(true);
+    state.Button().SetDropShadowX(40000);
+    state.Button().SetDropShadowY(0);
+    state.Button().SetDropShadowBlur(0);
+    ExportOptions options;
+    options.format = ImageFormat::Jpeg;
+    const OutputPlan plan = PlanButtonFiles(state, {"a"}, dir.path(), options.format);
+    const StateStyles styles = StateStyles::Of(state);
+    try {
+        CheckPlanLimits(styles, plan, options);
+        ADD_FAILURE() << "a 70000 pixels wide image was not refused";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), TooLargeFor(FormatOf(ImageFormat::Jpeg)));
+    }
+    // Without the shadow it fits.
+    state.Button().SetDropShadow(false);
+    EXPECT_NO_THROW(CheckPlanLimits(StateStyles::Of(state), plan, options));
+}
+
+// The preview shows each image whole, the shadow around the button.
+TEST(SaveAll, ThePreviewShowsTheImageWithItsShadow) {
+    QTemporaryDir dir;
+    ProjectState state;
+    UseShapedStates(state);
+    ExportOptions options;
+    QStringList cleanup;
+    const QVector<PreviewRecord> records =
+        WritePreviewImages(state, {"a"}, dir.path() + "/", options, cleanup);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(QSize(records[0].width, records[0].height), QSize(82, 40));
+    EXPECT_EQ(QImage(records[0].path).size(), QSize(82, 40));
 }
