@@ -264,6 +264,16 @@ int64_t FileBytes(const StateStyles& styles, const OutputFile& file, const Expor
     return render + (file.sheet.empty() ? 1 : 2) * image;
 }
 
+// Makes the pixels of `image` (ARGB32) of exactly the key's colour transparent.
+void MakeKeyTransparent(QImage& image, TColor key) {
+    const QRgb transparent = raster::PixelOf(key) & 0x00FFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] & 0x00FFFFFFu) == transparent) row[x] = transparent;
+    }
+}
+
 // The image of a render as the format encodes it: with alpha edges the keyed image; with
 // real alpha (the export's margins) in a format that keeps alpha the keyed image too, where
 // the transparent colour of a format that keeps one is transparent as well, as its
@@ -275,12 +285,7 @@ QImage EncodedPicture(RenderedButton&& image, const FormatInfo& format, bool alp
     if (!realAlpha || !format.alpha) return std::move(image.result);
     if (!format.keyColour || !transparent) return std::move(image.keyed);
     QImage keyed = std::move(image.keyed);
-    const QRgb key = raster::PixelOf(*transparent) & 0x00FFFFFFu;
-    for (int y = 0; y < keyed.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x)
-            if ((row[x] & 0x00FFFFFFu) == key) row[x] = key;
-    }
+    MakeKeyTransparent(keyed, *transparent);
     return keyed;
 }
 
@@ -515,13 +520,7 @@ class PlanWorkers {
     static QImage KeyedPart(const QImage& part, std::optional<TColor> key) {
         QImage keyed = part.convertToFormat(QImage::Format_ARGB32);
         if (keyed.isNull()) throw BrevinError(QStringLiteral("Out of memory"));
-        if (!key) return keyed;
-        const QRgb transparent = raster::PixelOf(*key) & 0x00FFFFFFu;
-        for (int y = 0; y < keyed.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-            for (int x = 0; x < keyed.width(); ++x)
-                if ((row[x] & 0x00FFFFFFu) == transparent) row[x] = transparent;
-        }
+        if (key) MakeKeyTransparent(keyed, *key);
         return keyed;
     }
 

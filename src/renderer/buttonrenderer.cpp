@@ -319,16 +319,21 @@ void ButtonRenderer::DrawTextShadow(const QString& text, unsigned flags) {
 void ButtonRenderer::DrawBevelAndFrame(const TRect& rows) {
     const int n = Scaled(FBevelWidth, FS);
     if (n <= 0) return;
-    if (FShaped) {
-        DrawShapedFrame(rows, n);
-        return;
-    }
     const raster::Pixels& work = FWorkPixels;
+    // The face's outline is the button's inset by the border. A shape's rings follow its
+    // outline; a rectangle's are the plain frame rings.
+    const shape::RoundedRect face{FFaceRect, FOutline.Inset(Scaled(FBorderWidth, FS)).diameter};
+    const auto ring = [&](const shape::RoundedRect& r, TColor top, TColor bottom, int width) {
+        if (FShaped)
+            shape::FrameRing(work, r, top, bottom, width, &rows);
+        else
+            raster::FrameRings(work, r.rect, top, bottom, width, &rows);
+    };
     // 1. Bevel frame.
     if (!FGlossyBorder && (FBevelInner == znbsRaised || FBevelInner == znbsLowered)) {
         const bool raised = FBevelInner == znbsRaised;
-        raster::FrameRings(work, FFaceRect, raised ? FBevelUpperColor : FBevelDownColor,
-                           raised ? FBevelDownColor : FBevelUpperColor, n, &rows);
+        ring(face, raised ? FBevelUpperColor : FBevelDownColor,
+             raised ? FBevelDownColor : FBevelUpperColor, n);
     }
     // 2. Glossy border. Pass w (w = n down to 1) repaints the outer w rings with the face
     // colour changed once more, so ring k ends with the colours of n - k changes; each ring
@@ -339,43 +344,15 @@ void ButtonRenderer::DrawBevelAndFrame(const TRect& rows) {
         const TColor c = ResolveColor(FColor);
         const bool up = FGlossyBorderStyle == zngbUp;
         for (int k = n - 1; k >= 0; --k) {
-            const TRect ring{FFaceRect.left + k, FFaceRect.top + k, FFaceRect.right - k,
-                             FFaceRect.bottom - k};
-            if (ring.top >= rows.bottom || ring.bottom <= rows.top) continue;
+            const shape::RoundedRect r = face.Inset(k);
+            if (r.rect.top >= rows.bottom || r.rect.bottom <= rows.top) continue;
             const int amount = int(std::min<int64_t>(int64_t(n - k) * a, 255));
             const TColor lighter = LightenColor(c, amount), darker = DarkenColor(c, amount);
-            raster::FrameRings(work, ring, up ? lighter : darker, up ? darker : lighter, 1, &rows);
+            ring(r, up ? lighter : darker, up ? darker : lighter, 1);
         }
     }
     // 3. Aqua frame.
-    if (FUseGradient && FGradientStyle == zngsAqua)
-        raster::FrameRings(work, {0, 0, FWS, FHS}, clBlack, clBlack, n, &rows);
-}
-
-void ButtonRenderer::DrawShapedFrame(const TRect& rows, int n) {
-    // The frame of DrawBevelAndFrame on rings that follow the outline: the face's outline is
-    // the button's inset by the border.
-    const raster::Pixels& work = FWorkPixels;
-    const shape::RoundedRect face{FFaceRect, FOutline.Inset(Scaled(FBorderWidth, FS)).diameter};
-    if (!FGlossyBorder && (FBevelInner == znbsRaised || FBevelInner == znbsLowered)) {
-        const bool raised = FBevelInner == znbsRaised;
-        shape::FrameRing(work, face, raised ? FBevelUpperColor : FBevelDownColor,
-                         raised ? FBevelDownColor : FBevelUpperColor, n, &rows);
-    }
-    if (FGlossyBorder) {
-        const int a = FFase / n;
-        const TColor c = ResolveColor(FColor);
-        const bool up = FGlossyBorderStyle == zngbUp;
-        for (int k = n - 1; k >= 0; --k) {
-            const shape::RoundedRect ring = face.Inset(k);
-            if (ring.rect.top >= rows.bottom || ring.rect.bottom <= rows.top) continue;
-            const int amount = int(std::min<int64_t>(int64_t(n - k) * a, 255));
-            const TColor lighter = LightenColor(c, amount), darker = DarkenColor(c, amount);
-            shape::FrameRing(work, ring, up ? lighter : darker, up ? darker : lighter, 1, &rows);
-        }
-    }
-    if (FUseGradient && FGradientStyle == zngsAqua)
-        shape::FrameRing(work, FOutline, clBlack, clBlack, n, &rows);
+    if (FUseGradient && FGradientStyle == zngsAqua) ring(FOutline, clBlack, clBlack, n);
 }
 
 QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& margins, int k,

@@ -98,8 +98,6 @@ class ButtonRenderer : private ButtonStyle {
     QImage Reduce(const std::function<void(int, int)>& finish, std::optional<TColor> key,
                   QImage& keyed);
     void SizeTextLayers();
-    // DrawBevelAndFrame's frame (n working pixels wide) on rings that follow the shape.
-    void DrawShapedFrame(const TRect& rows, int n);
     // The images with real alpha from the plain reduction (or out.keyed with a key): the
     // shape's coverage, the margins with the drop shadow under the button. Sets out.keyed
     // and out.buttonBox and gives the keyed image over the matte.
