@@ -316,11 +316,12 @@ void TMainForm::CopyToClipboard() {
 void TMainForm::ProbeFileSize() {
     if (RefusedWhileExporting()) return;
     RunCommand([this] {
-        // The size the file would have, encoded in memory.
-        // The size of each file save one would write: the button's, then its larger
-        // scales.
+        // The size of each file save one would write, encoded in memory: the button's, then
+        // its larger scales, with the room the drop shadows of all the states that are on
+        // give every image of the export.
         const std::vector<qsizetype> sizes = EncodedSizes(
-            StateStyle(state_, ButtonState::Normal), state_.Button().Caption(), state_.Export());
+            StateStyle(state_, ButtonState::Normal), state_.Button().Caption(), state_.Export(),
+            ImageMarginsOf(StateStyles::Of(state_), state_.StatesOn()));
         const std::vector<int> scales = state_.Export().scales.List();
         QStringList parts;
         for (size_t i = 0; i < sizes.size(); ++i)

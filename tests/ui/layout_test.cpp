@@ -13,8 +13,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -153,6 +155,69 @@ TEST_F(MainWindowLayout, EnglishFitsAtTheFirstRunSize) {
     }
     EXPECT_EQ(form->size(), QSize(720, 480));
     EXPECT_EQ(u->Splitter1->sizes().value(0), 239);
+}
+
+// At the first-run size the tab bar shows every title whole, whichever tab is current:
+// no tab lies beyond the bar and the bar needs no scroll buttons.
+TEST_F(MainWindowLayout, EveryTabTitleShowsAtTheFirstRunSize) {
+    ASSERT_EQ(form->size(), QSize(720, 480));
+    QTabBar* bar = Tabs()->tabBar();
+    for (int current = 0; current < Tabs()->count(); ++current) {
+        Tabs()->setCurrentIndex(current);
+        Settle();
+        SCOPED_TRACE(Tabs()->tabText(current).toStdString());
+        for (const QToolButton* scroll : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(scroll->isVisible()) << scroll->objectName().toStdString();
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(bar->tabText(i).toStdString());
+            const QRect tab = bar->tabRect(i);
+            EXPECT_TRUE(bar->rect().contains(tab));
+            EXPECT_EQ(VisiblePart(bar, tab).size(), tab.size());
+            EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(Shown(bar->tabText(i))));
+        }
+    }
+    EXPECT_EQ(form->size(), QSize(720, 480));
+}
+
+// The shape's and the drop shadow's groups at the first-run size: on their tab, every
+// control shown whole, at no less than its smallest size, apart from the others, and the
+// groups apart from the tab's other groups.
+TEST_F(MainWindowLayout, TheShapeGroupsShowWholeOnTheirTabs) {
+    ASSERT_EQ(form->size(), QSize(720, 480));
+    for (QGroupBox* group : std::initializer_list<QGroupBox*>{u->GBShape, u->GBDropShadow}) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        int tab = -1;
+        for (int i = 0; i < Tabs()->count(); ++i)
+            if (Tabs()->widget(i)->isAncestorOf(group)) tab = i;
+        ASSERT_GE(tab, 0);
+        Tabs()->setCurrentIndex(tab);
+        Settle();
+        QWidget* page = Tabs()->widget(tab);
+        ASSERT_TRUE(group->isVisible());
+        EXPECT_EQ(VisiblePart(group, group->rect()).size(), group->size());
+        const QRect inPage(group->mapTo(page, QPoint()), group->size());
+        for (const QGroupBox* other : page->findChildren<QGroupBox*>()) {
+            if (other == group || !other->isVisible() || other->isAncestorOf(group) ||
+                group->isAncestorOf(other))
+                continue;
+            EXPECT_FALSE(inPage.intersects(QRect(other->mapTo(page, QPoint()), other->size())))
+                << other->objectName().toStdString();
+        }
+        const QList<QWidget*> controls = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(controls.size(), 9);
+        for (const QWidget* c : controls) {
+            SCOPED_TRACE(c->objectName().toStdString());
+            EXPECT_TRUE(c->isVisible());
+            EXPECT_EQ(VisiblePart(c, c->rect()).size(), c->size());
+            EXPECT_GE(c->width(), c->minimumSizeHint().width());
+            EXPECT_GE(c->height(), c->minimumSizeHint().height());
+            for (const QWidget* d : controls) {
+                if (d == c) continue;
+                EXPECT_FALSE(c->geometry().intersects(d->geometry()))
+                    << d->objectName().toStdString();
+            }
+        }
+    }
 }
 
 // The shared colour groups take their places on the tab that becomes current: shown, in

@@ -4,10 +4,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <functional>
 
+#include "export/formats.h"
+#include "export/staterows.h"
 #include "lang/langmessage.h"
 #include "recording_browser.h"
 #include "ui/mainform.h"
@@ -184,6 +189,55 @@ TEST_F(SaveCommands, ClipboardAndFileSizeProbe) {
     EXPECT_FALSE(QFile::exists(form->TempPath() + "temp__.jpg"));
     form->Form().iBorderWidth->setValue(1);  // any edit puts the resting hint back
     EXPECT_EQ(form->Form().BtnInfo->statusTip(), "get file size (visible in hint)");
+}
+
+// The probe measures the file save one writes for the button, also when the drop shadow of
+// another state that is on gives every image of the export its room.
+TEST_F(SaveCommands, TheFileSizeProbeMeasuresTheFileSaveOneWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(ProjectState&)> set;
+    };
+    const Case cases[] = {
+        {"no states", [](ProjectState&) {}},
+        {"a hover that alone has a drop shadow",
+         [](ProjectState& p) {
+             p.SetStateUsed(ButtonState::Hover, true);
+             p.SetStateOverride(ButtonState::Hover, "dropshadow.use", QString("1"));
+             p.SetStateOverride(ButtonState::Hover, "dropshadow.blur", QString("12"));
+         }},
+        {"a rounded button whose pressed shadow lies above it",
+         [](ProjectState& p) {
+             p.SetShapeRadius(8);
+             p.SetDropShadow(true);
+             p.SetStateUsed(ButtonState::Pressed, true);
+             p.SetStateOverride(ButtonState::Pressed, "dropshadow.y", QString("-9"));
+         }},
+    };
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (format == ImageFormat::Bmp ? " bmp" : " png"));
+            ProjectState& p = form->State();
+            for (ButtonState s : kExtraStates) {
+                p.SetStateOverrides(s, {});
+                p.SetStateUsed(s, false);
+            }
+            p.SetShapeRadius(0);
+            p.SetDropShadow(false);
+            p.SetSaveAs(IndexOf(format));
+            c.set(p);
+            form->ProbeFileSize();
+            const QString hint = form->Form().BtnInfo->statusTip();
+            const QRegularExpressionMatch probed =
+                QRegularExpression(QStringLiteral("^[A-Z]+ file: (\\d+)$")).match(hint);
+            ASSERT_TRUE(probed.hasMatch()) << hint.toStdString();
+            fileAnswer = out.filePath(QStringLiteral("x") + FormatOf(format).extension);
+            QFile::remove(fileAnswer);
+            form->SaveOneButton();
+            ASSERT_TRUE(QFile::exists(fileAnswer));
+            EXPECT_EQ(probed.captured(1).toLongLong(), QFileInfo(fileAnswer).size());
+        }
+    }
 }
 
 TEST_F(SaveCommands, PreviewWritesElevenImagesAndThePageThenCloseRemovesThem) {

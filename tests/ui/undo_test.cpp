@@ -525,6 +525,7 @@ TEST_P(UndoAll, UndoingEveryEditWritesTheStartingFileAndRedoingTheEditedOne) {
 
 INSTANTIATE_TEST_SUITE_P(Projects, UndoAll,
                          ::testing::Values("examples/menu-states.btn", "examples/menu.btn",
+                                           "examples/pill-menu.btn", "examples/rounded-tabs.btn",
                                            "tests/golden/03-glossy.btn",
                                            "tests/golden/06-texture-position.btn",
                                            "tests/golden/08-texture-tile.btn"),
