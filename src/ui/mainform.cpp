@@ -217,7 +217,7 @@ void TMainForm::BuildSlots() {
          [&b] { return b.ShadowColor(); }, [&s](TColor c) { s.SetShadowColor(c); }},
         {ui_->_slotMatte, "Panel20", "BtnMatte", "current color: matte color",
          [&b] { return b.ShapeMatte(); }, [&s](TColor c) { s.SetShapeMatte(c); }},
-        {ui_->_slotDropShadow, "Panel21", "BtnDropShadowColor", "current color: drop shadow color",
+        {ui_->_slotDropShadow, "Panel22", "BtnDropShadowColor", "current color: drop shadow color",
          [&b] { return b.DropShadowColor(); }, [&s](TColor c) { s.SetDropShadowColor(c); }},
     };
     slots_.reserve(std::size(defs));

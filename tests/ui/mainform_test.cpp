@@ -396,3 +396,16 @@ TEST_F(MainForm, WebImageControlsFollowTheExportAndShowTheAlpha) {
     EXPECT_TRUE(u->CBScale2->isChecked());
     EXPECT_FALSE(u->CBScale3->isChecked());
 }
+
+// A colour slot's swatch and button are found by their names (translations, tests): no other
+// widget of the window has one of them.
+TEST_F(MainForm, EveryColourSlotsNamesAreTheWindowsOnly) {
+    for (const TMainForm::Slot& slot : form->Slots()) {
+        for (const QWidget* part :
+             std::initializer_list<const QWidget*>{slot.widget->Swatch(), slot.widget->Button()}) {
+            const QString name = part->objectName();
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(form->findChildren<QWidget*>(name).size(), 1);
+        }
+    }
+}

@@ -85,8 +85,8 @@ TEST_F(ShapeWindow, TheControlsEditTheirKeysAsStepsOfTheUndo) {
         {form->SlotBySwatch("Panel20")->widget,
          [&] { form->ApplySlotColor(*form->SlotBySwatch("Panel20"), clYellow); },
          [&] { return int(Style().FShapeMatte); }, int(clWhite), int(clYellow), "matte colour"},
-        {form->SlotBySwatch("Panel21")->widget,
-         [&] { form->ApplySlotColor(*form->SlotBySwatch("Panel21"), clNavy); },
+        {form->SlotBySwatch("Panel22")->widget,
+         [&] { form->ApplySlotColor(*form->SlotBySwatch("Panel22"), clNavy); },
          [&] { return int(Style().FDropShadowColor); }, int(clBlack), int(clNavy),
          "drop shadow colour"},
     };
