@@ -32,6 +32,8 @@ struct PageButton {
     std::array<QString, kButtonStates> files;
     // Per state: the image's size at scale 1 in pixels, 0 x 0 for a state that is off.
     std::array<int, kButtonStates> widths{}, heights{};
+    // The link's target, as the page writes it in href (escaped there); empty is "#".
+    QString href = {};
 };
 
 struct PageOptions {
