@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "export/emailpage.h"
 #include "export/exportoptions.h"
 #include "export/naming.h"
 #include "export/writers.h"
@@ -157,18 +158,35 @@ std::optional<QByteArray> ReadInput(const QString& name, const QString& what) {
     return bytes;
 }
 
-// The text of the captions file, "-" for standard input; nullopt once the error is printed.
-std::optional<QString> ReadCaptionsText(const QString& name) {
-    const std::optional<QByteArray> bytes = ReadInput(name, QStringLiteral("the captions"));
+// The text of a file of lines (the captions, the links), "-" for standard input; nullopt
+// once the error is printed. `what` names the content for the message: "the captions".
+std::optional<QString> ReadLinesText(const QString& name, const QString& what) {
+    const std::optional<QByteArray> bytes = ReadInput(name, what);
     if (!bytes) return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(*bytes);
     if (utf8.hasError()) {
-        PrintErr(QStringLiteral("Cannot read the captions from %1: not UTF-8 text")
-                     .arg(name == QLatin1String("-") ? QStringLiteral("standard input") : name));
+        PrintErr(
+            QStringLiteral("Cannot read %1 from %2: not UTF-8 text")
+                .arg(what, name == QLatin1String("-") ? QStringLiteral("standard input") : name));
         return std::nullopt;
     }
     return text;
+}
+
+// The lines of a --captions or --links file (CaptionLinesOf), at most as many as a project
+// holds; nullopt once the error is printed. `kind` names a line: "caption", "link".
+std::optional<QStringList> ReadLinesFile(const QString& name, const QString& what,
+                                         const QString& kind) {
+    const std::optional<QString> text = ReadLinesText(name, what);
+    if (!text) return std::nullopt;
+    const QStringList lines = CaptionLinesOf(*text);
+    if (lines.size() > ProjectState::kMaxCaptionLines) {
+        PrintErr(QStringLiteral("%1 has more than %2 %3 lines")
+                     .arg(name, QString::number(ProjectState::kMaxCaptionLines), kind));
+        return std::nullopt;
+    }
+    return lines;
 }
 
 // Says what a set value that does not read as its key's type comes to: the project's
@@ -440,6 +458,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption spriteOpt(
         "sprite", "One sprite sheet per caption with the states on (normal, hover, pressed).");
     const QCommandLineOption cssOpt("css", "Also write buttons.css and buttons.html into DIR.");
+    const QCommandLineOption emailOpt(
+        "email",
+        "Also write buttons-email.html into DIR: the buttons as a table row of linked images "
+        "for an e-mail.");
     const QCommandLineOption previewOpt("preview",
                                         "Also write the preview page and its images into DIR.");
     const QCommandLineOption dryRunOpt(
@@ -449,6 +471,11 @@ int main(int argc, char** argv) {
         "captions",
         "The captions, one a line, from a UTF-8 file (- for standard input) in place of the "
         "project's.",
+        "FILE");
+    const QCommandLineOption linksOpt(
+        "links",
+        "The pages' links, one URL a line for each caption line, from a UTF-8 file (- for "
+        "standard input) in place of the project's.",
         "FILE");
     const QCommandLineOption setOpt(
         "set",
@@ -468,10 +495,10 @@ int main(int argc, char** argv) {
         "FILE");
     const QCommandLineOption strictOpt(
         "strict", "Exit 1 when there was any warning (the files written stay complete).");
-    parser.addOptions({outputOpt,   formatOpt,  pngOpt,     jpegOpt,        gifOpt,
-                       alphaOpt,    noAlphaOpt, scalesOpt,  webpQualityOpt, webpLosslessOpt,
-                       spriteOpt,   cssOpt,     previewOpt, dryRunOpt,      quietOpt,
-                       captionsOpt, setOpt,     jsonOpt,    depfileOpt,     strictOpt});
+    parser.addOptions({outputOpt,  formatOpt, pngOpt,         jpegOpt,         gifOpt,    alphaOpt,
+                       noAlphaOpt, scalesOpt, webpQualityOpt, webpLosslessOpt, spriteOpt, cssOpt,
+                       previewOpt, dryRunOpt, quietOpt,       captionsOpt,     setOpt,    jsonOpt,
+                       depfileOpt, strictOpt, linksOpt,       emailOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -541,6 +568,11 @@ int main(int argc, char** argv) {
     const bool projectFromStdin = project == QLatin1String("-");
     if (projectFromStdin && parser.value(captionsOpt) == QLatin1String("-"))
         return Usage("the project and --captions cannot both come from standard input");
+    if (parser.value(linksOpt) == QLatin1String("-") &&
+        (projectFromStdin || parser.value(captionsOpt) == QLatin1String("-")))
+        return Usage(projectFromStdin
+                         ? "the project and --links cannot both come from standard input"
+                         : "--captions and --links cannot both come from standard input");
     if (parser.isSet(depfileOpt) && parser.isSet(dryRunOpt))
         return Usage("--depfile and --dry-run exclude each other");
     if (parser.isSet(captionsOpt))
@@ -548,6 +580,11 @@ int main(int argc, char** argv) {
             if (setting.key.state == ButtonState::Normal &&
                 setting.key.key == &ProjectKeyOf("text", "morecaptions"))
                 return Usage("--captions and --set text.morecaptions exclude each other");
+    if (parser.isSet(linksOpt))
+        for (const KeySetting& setting : settings)
+            if (setting.key.state == ButtonState::Normal &&
+                setting.key.key == &ProjectKeyOf("web", "links"))
+                return Usage("--links and --set web.links exclude each other");
 
     // A missing project is an error here (the program reads it as all defaults); a FIFO,
     // a device or a folder is refused unread by the project reader.
@@ -579,16 +616,16 @@ int main(int argc, char** argv) {
         changes.push_back(ToKeyValue(setting));
     }
     if (parser.isSet(captionsOpt)) {
-        const QString name = parser.value(captionsOpt);
-        const std::optional<QString> text = ReadCaptionsText(name);
-        if (!text) return kExitError;
-        const QStringList captions = CaptionLinesOf(*text);
-        if (captions.size() > ProjectState::kMaxCaptionLines) {
-            PrintErr(QStringLiteral("%1 has more than %2 caption lines")
-                         .arg(name, QString::number(ProjectState::kMaxCaptionLines)));
-            return kExitError;
-        }
-        changes.push_back(CaptionsKeyValue(captions));
+        const std::optional<QStringList> captions = ReadLinesFile(
+            parser.value(captionsOpt), QStringLiteral("the captions"), QStringLiteral("caption"));
+        if (!captions) return kExitError;
+        changes.push_back(CaptionsKeyValue(*captions));
+    }
+    if (parser.isSet(linksOpt)) {
+        const std::optional<QStringList> links = ReadLinesFile(
+            parser.value(linksOpt), QStringLiteral("the links"), QStringLiteral("link"));
+        if (!links) return kExitError;
+        changes.push_back(LinksKeyValue(*links));
     }
     const bool json = parser.isSet(jsonOpt);
     std::optional<QByteArray> projectBytes;
@@ -616,6 +653,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(webpLosslessOpt)) options.webpLossless = true;
         if (parser.isSet(spriteOpt)) options.sprite = true;
         if (parser.isSet(cssOpt)) options.css = true;
+        if (parser.isSet(emailOpt)) options.email = true;
         // A project that selects no format is written as PNG.
         options.format = FormatOf(options.format).id;
         if (parser.isSet(alphaOpt) && !AlphaEdgesPossible(options)) {
@@ -648,6 +686,10 @@ int main(int argc, char** argv) {
             files.push_back({"css", dir.filePath(QLatin1String(kButtonsCssName))});
             files.push_back({"html", dir.filePath(QLatin1String(kButtonsHtmlName))});
         }
+        if (options.email) {
+            CheckEmailPlan(plan);
+            files.push_back({"email", dir.filePath(QLatin1String(kButtonsEmailName))});
+        }
         for (PlannedFile& file : PlannedFilesOf(previewPlan, QStringLiteral("preview-image")))
             files.push_back(std::move(file));
         if (preview) files.push_back({"preview-page", previewPage});
@@ -663,10 +705,15 @@ int main(int argc, char** argv) {
         if (!projectFromStdin) inputs << project;
         if (parser.isSet(captionsOpt) && parser.value(captionsOpt) != QLatin1String("-"))
             inputs << parser.value(captionsOpt);
+        if (parser.isSet(linksOpt) && parser.value(linksOpt) != QLatin1String("-"))
+            inputs << parser.value(linksOpt);
         inputs << state.TextureFilesRead();
         std::vector<PlannedFile> written = files;
         if (parser.isSet(depfileOpt)) written.push_back({"depfile", parser.value(depfileOpt)});
         RefuseWritingInputs(written, inputs);
+        if (options.css || options.email)
+            for (const QString& warning : RefusedLinkWarnings(plan, state.Links()))
+                warnings.Add(warning);
 
         // With --strict, a run that warned fails once everything is written.
         const auto outcome = [&] {
@@ -703,9 +750,13 @@ int main(int argc, char** argv) {
             [&](int, const QString& path) { reporter.Written(++done, path); }, {}, {},
             [&](const OutputFile& file, const QSize& size) { imageSizes.insert(file.path, size); });
         if (options.css) {
-            WriteButtonPage(dir.absolutePath(), plan, styles);
+            WriteButtonPage(dir.absolutePath(), plan, styles, state.Links());
             for (const char* name : {kButtonsCssName, kButtonsHtmlName})
                 reporter.Written(++done, dir.filePath(QLatin1String(name)));
+        }
+        if (options.email) {
+            WriteEmailPage(dir.absolutePath(), plan, styles, state.Links());
+            reporter.Written(++done, dir.filePath(QLatin1String(kButtonsEmailName)));
         }
         if (preview) {
             // The preview page and its images, as the program's preview shows them.

@@ -73,6 +73,8 @@ struct ExportOptions {
     bool sprite = false;
     // Save all also writes buttons.css and buttons.html into the folder.
     bool css = false;
+    // Save all also writes buttons-email.html, the buttons as an e-mail's table row.
+    bool email = false;
 };
 
 // Whether alpha edges can apply: a transparent colour chosen and a format that keeps alpha.

@@ -585,6 +585,10 @@ const std::vector<ProjectKey>& ProjectKeys() {
          [](V v, N n, X) { v.style.FDropShadowOpacity = n; },
          [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity")
          .Control("iDropShadowOpacity", [](P p) { return p.Button().DropShadowOpacity(); }, [](S s, int v) { s.SetDropShadowOpacity(v); }),
+        Key{"web", "links", T, Other, "", nullptr, 92, 92, [](P p) { return ProjectState::EncodeCaptions(p.Links()); },
+         [](S s, R r) { s.SetLinks(ProjectState::DecodeCaptions(r.Text())); }, nullptr, nullptr, true}.Marks().Step("links"),
+        Key{"web", "email", F, Other, "0", nullptr, 93, 93, [](P p) { return Flag(p.Export().email); },
+         [](S s, R r) { s.SetEmail(r.Flag()); }, nullptr, nullptr, true}.Step("e-mail page"),
     };
     // clang-format on
     return keys;
@@ -592,17 +596,21 @@ const std::vector<ProjectKey>& ProjectKeys() {
 
 namespace {
 
-// The keys sorted by an order of theirs, which must give each key a place of its own.
+// The keys sorted by an order of theirs, which must give each key a place of its own. A
+// place may stay free (a number kept for a key of another branch of the work).
 std::vector<const ProjectKey*> InOrder(int ProjectKey::*order, const char* what) {
     const std::vector<ProjectKey>& keys = ProjectKeys();
-    std::vector<const ProjectKey*> out(keys.size(), nullptr);
+    int last = -1;
+    for (const ProjectKey& k : keys) last = std::max(last, k.*order);
+    std::vector<const ProjectKey*> out(size_t(last + 1), nullptr);
     for (const ProjectKey& k : keys) {
         const int at = k.*order;
-        if (at < 0 || size_t(at) >= out.size() || out[size_t(at)])
+        if (at < 0 || out[size_t(at)])
             throw std::logic_error(std::string("the ") + what + " of [" + k.section + "] " +
                                    k.name + " is not a place of its own");
         out[size_t(at)] = &k;
     }
+    out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     return out;
 }
 

@@ -70,3 +70,7 @@ KeyValue CaptionsKeyValue(const QStringList& captions) {
     return {QStringLiteral("text"), QStringLiteral("morecaptions"),
             ProjectState::EncodeCaptions(captions)};
 }
+
+KeyValue LinksKeyValue(const QStringList& links) {
+    return {QStringLiteral("web"), QStringLiteral("links"), ProjectState::EncodeCaptions(links)};
+}

@@ -62,3 +62,5 @@ QStringList CaptionLinesOf(const QString& text);
 
 // The key value that gives a project these captions (text.morecaptions).
 KeyValue CaptionsKeyValue(const QStringList& captions);
+// The key value that gives a project these links (web.links), kept as the captions are.
+KeyValue LinksKeyValue(const QStringList& links);

@@ -319,6 +319,12 @@ void ProjectState::SetCaptionList(const QStringList& captions) {
     Changed(key);
 }
 
+void ProjectState::SetLinks(const QStringList& links) {
+    static const ProjectKey& key = Row("web", "links");
+    links_ = links;
+    Changed(key);
+}
+
 void ProjectState::SetWordwrap(bool on) {
     static const ProjectKey& key = Row("text", "wordwrap");
     button_->SetWordwrap(on);
@@ -723,6 +729,11 @@ void ProjectState::SetSprite(bool on) {
 void ProjectState::SetCss(bool on) {
     static const ProjectKey& key = Row("web", "css");
     export_.css = on;
+    Changed(key);
+}
+void ProjectState::SetEmail(bool on) {
+    static const ProjectKey& key = Row("web", "email");
+    export_.email = on;
     Changed(key);
 }
 
@@ -1179,6 +1190,11 @@ void ProjectState::ReadProjectIni(IniFile& ini, const QString& path, bool exists
     DecodeCaptions(ini.ReadString(kText, QStringLiteral("morecaptions"), QString()), &cut);
     if (cut)
         throw BrevinError(QStringLiteral("%1 has more than %2 caption lines")
+                              .arg(path, QString::number(kMaxCaptionLines)));
+    // The link list is kept as the captions are, whole or not at all.
+    DecodeCaptions(ini.ReadString(QStringLiteral("web"), QStringLiteral("links"), QString()), &cut);
+    if (cut)
+        throw BrevinError(QStringLiteral("%1 has more than %2 link lines")
                               .arg(path, QString::number(kMaxCaptionLines)));
     try {
         // Every project is read over the same button, the one the editor starts with, so a

@@ -149,6 +149,11 @@ class ProjectState : public QObject {
     void SetCaptions(const QStringList& captions);
     // Replaces the list as the captions editor holds it; the button keeps its caption.
     void SetCaptionList(const QStringList& captions);
+    // The link list ([web] links): line i is the URL the pages link caption line i to, as
+    // written by the user; a missing or empty line links nothing ("#"). Kept as it is read,
+    // also a URL that the pages refuse (SafeLink).
+    const QStringList& Links() const { return links_; }
+    void SetLinks(const QStringList& links);
     void SetWordwrap(bool on);
     const NamingOptions& Naming() const { return naming_; }
     void SetPrefix(const QString& prefix);
@@ -246,6 +251,7 @@ class ProjectState : public QObject {
 
     void SetSprite(bool on);
     void SetCss(bool on);
+    void SetEmail(bool on);
     // The window's choices that no file keeps.
     void SetGifReduction(int reduction);  // 0..4
     void SetPngLevel(int level);          // 0..9
@@ -363,6 +369,10 @@ class ProjectState : public QObject {
     void SetWarningHandler(std::function<void(const QString&)> handler) {
         warn_ = std::move(handler);
     }
+    // Passes a warning of an export of the project to the handler.
+    void Warn(const QString& text) const {
+        if (warn_) warn_(text);
+    }
 
     // Caption list encoding of the key "morecaptions". Decoding keeps the first
     // kMaxCaptionLines lines and sets `cut` when there were more.
@@ -446,6 +456,7 @@ class ProjectState : public QObject {
     TColor canvasColor_ = clSilver;
     int textStyle_ = 0;
     QStringList captions_;
+    QStringList links_;
     NamingOptions naming_;
     bool useGradientBox_ = true, useGradTextBox_ = true;
     int gradKind_ = 1, gradKindText_ = 1;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "export/emailpage.h"
 #include "export/naming.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -686,10 +687,17 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
     if (options.css)
         for (const char* name : {kButtonsCssName, kButtonsHtmlName})
             files.push_back({"page", InFolder(folder, QLatin1String(name))});
+    if (options.email) {
+        CheckEmailPlan(plan);
+        files.push_back({"page", InFolder(folder, QLatin1String(kButtonsEmailName))});
+    }
     RefuseWritingInputs(files, state.TextureFilesRead());
+    if (options.css || options.email)
+        for (const QString& warning : RefusedLinkWarnings(plan, state.Links())) state.Warn(warning);
     const StateStyles styles = StateStyles::Of(state);
     WritePlanShowingLast(state, styles, plan, options, progress, written, beforeEach);
-    if (options.css) WriteButtonPage(folder, plan, styles);
+    if (options.css) WriteButtonPage(folder, plan, styles, state.Links());
+    if (options.email) WriteEmailPage(folder, plan, styles, state.Links());
 }
 
 namespace {
@@ -704,7 +712,8 @@ int BaseScaleOf(const OutputPlan& plan) {
 
 }  // namespace
 
-std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles) {
+std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles,
+                                      const QStringList& links) {
     std::vector<PageButton> buttons;
     std::vector<int> lines;  // the caption line of each button
     // Without scale 1 the page names the files of the smallest scale by their scale-1 names.
@@ -716,6 +725,8 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
         if (index == lines.size()) {
             lines.push_back(file.line);
             buttons.push_back({file.caption, {}, {}, {}, {}});
+            if (file.line >= 0 && file.line < links.size())
+                buttons.back().href = SafeLink(links[file.line]);
         }
         PageButton& button = buttons[index];
         const QString name = UnscaledFileName(QFileInfo(file.path).fileName(), base);
@@ -759,15 +770,55 @@ QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles) {
            "</style>\r\n" + BuildButtonsMarkup(buttons, true);
 }
 
-void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles) {
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                     const QStringList& links) {
     const PageOptions page = PageOptionsOf(plan, styles);
-    const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
+    const std::vector<PageButton> buttons = PageButtonsOf(plan, styles, links);
     const QDir dir(folder);
     // Written as the images are: whole, or with a clear error and the old file kept.
     WriteImageFile(dir.filePath(QLatin1String(kButtonsCssName)),
                    [&] { return BuildButtonsCss(buttons, page); });
     WriteImageFile(dir.filePath(QLatin1String(kButtonsHtmlName)),
                    [&] { return BuildButtonsHtml(buttons); });
+}
+
+QStringList RefusedLinkWarnings(const OutputPlan& plan, const QStringList& links) {
+    QStringList warnings;
+    std::vector<int> lines;  // each line once, in the plan's order
+    for (const OutputFile& file : plan) {
+        if (file.line < 0 || file.line >= links.size() || file.caption.trimmed().isEmpty() ||
+            std::find(lines.begin(), lines.end(), file.line) != lines.end())
+            continue;
+        lines.push_back(file.line);
+        if (const std::optional<QString> why = LinkRefusal(links[file.line]))
+            warnings << QStringLiteral(
+                            "the link of caption line %1 (\"%2\") %3; the pages link "
+                            "\"#\" there instead")
+                            .arg(file.line + 1)
+                            .arg(links[file.line], *why);
+    }
+    return warnings;
+}
+
+void CheckEmailPlan(const OutputPlan& plan) {
+    for (const OutputFile& file : plan)
+        if (file.sheet.size() > 1)
+            throw BrevinError(
+                QStringLiteral("The e-mail page needs an image of each button alone, and sprite "
+                               "sheets hold its states in one: switch off the sprite sheets or "
+                               "the e-mail page"));
+}
+
+void WriteEmailPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                    const QStringList& links) {
+    CheckEmailPlan(plan);
+    EmailOptions email;
+    for (const OutputFile& file : plan) email.scale = std::max(email.scale, file.scale);
+    email.margins = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
+    const std::vector<PageButton> buttons = PageButtonsOf(plan, styles, links);
+    // Written as the images are: whole, or with a clear error and the old file kept.
+    WriteImageFile(QDir(folder).filePath(QLatin1String(kButtonsEmailName)),
+                   [&] { return BuildEmailHtml(buttons, email); });
 }
 
 QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList& captions,

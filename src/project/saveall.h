@@ -167,11 +167,26 @@ inline void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOp
 
 // The buttons of a save-all plan for buttons.css and buttons.html: one per caption line
 // that has files, with the file names (scale 1, relative to the folder) and sizes of its
-// states.
-std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles);
+// states, and as its href the SafeLink of the line's link in `links` (the project's link
+// list; none for a line past its end).
+std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles,
+                                      const QStringList& links = {});
 // Writes buttons.css and buttons.html for the plan into the folder, replacing them; throws
 // BrevinError as the image files do.
-void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles);
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                     const QStringList& links = {});
+
+// A warning for each link the pages refuse (LinkRefusal) among those of the plan's lines
+// that a page links: a caption that is not blank. The pages link "#" there instead.
+QStringList RefusedLinkWarnings(const OutputPlan& plan, const QStringList& links);
+// Throws BrevinError when the plan's images cannot make the e-mail page: sprite sheets of
+// more than one state, which an e-mail's image would show whole.
+void CheckEmailPlan(const OutputPlan& plan);
+// Writes buttons-email.html for the plan into the folder (BuildEmailHtml: the images of the
+// plan's largest scale at their scale-1 size, with the plan's ImageMarginsOf), replacing it;
+// throws BrevinError as the image files do.
+void WriteEmailPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                    const QStringList& links);
 // The buttons of a plan as the preview page shows them under its table: a style element
 // with their CSS and their markup (BuildPreviewPage's liveButtons).
 QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles);
@@ -184,8 +199,10 @@ std::vector<qsizetype> EncodedSizes(const ButtonStyle& style, const QString& cap
                                     const std::optional<ImageMargins>& margins = std::nullopt);
 
 // PlanButtonFiles with the project's states (LayoutOf), then WritePlan, then with
-// options.css the page files (WriteButtonPage). Afterwards the button shows the caption of
-// the last file begun, also when writing it failed.
+// options.css the page files (WriteButtonPage) and with options.email the e-mail page
+// (WriteEmailPage, refused before anything is written when CheckEmailPlan throws); the
+// links the pages refuse are the project's warnings (RefusedLinkWarnings). Afterwards the button
+// shows the caption of the last file begun, also when writing it failed.
 void WriteAllButtons(ProjectState& state, const QStringList& captions, const QString& folder,
                      ExportOptions& options, const ProgressFn& progress = {},
                      const FileWritten& written = {}, const std::function<void()>& beforeEach = {});

@@ -69,11 +69,13 @@ TEST(ProjectKeys, TheTableNamesEachKeyOnceAndUnknownNamesAreErrors) {
 TEST(ProjectKeys, EachKeyHasAPlaceOfItsOwnInEveryOrder) {
     for (const auto* order : {&ProjectKeysInReadingOrder(), &ProjectKeysInSettingsOrder()}) {
         ASSERT_EQ(order->size(), ProjectKeys().size());
-        for (size_t i = 0; i < order->size(); ++i) {
-            const ProjectKey* k = (*order)[i];
-            EXPECT_EQ(
-                size_t(order == &ProjectKeysInReadingOrder() ? k->readOrder : k->settingsOrder), i);
-        }
+        // Ascending without a number given twice (a number may be kept free).
+        const auto place = [&](const ProjectKey* k) {
+            return order == &ProjectKeysInReadingOrder() ? k->readOrder : k->settingsOrder;
+        };
+        EXPECT_EQ(place(order->front()), 0);
+        for (size_t i = 1; i < order->size(); ++i)
+            EXPECT_LT(place((*order)[i - 1]), place((*order)[i])) << (*order)[i]->name;
     }
 }
 
@@ -129,6 +131,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetWebpQuality(40);
     project.SetSprite(true);
     project.SetCss(true);
+    project.SetLinks({"https://example.org/"});
+    project.SetEmail(true);
     project.SetShapeRadius(8);
     project.SetShapeCorners(kCornerTopLeft | kCornerTopRight);
     project.SetShapePill(true);
@@ -215,7 +219,7 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
                      "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
                      "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
                      "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
-                     "web.sprite",      "web.css"}));
+                     "web.sprite",      "web.css",        "web.links",        "web.email"}));
 }
 
 namespace {
