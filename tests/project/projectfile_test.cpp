@@ -575,3 +575,60 @@ TEST_F(ProjectFile, OversizedFilesAreRefusedUnread) {
     EXPECT_EQ(p.Captions(), QStringList{"mine"});
     EXPECT_EQ(p.ProjectFileName(), "[none]");
 }
+
+// The link list is written as the caption list is, in the file's own encoding (the code
+// page when every character fits, else UTF-8 with its mark), and read back line for line,
+// a link the pages refuse among them; a project without links writes no key for them.
+TEST_F(ProjectFile, LinksAreKeptAsTheCaptionsAreInEitherEncoding) {
+    ProjectState none;
+    none.WriteProjectFile(Path("none.btn"));
+    EXPECT_FALSE(ReadAll(Path("none.btn")).contains("links="));
+    EXPECT_FALSE(ReadAll(Path("none.btn")).contains("email="));
+
+    const struct {
+        QStringList links;
+        QByteArray line;  // as the file holds it
+        bool utf8;
+    } cases[] = {
+        {{"https://example.org/?a=1&b=2", "", "say \"hi\"^", "javascript:alert(1)"},
+         "links=https://example.org/?a=1&b=2^^\"say \"\"hi\"\"^\"^javascript:alert(1)\r\n",
+         false},
+        {{"https://example.org/\xC3\x9C"
+          "ber"},
+         "links=https://example.org/\xDC"
+         "ber\r\n",
+         false},
+        {{QString::fromUtf8("https://例え.jp/")},
+         "links=https://\xE4\xBE\x8B\xE3\x81\x88.jp/\r\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        ProjectState p;
+        p.SetLinks(c.links);
+        p.SetEmail(true);
+        p.WriteProjectFile(Path("l.btn"));
+        const QByteArray bytes = ReadAll(Path("l.btn"));
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8);
+        EXPECT_TRUE(bytes.contains("\r\n" + c.line + "email=1\r\n")) << bytes.toStdString();
+        ProjectState q;
+        q.ReadProjectFile(Path("l.btn"));
+        EXPECT_EQ(q.Links(), c.links);
+        EXPECT_TRUE(q.Export().email);
+    }
+}
+
+TEST_F(ProjectFile, TooManyLinkLinesAreRefusedBeforeAnythingChanges) {
+    const qsizetype limit = ProjectState::kMaxCaptionLines;
+    WriteAll(Path("many.btn"), "[web]\r\nlinks=" + QByteArray(limit, '^') + "\r\n");
+    ProjectState p;
+    p.SetLinks({"mine"});
+    try {
+        p.ReadProjectFile(Path("many.btn"));
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_EQ(e.message(), Path("many.btn") + " has more than 100000 link lines");
+    }
+    EXPECT_EQ(p.Links(), QStringList{"mine"});
+    EXPECT_EQ(p.ProjectFileName(), "[none]");
+}

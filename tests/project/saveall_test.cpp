@@ -578,3 +578,62 @@ TEST(SaveAll, ThePreviewShowsTheImageWithItsShadow) {
     EXPECT_EQ(QSize(records[0].width, records[0].height), QSize(82, 40));
     EXPECT_EQ(QImage(records[0].path).size(), QSize(82, 40));
 }
+
+// Each caption line's button links the line's link, as SafeLink writes it; a line past the
+// list, an empty link and a refused one link "#". Only lines a page links are warned about.
+TEST(SaveAll, PageButtonsLinkTheirLinesLinksAndRefusedOnesAreWarned) {
+    QTemporaryDir dir;
+    ProjectState state;
+    const QStringList captions = {"Home", "About", "", "News", "Contact"};
+    const QStringList links = {" https://example.org/ ", "javascript:alert(1)", "vbscript:x", ""};
+    const OutputPlan plan = PlanButtonFiles(state, captions, dir.path(), ImageFormat::Png);
+    const std::vector<PageButton> buttons = PageButtonsOf(plan, StateStyles::Of(state), links);
+    ASSERT_EQ(buttons.size(), 5u);
+    QStringList hrefs;
+    for (const PageButton& button : buttons) hrefs << button.href;
+    EXPECT_EQ(hrefs, (QStringList{"https://example.org/", "", "", "", ""}));
+    EXPECT_EQ(RefusedLinkWarnings(plan, links),
+              QStringList{"the link of caption line 2 (\"javascript:alert(1)\") runs script "
+                          "(javascript:); the pages link \"#\" there instead"});
+    EXPECT_TRUE(PageButtonsOf(plan, StateStyles::Of(state))[0].href.isEmpty());
+}
+
+// Save all writes the e-mail page beside the images, warns of the links it refuses, and
+// refuses sprite sheets of several states before anything is written.
+TEST(SaveAll, TheEmailPageIsWrittenBesideTheImagesOrRefusedBeforeThem) {
+    QTemporaryDir dir;
+    ProjectState state;
+    QStringList warnings;
+    state.SetWarningHandler([&](const QString& w) { warnings << w; });
+    state.SetLinks({"https://example.org/", "javascript:alert(1)"});
+    ExportOptions options;
+    options.email = true;
+    options.scales = ScaleSet::Of({1, 2});
+    WriteAllButtons(state, {"Home", "About"}, dir.path(), options);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"buttons-email.html", "up_about.png", "up_about@2x.png", "up_home.png",
+                           "up_home@2x.png"}));
+    QFile page(dir.filePath("buttons-email.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    EXPECT_TRUE(html.contains("<a href=\"https://example.org/\"><img src=\"up_home@2x.png\""));
+    EXPECT_TRUE(html.contains("<a href=\"#\"><img src=\"up_about@2x.png\""));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("the link of caption line 2")) << warnings[0].toStdString();
+
+    QTemporaryDir sheets;
+    state.SetStateUsed(ButtonState::Hover, true);
+    options.sprite = true;
+    try {
+        WriteAllButtons(state, {"Home"}, sheets.path(), options);
+        FAIL() << "expected an error";
+    } catch (const BrevinError& e) {
+        EXPECT_TRUE(e.message().startsWith("The e-mail page needs an image of each button alone"))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(sheets.path()).entryList(QDir::Files).isEmpty());
+    // A sheet of the normal state alone is the normal image.
+    state.SetStateUsed(ButtonState::Hover, false);
+    WriteAllButtons(state, {"Home"}, sheets.path(), options);
+    EXPECT_TRUE(QFileInfo::exists(sheets.filePath("buttons-email.html")));
+}
