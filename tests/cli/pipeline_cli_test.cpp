@@ -353,3 +353,113 @@ TEST(PipelineCli, ShapeAndDropShadowKeysAreSetAsEveryKey) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("dropshadow.color: 'inky' is not a colour")) << r.err.toStdString();
 }
+
+namespace {
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+}  // namespace
+
+// --links gives the pages a link per caption line, read as --captions is read (UTF-8, any
+// line ends); the e-mail page links them, escaped, a refused one as "#" with a warning that
+// --strict makes an error once everything is written.
+TEST(PipelineCli, LinksFromAFileLinkTheEmailPage) {
+    QTemporaryDir dir, out;
+    const QString links = dir.filePath("links.txt");
+    WriteFile(links,
+              "\xEF\xBB\xBFhttps://example.org/?a=1&b=\"2\"\r\n\r\njavascript:alert(1)\n"
+              "https://example.org/\xC3\x9C"
+              "ber\n");
+    const Result r =
+        Render({"--json", "--strict", "--email", "--links", links, "-o", out.path(), kExample});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains("warning: the link of caption line 3 (\"javascript:alert(1)\") "
+                       "runs script (javascript:); the pages link \"#\" there instead"))
+        << r.err.toStdString();
+    const QJsonArray files = JsonFiles(r);
+    ASSERT_EQ(files.size(), FilesIn(out.path()).size());
+    const QJsonObject last = files.last().toObject();
+    EXPECT_EQ(last.value("kind").toString(), "email");
+    EXPECT_EQ(last.value("path").toString(), out.filePath("buttons-email.html"));
+    const QByteArray html = ReadFileBytes(out.filePath("buttons-email.html"));
+    QStringList hrefs;
+    for (const QString& href : QString::fromLatin1(html).split("<a href=\"").mid(1))
+        hrefs << href.section('"', 0, 0);
+    EXPECT_EQ(hrefs, (QStringList{"https://example.org/?a=1&amp;b=&quot;2&quot;", "#", "#",
+                                  "https://example.org/&#220;ber", "#"}));
+    EXPECT_TRUE(html.contains("alt=\"Contact &amp; Info\"")) << html.toStdString();
+}
+
+TEST(PipelineCli, LinksThatCannotBeReadStopBeforeAnythingIsWritten) {
+    QTemporaryDir dir, out;
+    const QString latin1 = dir.filePath("latin1.txt"), many = dir.filePath("many.txt");
+    WriteFile(latin1, "https://example.org/\xDC\n");
+    WriteFile(many, QByteArray("#\n").repeated(100001));
+    const QString cannot = "Cannot read the links from ";
+    const QString cases[][2] = {
+        {dir.filePath("missing.txt"), cannot + dir.filePath("missing.txt") + ": No such file"},
+        {dir.path(), cannot + dir.path() + ": Is a directory"},
+        {latin1, cannot + latin1 + ": not UTF-8 text"},
+        {many, many + " has more than 100000 link lines"},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        const Result r = Render({"--email", "--links", file, "-o", out.path(), kExample});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+        EXPECT_TRUE(FilesIn(out.path()).isEmpty());
+    }
+}
+
+TEST(PipelineCli, LinksFromTwoPlacesAreUsageErrors) {
+    QTemporaryDir out;
+    const struct {
+        QStringList args;
+        QByteArray input;
+        QString message;
+    } cases[] = {
+        {{"--links", "-", "-"},
+         "[text]\r\nmorecaptions=A\r\n",
+         "the project and --links cannot both come from standard input"},
+        {{"--links", "-", "--captions", "-", kExample},
+         "A\n",
+         "--captions and --links cannot both come from standard input"},
+        {{"--links", "-", "--set", "web.links=x", kExample},
+         "x\n",
+         "--links and --set web.links exclude each other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r =
+            RenderWithInput(QStringList{"--email", "-o", out.path()} + c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(FilesIn(out.path()).isEmpty());
+    }
+}
+
+// The links file is an input: the e-mail page never writes over it, and a Make rule names it.
+TEST(PipelineCli, TheLinksFileIsAnInputOfTheExport) {
+    QTemporaryDir out;
+    const QString links = out.filePath("buttons-email.html");
+    WriteFile(links, "https://example.org/\n");
+    Result r = Render({"--email", "--links", links, "-o", out.path(), kExample});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The export would write over " + links)) << r.err.toStdString();
+    EXPECT_EQ(FilesIn(out.path()), QStringList{"buttons-email.html"});
+    EXPECT_EQ(ReadFileBytes(links), "https://example.org/\n");
+
+    const QString own = out.filePath("links.txt");
+    WriteFile(own, "https://example.org/\n");
+    r = Render({"-q", "--email", "--links", own, "--depfile", out.filePath("d.d"), "-o",
+                out.filePath("."), kExample});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray rule = ReadFileBytes(out.filePath("d.d"));
+    EXPECT_TRUE(rule.contains("buttons-email.html :")) << rule.toStdString();
+    EXPECT_TRUE(rule.contains(" " + QFile::encodeName(own))) << rule.toStdString();
+}
