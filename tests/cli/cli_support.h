@@ -67,15 +67,24 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
 
 // Opens the harness page in headless Chromium and gives what its script wrote into
 // <pre id="out">; a page that never wrote one fails the test and gives an empty text.
-inline QString BrowserReport(const QString& harnessPath) {
+// `extra` are further options of Chromium's (such as --blink-settings=imagesEnabled=false).
+inline QString BrowserReport(const QString& harnessPath, const QStringList& extra = {}) {
     QTemporaryDir profile;
     QProcess chromium;
-    chromium.start(
-        QStringLiteral("chromium"),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--user-data-dir=" + profile.path(), "--allow-file-access-from-files",
-         "--virtual-time-budget=10000", "--dump-dom", "file://" + harnessPath});
+    const QStringList options = {"--headless",
+                                 "--no-sandbox",
+                                 "--disable-gpu",
+                                 "--disable-quic",
+                                 "--no-first-run",
+                                 "--disable-background-networking",
+                                 "--disable-component-update",
+                                 "--disable-sync",
+                                 "--user-data-dir=" + profile.path(),
+                                 "--allow-file-access-from-files",
+                                 "--virtual-time-budget=10000",
+                                 "--dump-dom"};
+    chromium.start(QStringLiteral("chromium"),
+                   options + extra + QStringList{"file://" + harnessPath});
     EXPECT_TRUE(chromium.waitForFinished(120000));
     const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
     const QRegularExpressionMatch m =
