@@ -585,6 +585,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
          [](V v, N n, X) { v.style.FDropShadowOpacity = n; },
          [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity")
          .Control("iDropShadowOpacity", [](P p) { return p.Button().DropShadowOpacity(); }, [](S s, int v) { s.SetDropShadowOpacity(v); }),
+        Key{"web", "pngsmall", F, Other, "0", nullptr, 94, 94, [](P p) { return Flag(p.Export().pngSmall); },
+         [](S s, R r) { s.SetPngSmall(r.Flag()); }, nullptr, nullptr, true}.Step("small PNG"),
     };
     // clang-format on
     return keys;
@@ -593,16 +595,22 @@ const std::vector<ProjectKey>& ProjectKeys() {
 namespace {
 
 // The keys sorted by an order of theirs, which must give each key a place of its own.
+// Places may leave gaps (numbers kept for keys that other rows will take).
 std::vector<const ProjectKey*> InOrder(int ProjectKey::*order, const char* what) {
     const std::vector<ProjectKey>& keys = ProjectKeys();
-    std::vector<const ProjectKey*> out(keys.size(), nullptr);
+    int last = -1;
+    for (const ProjectKey& k : keys) last = std::max(last, k.*order);
+    std::vector<const ProjectKey*> places(size_t(last + 1), nullptr);
     for (const ProjectKey& k : keys) {
         const int at = k.*order;
-        if (at < 0 || size_t(at) >= out.size() || out[size_t(at)])
+        if (at < 0 || places[size_t(at)])
             throw std::logic_error(std::string("the ") + what + " of [" + k.section + "] " +
                                    k.name + " is not a place of its own");
-        out[size_t(at)] = &k;
+        places[size_t(at)] = &k;
     }
+    std::vector<const ProjectKey*> out;
+    for (const ProjectKey* k : places)
+        if (k) out.push_back(k);
     return out;
 }
 

@@ -69,10 +69,14 @@ TEST(ProjectKeys, TheTableNamesEachKeyOnceAndUnknownNamesAreErrors) {
 TEST(ProjectKeys, EachKeyHasAPlaceOfItsOwnInEveryOrder) {
     for (const auto* order : {&ProjectKeysInReadingOrder(), &ProjectKeysInSettingsOrder()}) {
         ASSERT_EQ(order->size(), ProjectKeys().size());
+        // Places rise along the order (a place may be left free for a key to come).
+        int previous = -1;
         for (size_t i = 0; i < order->size(); ++i) {
             const ProjectKey* k = (*order)[i];
-            EXPECT_EQ(
-                size_t(order == &ProjectKeysInReadingOrder() ? k->readOrder : k->settingsOrder), i);
+            const int place =
+                order == &ProjectKeysInReadingOrder() ? k->readOrder : k->settingsOrder;
+            EXPECT_GT(place, previous) << k->section << "." << k->name;
+            previous = place;
         }
     }
 }
@@ -140,6 +144,7 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetDropShadowSpread(-2);
     project.SetDropShadowColor(clNavy);
     project.SetDropShadowOpacity(70);
+    project.SetPngSmall(true);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())
@@ -215,7 +220,7 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
                      "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
                      "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
                      "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
-                     "web.sprite",      "web.css"}));
+                     "web.sprite",      "web.css",        "web.pngsmall"}));
 }
 
 namespace {
