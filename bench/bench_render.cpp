@@ -212,6 +212,38 @@ void BM_ShapeCosts(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapeCosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The small PNG against today's Sub filter at level 9, alternating in one loop, on the
+// rendered image: arg 0 the default button, arg 1 the shadowed default button (kShadow).
+// x_plain: small / Sub at level 9 (below 1: faster); small_bytes and sub_bytes the sizes.
+void BM_PngSmall(benchmark::State& state) {
+    TZandel button;
+    ApplyMainWindowValues(button);
+    if (state.range(0) == 1) SetStyle(button, kShadow);
+    button.Render();
+    const QImage image = button.ResultBitmap();
+    std::vector<double> plain, web;
+    qsizetype subBytes = 0, smallBytes = 0;
+    const auto timed = [](const std::function<void()>& f) {
+        const auto t0 = Clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        plain.push_back(timed([&] {
+            int level = 9;
+            subBytes = EncodePng(image, level, std::nullopt).size();
+        }));
+        web.push_back(timed([&] { smallBytes = EncodeSmallPng(image, std::nullopt).size(); }));
+    }
+    const double p = Median(plain), w = Median(web);
+    state.counters["plain_ms"] = p;
+    state.counters["web_ms"] = w;
+    state.counters["x_plain"] = p > 0 ? w / p : 0;
+    state.counters["sub_bytes"] = double(subBytes);
+    state.counters["small_bytes"] = double(smallBytes);
+}
+BENCHMARK(BM_PngSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_DefaultRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowRender)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLayers)->DenseRange(1, 9, 2)->Unit(benchmark::kMillisecond);

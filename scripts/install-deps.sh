@@ -21,6 +21,8 @@ packages=(
   xvfb xauth chromium
   # an independent decoder for checking the written image files in tests
   python3 python3-pil
+  # the small PNG's yardstick: optipng -o2 on the files written without it
+  optipng
   # the install test: validators of the desktop files and manual pages, and a look at the
   # installed editor through the accessibility bus
   desktop-file-utils appstream libxml2-utils man-db dbus at-spi2-core python3-pyatspi xdotool

@@ -442,6 +442,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption formatOpt({"f", "format"},
                                        FormatNames() + " (default: the project's format).", "FMT");
     const QCommandLineOption pngOpt("png-level", "PNG compression level 0-9 (default 9).", "N");
+    const QCommandLineOption pngSmallOpt(
+        "png-small", "PNG: the same pixels in a smaller file (the project's [web] pngsmall).");
     const QCommandLineOption jpegOpt("jpeg-quality", "JPEG quality 0-100 (default: the project's).",
                                      "N");
     const QCommandLineOption gifOpt(
@@ -499,6 +501,7 @@ int main(int argc, char** argv) {
                        noAlphaOpt, scalesOpt, webpQualityOpt, webpLosslessOpt, spriteOpt, cssOpt,
                        previewOpt, dryRunOpt, quietOpt,       captionsOpt,     setOpt,    jsonOpt,
                        depfileOpt, strictOpt, linksOpt,       emailOpt});
+    parser.addOption(pngSmallOpt);
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -654,6 +657,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(spriteOpt)) options.sprite = true;
         if (parser.isSet(cssOpt)) options.css = true;
         if (parser.isSet(emailOpt)) options.email = true;
+        if (parser.isSet(pngSmallOpt)) options.pngSmall = true;
         // A project that selects no format is written as PNG.
         options.format = FormatOf(options.format).id;
         if (parser.isSet(alphaOpt) && !AlphaEdgesPossible(options)) {

@@ -62,6 +62,7 @@ struct ExportOptions {
     std::optional<ImageFormat> format = ImageFormat::Png;
     int transColor = tcNone;    // 0..5
     int pngLevel = 9;           // 0..9
+    bool pngSmall = false;      // PNG: the smallest file of the same pixels (EncodeSmallPng)
     int jpegQuality = 75;       // 0..100
     int gifReduction = grNone;  // 0..4
     // Alpha edges: PNG and WebP get an alpha channel from the transparent colour.

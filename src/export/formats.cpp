@@ -1,5 +1,6 @@
 #include "export/formats.h"
 
+#include <algorithm>
 #include <array>
 
 #include "export/writers.h"
@@ -7,6 +8,10 @@
 namespace {
 
 QByteArray Png(const QImage& image, EncodeOptions& o) {
+    if (o.pngSmall) {
+        o.pngLevel = std::clamp(o.pngLevel, 0, 9);
+        return EncodeSmallPng(image, o.transparent);
+    }
     return EncodePng(image, o.pngLevel, o.transparent);
 }
 QByteArray Bmp(const QImage& image, EncodeOptions&) {

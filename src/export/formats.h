@@ -28,6 +28,7 @@ using ProgressFn = std::function<void(int percent, const QString& text)>;
 // What an encoder may use; each format reads the fields it knows.
 struct EncodeOptions {
     int pngLevel = 9;                   // 0..9; the PNG encoder writes back the clamped value
+    bool pngSmall = false;              // PNG: EncodeSmallPng instead of the Sub filter at pngLevel
     int jpegQuality = 75;               // 0..100
     int gifReduction = 0;               // a GifReduction
     bool webpLossless = true;           // WebP: lossless, else lossy at webpQuality

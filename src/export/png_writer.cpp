@@ -1,9 +1,13 @@
 // PNG writer on libpng. libpng reports errors by longjmp; the function that calls setjmp
 // (EncodePng) holds no C++ objects, and the C++ caller turns its failure into BrevinError.
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "export/writer_support.h"
@@ -98,4 +102,311 @@ QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> tran
     job.file = stream.get();
     if (!EncodePng(&job)) throw BrevinError(QString::fromLocal8Bit(job.message));
     return stream.Take();
+}
+
+// The small PNG: the same pixels in the fewest bytes this encoder finds quickly. It is
+// written here on zlib rather than through libpng, which gives no way to choose a row's
+// filter nor to tune the deflate search.
+//
+// 1. The pixels take the smallest form that holds them exactly: at most 256 colours
+//    (counting alpha, and the transparent colour's pixels as transparent) become a palette
+//    of 1, 2, 4 or 8 bits with a tRNS of the transparent entries, placed first; an alpha
+//    channel that is opaque everywhere is dropped; grey pixels are written as grey.
+// 2. The rows are filtered three ways: not at all (flat buttons repeat whole runs, and a
+//    palette's indices seldom predict each other; these are deflated with the default
+//    strategy and, for a palette, with Z_FILTERED too), all with Sub (textures, grey ramps)
+//    and each row with the filter of the five whose output has the smallest sum of absolute
+//    values as signed bytes (the usual adaptive heuristic, deflated with both strategies
+//    for truecolour, with Z_FILTERED for a palette).
+//    Each way is deflated with a short match search (a chain of 32) to rank them, and the
+//    ways within 1 % of the best are deflated again with level 9's whole search.
+// 3. zlib: level 9, a 32 KiB window (all PNG allows; buttons repeat across rows), memLevel 9
+//    (the largest hash, fewest collisions). The smallest stream is written.
+namespace {
+
+void PutBE32(std::vector<png_byte>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(png_byte(v >> shift));
+}
+
+void PutChunk(std::vector<png_byte>& out, const char* type, const png_byte* data, size_t size) {
+    PutBE32(out, uint32_t(size));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    PutBE32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+// The pixels in their smallest form: colour type, depth, rows of `stride` bytes without
+// filter bytes, and palette and tRNS where they have them.
+struct SmallForm {
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    int channels = 3;  // bytes per pixel at 8 bits; 1 for a palette
+    size_t stride = 0;
+    std::vector<png_byte> rows;
+    std::vector<png_byte> palette;  // RGB triples
+    std::vector<png_byte> trns;     // palette alphas, or the key as 16-bit samples
+};
+
+struct Counted {
+    std::unordered_map<uint32_t, int> colours;  // RGBA (A in the high byte) -> index
+    bool many = false;
+    bool grey = true;
+    bool opaque = true;
+};
+
+SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> key) {
+    const int w = source.width(), h = source.height();
+    const int in = alpha ? 4 : 3;
+    const auto rgba = [&](const uchar* p) -> uint32_t {
+        const uint32_t r = p[0], g = p[1], b = p[2];
+        uint32_t a = alpha ? p[3] : 255u;
+        if (!alpha && key && r == uint32_t(RedOf(*key)) && g == uint32_t(GreenOf(*key)) &&
+            b == uint32_t(BlueOf(*key)))
+            a = 0;
+        return r | g << 8 | b << 16 | a << 24;
+    };
+    Counted c;
+    c.colours.reserve(512);
+    for (int y = 0; y < h; ++y) {
+        const uchar* p = source.constScanLine(y);
+        uint32_t last = 0;
+        bool hasLast = false;
+        int* count = nullptr;
+        for (int x = 0; x < w; ++x, p += in) {
+            if (p[0] != p[1] || p[1] != p[2]) c.grey = false;
+            if (alpha && p[3] != 255) c.opaque = false;
+            if (c.many) continue;
+            const uint32_t v = rgba(p);
+            if (!hasLast || v != last) {
+                last = v, hasLast = true;
+                const auto [at, added] = c.colours.emplace(v, 0);
+                if (added && c.colours.size() > 256) c.many = true;
+                count = &at->second;
+            }
+            ++*count;
+        }
+    }
+
+    SmallForm f;
+    if (!c.many) {
+        // Transparent entries first, so that tRNS holds only them.
+        // Within each group the most frequent colours come first: the codes of the
+        // palette's indices then have lengths that fall off along the alphabet, which
+        // deflate's table of code lengths writes in fewer bits.
+        std::vector<std::pair<uint32_t, int>> byCount(c.colours.begin(), c.colours.end());
+        std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+            const bool ta = (a.first >> 24) != 255, tb = (b.first >> 24) != 255;
+            if (ta != tb) return ta;
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        std::vector<uint32_t> entries;
+        for (const auto& [v, count] : byCount) entries.push_back(v);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const uint32_t v = entries[i];
+            c.colours[v] = int(i);
+            f.palette.insert(f.palette.end(), {png_byte(v), png_byte(v >> 8), png_byte(v >> 16)});
+            if ((v >> 24) != 255) f.trns.push_back(png_byte(v >> 24));
+        }
+        const size_t n = entries.size();
+        f.colorType = PNG_COLOR_TYPE_PALETTE;
+        f.bitDepth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+        f.channels = 1;
+        f.stride = (size_t(w) * size_t(f.bitDepth) + 7) / 8;
+        f.rows.assign(f.stride * size_t(h), 0);
+        for (int y = 0; y < h; ++y) {
+            const uchar* p = source.constScanLine(y);
+            png_byte* row = f.rows.data() + f.stride * size_t(y);
+            for (int x = 0; x < w; ++x, p += in) {
+                const unsigned index = unsigned(c.colours.find(rgba(p))->second);
+                const size_t bit = size_t(x) * size_t(f.bitDepth);
+                row[bit / 8] |= png_byte(index << (8 - f.bitDepth - int(bit % 8)));
+            }
+        }
+        return f;
+    }
+    const bool keepAlpha = alpha && !c.opaque;
+    const int out = (c.grey ? 1 : 3) + (keepAlpha ? 1 : 0);
+    f.colorType = (c.grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB) |
+                  (keepAlpha ? PNG_COLOR_MASK_ALPHA : 0);
+    f.channels = out;
+    f.stride = size_t(w) * size_t(out);
+    f.rows.resize(f.stride * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* p = source.constScanLine(y);
+        png_byte* row = f.rows.data() + f.stride * size_t(y);
+        for (int x = 0; x < w; ++x, p += in) {
+            *row++ = p[0];
+            if (!c.grey) *row++ = p[1], *row++ = p[2];
+            if (keepAlpha) *row++ = p[3];
+        }
+    }
+    if (!alpha && key) {
+        const int r = RedOf(*key), g = GreenOf(*key), b = BlueOf(*key);
+        // A grey image holds a key that is not grey nowhere; it needs no tRNS then.
+        if (!c.grey)
+            f.trns = {0, png_byte(r), 0, png_byte(g), 0, png_byte(b)};
+        else if (r == g && g == b)
+            f.trns = {0, png_byte(r)};
+    }
+    return f;
+}
+
+int Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Row `y` filtered with `type` into out (stride bytes); bpp is the filter's byte distance.
+void FilterRow(const SmallForm& f, int y, int type, size_t bpp, png_byte* out) {
+    const png_byte* row = f.rows.data() + f.stride * size_t(y);
+    const png_byte* up = y > 0 ? row - f.stride : nullptr;
+    for (size_t i = 0; i < f.stride; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0;
+        const int b = up ? up[i] : 0;
+        const int c = up && i >= bpp ? up[i - bpp] : 0;
+        int predicted = 0;
+        switch (type) {
+            case 1:
+                predicted = a;
+                break;
+            case 2:
+                predicted = b;
+                break;
+            case 3:
+                predicted = (a + b) / 2;
+                break;
+            case 4:
+                predicted = Paeth(a, b, c);
+                break;
+            default:
+                break;
+        }
+        out[i] = png_byte(row[i] - predicted);
+    }
+}
+
+constexpr int kNoFilter = 0, kSubFilter = 1, kAdaptive = 5;
+
+// Every row with its filter byte: every row with filter `mode` (0..4), or with kAdaptive
+// each row with the filter whose output has the smallest sum of absolute signed values.
+std::vector<png_byte> FilteredRows(const SmallForm& f, int height, int mode) {
+    const bool adaptive = mode == kAdaptive;
+    const size_t line = f.stride + 1;
+    std::vector<png_byte> out(line * size_t(height));
+    const size_t bpp = size_t(std::max(1, f.channels * f.bitDepth / 8));
+    std::vector<png_byte> trial(f.stride);
+    for (int y = 0; y < height; ++y) {
+        png_byte* dst = out.data() + line * size_t(y);
+        if (!adaptive) {
+            dst[0] = png_byte(mode);
+            FilterRow(f, y, mode, bpp, dst + 1);
+            continue;
+        }
+        uint64_t best = UINT64_MAX;
+        for (int type = 0; type < 5; ++type) {
+            FilterRow(f, y, type, bpp, trial.data());
+            uint64_t sum = 0;
+            for (png_byte v : trial) sum += uint64_t(v < 128 ? v : 256 - v);
+            if (sum < best) {
+                best = sum;
+                dst[0] = png_byte(type);
+                std::memcpy(dst + 1, trial.data(), f.stride);
+            }
+        }
+    }
+    return out;
+}
+
+// The zlib stream of `data` at level 9 with a 32 KiB window, memLevel 9 and a match search
+// of at most `chain` candidates; empty when zlib fails (out of memory).
+std::vector<png_byte> Deflated(const std::vector<png_byte>& data, int strategy, int chain) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, strategy) != Z_OK) return {};
+    deflateTune(&z, 32, 258, 258, chain);  // level 9's, with the chain given
+    std::vector<png_byte> out;
+    std::array<png_byte, 1 << 16> buffer;
+    size_t given = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (z.avail_in == 0 && given < data.size()) {
+            const size_t n = std::min<size_t>(data.size() - given, 1u << 30);
+            z.next_in = const_cast<png_byte*>(data.data() + given);
+            z.avail_in = uInt(n);
+            given += n;
+        }
+        z.next_out = buffer.data();
+        z.avail_out = uInt(buffer.size());
+        status = deflate(&z, given < data.size() ? Z_NO_FLUSH : Z_FINISH);
+        out.insert(out.end(), buffer.data(), z.next_out);
+    }
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) return {};
+    return out;
+}
+
+}  // namespace
+
+QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent) {
+    const bool alpha = !image.isNull() && image.hasAlphaChannel();
+    const QImage source =
+        alpha ? image.convertToFormat(QImage::Format_RGBA8888) : writers::Source24(image);
+    if (source.isNull()) throw BrevinError(QStringLiteral("There is no image to write."));
+    const SmallForm f = SmallFormOf(source, alpha, transparent);
+    const int height = source.height();
+
+    // The rows filtered three ways, each way deflated quickly (a chain of 32); every way
+    // within 1 % of the best of them (and a palette's unfiltered rows always, with both
+    // strategies) is deflated again with the whole search.
+    std::vector<png_byte> best;
+    const auto consider = [&](std::vector<png_byte> stream) {
+        if (stream.empty()) throw BrevinError(QStringLiteral("Out of memory"));
+        if (best.empty() || stream.size() < best.size()) best = std::move(stream);
+    };
+    constexpr int kWholeSearch = 4096, kQuickSearch = 32;
+    const bool palette = f.colorType == PNG_COLOR_TYPE_PALETTE;
+    const std::vector<png_byte> rows[3] = {FilteredRows(f, height, kNoFilter),
+                                           FilteredRows(f, height, kSubFilter),
+                                           FilteredRows(f, height, kAdaptive)};
+    struct Trial {
+        int rows, strategy;
+        bool always;  // deflated with the whole search whatever the quick one gave
+        size_t quick;
+    };
+    std::vector<Trial> trials;
+    if (palette)
+        trials = {{0, Z_DEFAULT_STRATEGY, true, 0},
+                  {0, Z_FILTERED, true, 0},
+                  {1, Z_DEFAULT_STRATEGY, false, 0},
+                  {2, Z_FILTERED, false, 0}};
+    else
+        trials = {{0, Z_DEFAULT_STRATEGY, false, 0},
+                  {1, Z_DEFAULT_STRATEGY, false, 0},
+                  {2, Z_DEFAULT_STRATEGY, false, 0},
+                  {2, Z_FILTERED, false, 0}};
+    size_t quickest = SIZE_MAX;
+    for (Trial& t : trials) {
+        t.quick = Deflated(rows[t.rows], t.strategy, kQuickSearch).size();
+        if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
+        quickest = std::min(quickest, t.quick);
+    }
+    for (const Trial& t : trials)
+        if (t.always || double(t.quick) <= double(quickest) * 1.01)
+            consider(Deflated(rows[t.rows], t.strategy, kWholeSearch));
+
+    std::vector<png_byte> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<png_byte> header;
+    PutBE32(header, uint32_t(source.width()));
+    PutBE32(header, uint32_t(height));
+    header.insert(header.end(), {png_byte(f.bitDepth), png_byte(f.colorType), 0, 0, 0});
+    PutChunk(file, "IHDR", header.data(), header.size());
+    if (!f.palette.empty()) PutChunk(file, "PLTE", f.palette.data(), f.palette.size());
+    if (!f.trns.empty()) PutChunk(file, "tRNS", f.trns.data(), f.trns.size());
+    // IDAT chunks of at most 1 MiB: one for every button, and far from PNG's chunk limit.
+    constexpr size_t kIdat = 1u << 20;
+    for (size_t at = 0; at < best.size(); at += kIdat)
+        PutChunk(file, "IDAT", best.data() + at, std::min(kIdat, best.size() - at));
+    PutChunk(file, "IEND", nullptr, 0);
+    return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }

@@ -117,6 +117,7 @@ EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& opt
                               const ProgressFn& progress) {
     EncodeOptions encode;
     encode.pngLevel = options.pngLevel;
+    encode.pngSmall = options.pngSmall;
     encode.jpegQuality = options.jpegQuality;
     encode.gifReduction = options.gifReduction;
     encode.webpLossless = options.webpLossless;

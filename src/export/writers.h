@@ -43,6 +43,12 @@ std::optional<TColor> AlphaKeyOf(const ButtonStyle& style, const ExportOptions& 
 // is clamped to 0..9 and the corrected value written back.
 QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> transparent);
 
+// The same pixels as EncodePng in as few bytes as it finds quickly: the smallest colour type
+// that holds them (a palette of 1 to 8 bits with tRNS, grey, no alpha where every pixel is
+// opaque), each row's filter chosen, zlib tuned for size, one IDAT per MiB. A pixel of the
+// transparent colour (an image without alpha) decodes as transparent, as with EncodePng.
+QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent);
+
 // Uncompressed 24-bit Windows bitmap, rows bottom-up, 96 dpi (3780 pixels per metre).
 QByteArray EncodeBmp(const QImage& image);
 

@@ -721,6 +721,11 @@ void ProjectState::SetWebpQuality(int v) {
     export_.webpQuality = key.rule(v);
     Changed(key);
 }
+void ProjectState::SetPngSmall(bool on) {
+    static const ProjectKey& key = Row("web", "pngsmall");
+    export_.pngSmall = on;
+    Changed(key);
+}
 void ProjectState::SetSprite(bool on) {
     static const ProjectKey& key = Row("web", "sprite");
     export_.sprite = on;

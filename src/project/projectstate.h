@@ -248,6 +248,7 @@ class ProjectState : public QObject {
     void SetScales(ScaleSet scales);
     void SetWebpLossless(bool on);
     void SetWebpQuality(int v);  // 0..100
+    void SetPngSmall(bool on);
 
     void SetSprite(bool on);
     void SetCss(bool on);

@@ -716,3 +716,85 @@ TEST_F(Writers, BmpAndJpegIgnoreTheTransparentColour) {
         }
     }
 }
+
+// ---- the small PNG ----
+
+namespace {
+
+// An ARGB32 image whose pixel (x, y) is argbAt(x, y).
+QImage MakeArgb(int w, int h, const std::function<QRgb(int, int)>& argbAt) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, argbAt(x, y));
+    return image;
+}
+
+}  // namespace
+
+TEST_F(Writers, SmallPngKeepsThePixelsInTheSmallestColourType) {
+    const struct Case {
+        const char* name;
+        QImage image;
+        std::optional<TColor> transparent;
+        int colorType, bitDepth;
+    } cases[] = {
+        {"two colours", MakeImage(40, 9, [](int x, int) { return x < 20 ? clRed : clBlue; }),
+         std::nullopt, 3, 1},
+        {"four colours and the key",
+         MakeImage(40, 9, [](int x, int) { return RGB(x % 4 * 60, 0, 0); }), RGB(60, 0, 0), 3, 2},
+        {"many colours", Noise(64, 32), std::nullopt, 2, 8},
+        {"many colours and the key", Noise(64, 32), RGB(1, 2, 3), 2, 8},
+        {"grey", MakeImage(300, 4, [](int x, int) { return RGB(x % 256, x % 256, x % 256); }),
+         std::nullopt, 3, 8},
+        {"alpha with many colours",
+         MakeArgb(70, 8, [](int x, int y) { return qRgba(x * 3, y * 30, x, (x * 7 + y) % 256); }),
+         RGB(0, 0, 0), 6, 8},
+        {"alpha of few values",
+         MakeArgb(30, 8,
+                  [](int x, int) {
+                      return qRgba(200, 10, 10, x < 10 ? 0 : x < 20 ? 128 : 255);
+                  }),
+         std::nullopt, 3, 2},
+        {"alpha opaque everywhere",
+         MakeArgb(64, 32, [](int x, int y) { return qRgba(x * 4, y * 8, x ^ y, 255); }),
+         std::nullopt, 2, 8},
+        {"grey with alpha",
+         MakeArgb(300, 4, [](int x, int y) { return qRgba(x % 256, x % 256, x % 256, y * 60); }),
+         std::nullopt, 4, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int level = 9;
+        WriteImageFile(PathOf("today.png"),
+                       [&] { return EncodePng(c.image, level, c.transparent); });
+        WriteImageFile(PathOf("small.png"), [&] { return EncodeSmallPng(c.image, c.transparent); });
+        const QByteArray small = ReadBytes(PathOf("small.png"));
+        const std::vector<PngChunk> chunks = PngChunks(small);
+        ASSERT_FALSE(chunks.empty());
+        ASSERT_EQ(chunks.front().type, "IHDR");
+        EXPECT_EQ(int(uint8_t(chunks.front().data[9])), c.colorType);
+        EXPECT_EQ(int(uint8_t(chunks.front().data[8])), c.bitDepth);
+        EXPECT_EQ(chunks.back().type, "IEND");
+        const Decoded today = DecodeWithPil(PathOf("today.png"));
+        const Decoded smaller = DecodeWithPil(PathOf("small.png"));
+        EXPECT_EQ(smaller.width, c.image.width());
+        EXPECT_EQ(smaller.height, c.image.height());
+        EXPECT_EQ(smaller.rgba, today.rgba);
+    }
+}
+
+TEST_F(Writers, SmallPngIsChosenByTheOptionAndFailsAsThePngEncoderDoes) {
+    const QImage image = MakeImage(30, 10, [](int x, int) { return RGB(x, 0, 0); });
+    ButtonStyle style;
+    ExportOptions options;
+    options.pngLevel = 12;
+    const QByteArray today = EncodeButtonImage(image, style, options);
+    EXPECT_EQ(options.pngLevel, 9);
+    options.pngSmall = true;
+    options.pngLevel = 12;
+    const QByteArray small = EncodeButtonImage(image, style, options);
+    EXPECT_EQ(options.pngLevel, 9);
+    EXPECT_NE(small, today);
+    EXPECT_EQ(small, EncodeSmallPng(image, std::nullopt));
+    EXPECT_THROW(EncodeSmallPng(QImage(), std::nullopt), BrevinError);
+}

@@ -144,6 +144,7 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetDropShadowSpread(-2);
     project.SetDropShadowColor(clNavy);
     project.SetDropShadowOpacity(70);
+    project.SetPngSmall(true);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())
@@ -219,7 +220,8 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
                      "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
                      "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
                      "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
-                     "web.sprite",      "web.css",        "web.links",        "web.email"}));
+                     "web.sprite",      "web.css",        "web.links",        "web.email",
+                     "web.pngsmall"}));
 }
 
 namespace {
