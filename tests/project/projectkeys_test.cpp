@@ -140,6 +140,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetDropShadowSpread(-2);
     project.SetDropShadowColor(clNavy);
     project.SetDropShadowOpacity(70);
+    project.SetRingWidth(3);
+    project.SetRingColor(clRed);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())
