@@ -458,7 +458,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption webpQualityOpt("webp-quality", "Lossy WebP at quality 0-100.", "N");
     const QCommandLineOption webpLosslessOpt("webp-lossless", "Lossless WebP.");
     const QCommandLineOption spriteOpt(
-        "sprite", "One sprite sheet per caption with the states on (normal, hover, pressed).");
+        "sprite",
+        "One sprite sheet per caption with the states on (normal, hover, pressed, focus, "
+        "disabled).");
     const QCommandLineOption cssOpt("css", "Also write buttons.css and buttons.html into DIR.");
     const QCommandLineOption emailOpt(
         "email",

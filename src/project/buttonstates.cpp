@@ -294,5 +294,9 @@ ButtonStyle StateStyle(const ProjectState& project, ButtonState state) {
 
 std::map<QString, QString> FirstStateOverrides(const ProjectState& project, ButtonState state) {
     const auto first = RowOf(state).firstOverrides;
-    return first ? first(StyleValuesOf(project)) : std::map<QString, QString>();
+    if (!first) return {};
+    OverridesOn on;
+    for (const ButtonState s : kExtraStates)
+        if (s != state && project.State(s).use) on[s] = project.State(s).values;
+    return first(StyleValuesOf(project), on);
 }

@@ -54,6 +54,7 @@ constexpr KeyRule kShapeRadius = KeyRule::Range(0, 1000);
 constexpr KeyRule kDropShadowOffset = KeyRule::Range(-1000, 1000);
 constexpr KeyRule kDropShadowBlur = KeyRule::Range(0, 300);
 constexpr KeyRule kDropShadowSpread = KeyRule::Range(-300, 300);
+constexpr KeyRule kRingWidth = KeyRule::Range(0, 100);
 
 // "[shape] corners": a list of corner names (ParseShapeCorners); every corner for one that
 // is not, as the key's fallback reads.
@@ -585,6 +586,14 @@ const std::vector<ProjectKey>& ProjectKeys() {
          [](V v, N n, X) { v.style.FDropShadowOpacity = n; },
          [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity")
          .Control("iDropShadowOpacity", [](P p) { return p.Button().DropShadowOpacity(); }, [](S s, int v) { s.SetDropShadowOpacity(v); }),
+        Key{"ring", "width", I, Style, "0", nullptr, 88, 88, [](P p) { return Number(p.Button().RingWidth()); },
+         [](S s, R r) { s.SetRingWidth(r.Integer()); },
+         [](V v, N n, X) { v.style.FRingWidth = n; },
+         [](B s, A a) { s.FRingWidth = kRingWidth(a.style.FRingWidth); }, true}.Rule(kRingWidth).Marks().Step("focus ring width"),
+        Key{"ring", "color", C, Style, "$00E8731A", nullptr, 89, 89, [](P p) { return FormatColor(p.Button().RingColor()); },
+         [](S s, R r) { s.SetRingColor(r.Colour()); },
+         [](V v, N n, X) { v.style.FRingColor = n; },
+         [](B s, A a) { s.FRingColor = a.style.FRingColor; }, true}.Marks().Step("focus ring colour"),
         Key{"web", "links", T, Other, "", nullptr, 92, 92, [](P p) { return ProjectState::EncodeCaptions(p.Links()); },
          [](S s, R r) { s.SetLinks(ProjectState::DecodeCaptions(r.Text())); }, nullptr, nullptr, true}.Marks().Step("links"),
         Key{"web", "email", F, Other, "0", nullptr, 93, 93, [](P p) { return Flag(p.Export().email); },

@@ -799,6 +799,16 @@ void ProjectState::SetDropShadowOpacity(int v) {
     button_->SetDropShadowOpacity(key.rule(v));
     Changed(key);
 }
+void ProjectState::SetRingWidth(int v) {
+    static const ProjectKey& key = Row("ring", "width");
+    button_->SetRingWidth(key.rule(v));
+    Changed(key);
+}
+void ProjectState::SetRingColor(TColor c) {
+    static const ProjectKey& key = Row("ring", "color");
+    button_->SetRingColor(c);
+    Changed(key);
+}
 
 // The choices of the window that no file keeps: no key, no mark.
 void ProjectState::SetGifReduction(int reduction) {

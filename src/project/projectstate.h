@@ -302,6 +302,9 @@ class ProjectState : public QObject {
     void SetDropShadowSpread(int v);  // -300..300
     void SetDropShadowColor(TColor c);
     void SetDropShadowOpacity(int v);  // 0..100
+    // The ring inside the outline (a focus ring): its width (0 = none) and colour.
+    void SetRingWidth(int v);  // 0..100
+    void SetRingColor(TColor c);
 
     // Anti-alias quality: 0..4 gives sampling 1, 3, 5, 7, 9; anything else selects nothing.
     int AntiAliasIndex() const { return antiAlias_; }

@@ -117,6 +117,7 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
             if (!faceFirst) PaintFace(&rows);
             CompositeCaption(rows);
             if (!FUseBitMapButton) DrawBevelAndFrame(rows);
+            DrawRing(rows);
         },
         options.alphaKey, out.keyed);
     // Rows of the text layers below the working image.
@@ -353,6 +354,12 @@ void ButtonRenderer::DrawBevelAndFrame(const TRect& rows) {
     }
     // 3. Aqua frame.
     if (FUseGradient && FGradientStyle == zngsAqua) ring(FOutline, clBlack, clBlack, n);
+}
+
+void ButtonRenderer::DrawRing(const TRect& rows) {
+    const int w = Scaled(FRingWidth, FS);
+    if (w <= 0) return;
+    shape::FrameRing(FWorkPixels, FOutline, FRingColor, FRingColor, w, &rows);
 }
 
 QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& margins, int k,

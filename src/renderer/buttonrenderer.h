@@ -93,6 +93,8 @@ class ButtonRenderer : private ButtonStyle {
     TRect MaskedArea() const;
     void CompositeCaption(const TRect& rows);
     void DrawBevelAndFrame(const TRect& rows);
+    // The style's ring inside the outline, over the frame, within `rows`.
+    void DrawRing(const TRect& rows);
     // The final pass over `finish`'s bands of rows and the reduction into the final image,
     // with the keyed image when there is a key.
     QImage Reduce(const std::function<void(int, int)>& finish, std::optional<TColor> key,

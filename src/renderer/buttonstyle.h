@@ -132,6 +132,10 @@ struct ButtonStyle {
     int FDropShadowX = 0, FDropShadowY = 2, FDropShadowBlur = 4, FDropShadowSpread = 0;
     TColor FDropShadowColor = clBlack;
     int FDropShadowOpacity = 40;
+    // A ring FRingWidth pixels wide (at scale 1; 0 = none) just inside the button's outline,
+    // over the face and its frame, following a shape's corners: a focus ring.
+    int FRingWidth = 0;
+    TColor FRingColor = 0x00E8731A;  // #1A73E8
 
     // A corner is rounded: a radius (or the pill) on at least one corner.
     bool HasShape() const;

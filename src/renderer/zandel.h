@@ -144,6 +144,10 @@ class TZandel : public QObject {
     void SetDropShadowColor(TColor v) { Assign(FStyle.FDropShadowColor, v); }
     int DropShadowOpacity() const { return FStyle.FDropShadowOpacity; }
     void SetDropShadowOpacity(int v) { Assign(FStyle.FDropShadowOpacity, v); }
+    int RingWidth() const { return FStyle.FRingWidth; }
+    void SetRingWidth(int v) { Assign(FStyle.FRingWidth, v); }
+    TColor RingColor() const { return FStyle.FRingColor; }
+    void SetRingColor(TColor v) { Assign(FStyle.FRingColor, v); }
 
     // ---- properties of the caption-bearing control ----
     const QString& Caption() const { return FCaption; }

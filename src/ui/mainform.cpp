@@ -712,8 +712,10 @@ void TMainForm::BindToolBar() {
 void TMainForm::BindStateControls() {
     Ui::TMainForm& u = *ui_;
     ProjectState& s = state_;
-    for (const auto& [box, state] :
-         {std::pair{u.CBHoverState, ButtonState::Hover}, {u.CBPressedState, ButtonState::Pressed}})
+    for (const auto& [box, state] : {std::pair{u.CBHoverState, ButtonState::Hover},
+                                     {u.CBPressedState, ButtonState::Pressed},
+                                     {u.CBFocusState, ButtonState::Focus},
+                                     {u.CBDisabledState, ButtonState::Disabled}})
         Bind(
             box, [&s, state = state] { return s.State(state).use; },
             [this, state = state](int on) {

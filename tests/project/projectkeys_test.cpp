@@ -145,6 +145,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetDropShadowColor(clNavy);
     project.SetDropShadowOpacity(70);
     project.SetPngSmall(true);
+    project.SetRingWidth(3);
+    project.SetRingColor(clRed);
     IniFile ini;
     WriteSettings(project, ini, app);
     for (const ProjectKey& k : ProjectKeys())

@@ -134,6 +134,8 @@ std::vector<std::pair<std::string, std::string>> Fields(const ButtonStyle& s) {
     BREVIN_FIELD(FDropShadowSpread);
     BREVIN_FIELD(FDropShadowColor);
     BREVIN_FIELD(FDropShadowOpacity);
+    BREVIN_FIELD(FRingWidth);
+    BREVIN_FIELD(FRingColor);
 #undef BREVIN_FIELD
     out.emplace_back("FFont.name", s.FFont.name.toStdString());
     // The images by their pixels: one read again is equal to the one read before.
@@ -372,16 +374,35 @@ TEST_F(StateOverlay, TheFirstOverridesOfEachStateAreTheOnesTheGettersGave) {
 }
 
 TEST(StateRows, EachStateHasItsNamesSuffixAndSelectorInSheetOrder) {
-    ASSERT_EQ(kButtonStates, 3);
+    ASSERT_EQ(kButtonStates, 5);
     EXPECT_EQ(kStateRows[0].state, ButtonState::Normal);
-    EXPECT_EQ(kExtraStates, (std::array{ButtonState::Hover, ButtonState::Pressed}));
-    EXPECT_EQ(StateSectionName(ButtonState::Hover), "hover");
-    EXPECT_EQ(StateSectionName(ButtonState::Pressed), "pressed");
-    EXPECT_EQ(StateSectionName(ButtonState::Normal), "normal");
-    EXPECT_EQ(StateFileName("up_home.png", ButtonState::Normal), "up_home.png");
-    EXPECT_EQ(StateFileName("up_home.png", ButtonState::Hover), "up_home_hover.png");
-    EXPECT_EQ(StateFileName("up_home.png", ButtonState::Pressed), "up_home_pressed.png");
-    EXPECT_STREQ(RowOf(ButtonState::Hover).selector, ":hover");
-    EXPECT_STREQ(RowOf(ButtonState::Pressed).selector, ":active");
-    EXPECT_EQ(RowOf(ButtonState::Normal).firstOverrides, nullptr);
+    EXPECT_EQ(kExtraStates, (std::array{ButtonState::Hover, ButtonState::Pressed,
+                                        ButtonState::Focus, ButtonState::Disabled}));
+    const struct {
+        ButtonState state;
+        const char* name;  // also the section
+        const char* file;  // of "up_home.png"
+        const char* selector;
+        StateShown shown;
+        const char* pageClass;
+    } cases[] = {
+        {ButtonState::Normal, "normal", "up_home.png", "", StateShown::Always, ""},
+        {ButtonState::Hover, "hover", "up_home_hover.png", ":hover", StateShown::PseudoClass, ""},
+        {ButtonState::Pressed, "pressed", "up_home_pressed.png", ":active", StateShown::PseudoClass,
+         ""},
+        {ButtonState::Focus, "focus", "up_home_focus.png", ":focus-visible",
+         StateShown::PseudoClass, ""},
+        {ButtonState::Disabled, "disabled", "up_home_disabled.png", "", StateShown::MarkedClass,
+         "is-disabled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(RowOf(c.state).name, c.name);
+        EXPECT_EQ(StateSectionName(c.state), c.name);
+        EXPECT_EQ(StateFileName("up_home.png", c.state), c.file);
+        EXPECT_STREQ(RowOf(c.state).selector, c.selector);
+        EXPECT_EQ(RowOf(c.state).shown, c.shown);
+        EXPECT_STREQ(RowOf(c.state).pageClass, c.pageClass);
+        EXPECT_EQ(RowOf(c.state).firstOverrides == nullptr, c.state == ButtonState::Normal);
+    }
 }

@@ -75,7 +75,9 @@ TEST_F(States, TheTabSwitchesStatesAndTheWebOptionsAndTheProjectFileHasThem) {
         const char* section;
         const char* firstOverride;
     } rows[] = {{u->CBHoverState, ButtonState::Hover, "hover", "colors.background"},
-                {u->CBPressedState, ButtonState::Pressed, "pressed", "dimensions.butup"}};
+                {u->CBPressedState, ButtonState::Pressed, "pressed", "dimensions.butup"},
+                {u->CBFocusState, ButtonState::Focus, "focus", "ring.width"},
+                {u->CBDisabledState, ButtonState::Disabled, "disabled", "colors.background"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.section);
         QRadioButton* edit = u->RGEditState->Button(int(row.state));
@@ -147,8 +149,8 @@ TEST_F(States, TheStyleControlsEditAStateAndFollowNormalTakesAValueBack) {
 }
 
 TEST_F(States, TheWorkAreaShowsTheChosenState) {
-    u->CBHoverState->click();
-    u->CBPressedState->click();
+    for (QCheckBox* on : {u->CBHoverState, u->CBPressedState, u->CBFocusState, u->CBDisabledState})
+        on->click();
     const QImage normal = Shown();
     EXPECT_EQ(normal, Rendered(ButtonState::Normal));
     for (const ButtonState state : kExtraStates) {

@@ -206,6 +206,16 @@ TEST_F(Undo, TheWindowsOtherEditsAreStepsToo) {
         {"user file name typed", [&] { QTest::keyClicks(u.FileNameEdit, "x"); },
          "Undo user file name"},
         {"hover state on", [&] { u.CBHoverState->setChecked(true); }, "Undo hover state"},
+        {"focus state on", [&] { u.CBFocusState->setChecked(true); }, "Undo focus state"},
+        {"disabled state on", [&] { u.CBDisabledState->setChecked(true); }, "Undo disabled state"},
+        {"an edit of the disabled state",
+         [&] {
+             emit u.RGEditState->clicked(int(ButtonState::Disabled));
+             u.iBorderWidth->setValue(5);
+         },
+         "Undo border width"},
+        {"disabled state off", [&] { u.CBDisabledState->setChecked(false); },
+         "Undo disabled state"},
         {"an edit of the hover state",
          [&] {
              emit u.RGEditState->clicked(int(ButtonState::Hover));
