@@ -287,7 +287,7 @@ bool WorkArea::eventFilter(QObject* watched, QEvent* event) {
 QString ContrastText(const std::optional<CaptionContrast>& contrast) {
     if (!contrast) return QString();
     const LangText& text = contrast->MeetsAA() ? kMsgContrast
-                           : contrast->large   ? kMsgContrastLowLarge
-                                               : kMsgContrastLow;
+                           : contrast->large   ? kMsgLowLarge
+                                               : kMsgLowContrast;
     return LangMessage(text).replace(QStringLiteral("%s"), ContrastFigure(contrast->ratio));
 }
