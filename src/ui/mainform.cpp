@@ -19,6 +19,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include "export/previewpage.h"
 #include "export/writers.h"
 #include "lang/langmessage.h"
 #include "platform/inifile.h"

@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-#include "lang/langmessage.h"
-#include "lang/messages.h"
 #include "renderer/zandel.h"
 #include "ui/zandelview.h"
 
@@ -282,12 +280,4 @@ bool WorkArea::eventFilter(QObject* watched, QEvent* event) {
             emit pictureMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QString ContrastText(const std::optional<CaptionContrast>& contrast) {
-    if (!contrast) return QString();
-    const LangText& text = contrast->MeetsAA() ? kMsgContrast
-                           : contrast->large   ? kMsgLowLarge
-                                               : kMsgLowContrast;
-    return LangMessage(text).replace(QStringLiteral("%s"), ContrastFigure(contrast->ratio));
 }

@@ -10,8 +10,6 @@
 #include <QWidget>
 #include <optional>
 
-#include "renderer/contrast.h"
-
 class TZandel;
 class ZandelView;
 
@@ -122,8 +120,3 @@ class WorkArea : public QWidget {
 
 // "  316 86": two blanks, width, one blank, height.
 QString SizeText(int width, int height);
-
-// The contrast badge's text, in the language's texts: "contrast 7.2:1" where AA is met,
-// "contrast 3.1:1 - too low for normal text" (or "... for large text") where not; empty
-// without a figure.
-QString ContrastText(const std::optional<CaptionContrast>& contrast);
