@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,9 @@ class JsonWriter {
     void String(const QString& value) { Scalar(Quoted(value)); }
     void Number(qint64 value) { Scalar(QByteArray::number(value)); }
     void Bool(bool value) { Scalar(value ? "true" : "false"); }
+    // A number already written as JSON text ("3.14").
+    void Figure(const QString& text) { Scalar(text.toLatin1()); }
+    void Null() { Scalar("null"); }
 
   private:
     static QByteArray Quoted(const QString& value) {
@@ -306,13 +310,24 @@ void PrintBox(JsonWriter& json, const QRect& box) {
     json.EndObject();
 }
 
+// The caption's contrast as --json gives it: the ratio rounded down to two decimals.
+void PrintContrast(JsonWriter& json, const std::optional<CaptionContrast>& contrast) {
+    if (contrast)
+        json.Figure(ContrastFigure(contrast->ratio, 2));
+    else
+        json.Null();
+}
+
 // The --json document of the files. With `imageSizes`, the files are written: each has its
 // size in bytes, an image of the plan its size in pixels and, where the images have room
 // around the button (`margins`, a drop shadow's), the button's box in it (of each state of a
-// sheet). Without, a dry run's. The keys come in the order the README shows.
+// sheet), and where its caption has a figure (`contrasts`) its contrast (of each state of a
+// sheet, null for a state without). Without, a dry run's. The keys come in the order the
+// README shows.
 void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize>* imageSizes,
                const QStringList& warnings, const StateStyles* styles = nullptr,
-               const std::optional<ImageMargins>& margins = std::nullopt) {
+               const std::optional<ImageMargins>& margins = std::nullopt,
+               const QHash<QString, FileContrast>* contrasts = nullptr) {
     JsonWriter json;
     json.BeginObject();
     json.Key("version");
@@ -360,6 +375,20 @@ void PrintJson(const std::vector<PlannedFile>& files, const QHash<QString, QSize
                         for (const QRect& box : boxes) PrintBox(json, box);
                         json.EndArray();
                     }
+                }
+                const FileContrast contrast =
+                    contrasts ? contrasts->value(file.path) : FileContrast{};
+                const bool figures =
+                    std::any_of(contrast.begin(), contrast.end(),
+                                [](const std::optional<CaptionContrast>& c) { return bool(c); });
+                if (figures && file.image->sheet.empty()) {
+                    json.Key("contrast");
+                    PrintContrast(json, contrast.front());
+                } else if (figures) {
+                    json.Key("contrasts");
+                    json.BeginArray();
+                    for (const std::optional<CaptionContrast>& c : contrast) PrintContrast(json, c);
+                    json.EndArray();
                 }
             }
             json.Key("bytes");
@@ -751,10 +780,29 @@ int main(int argc, char** argv) {
         Reporter reporter(parser.isSet(quietOpt) || json, int(files.size()));
         int done = 0;
         QHash<QString, QSize> imageSizes;
+        // Every image's caption is measured against its face; one below AA is a warning.
+        QHash<QString, FileContrast> contrasts;
+        const auto measured = [&](const OutputFile& file, const FileContrast& contrast) {
+            contrasts.insert(file.path, contrast);
+            for (size_t i = 0; i < contrast.size(); ++i) {
+                const std::optional<CaptionContrast>& c = contrast[i];
+                if (!c || c->MeetsAA()) continue;
+                const QString image = file.sheet.empty() ? QDir::toNativeSeparators(file.path)
+                                                         : QStringLiteral("%1 (%2)").arg(
+                                                               QDir::toNativeSeparators(file.path),
+                                                               StateSectionName(file.sheet[i]));
+                warnings.Add(QStringLiteral("%1: the caption's contrast %2:1 is below AA for %3 "
+                                            "text (%4:1)")
+                                 .arg(image, ContrastFigure(c->ratio),
+                                      c->large ? QStringLiteral("large") : QStringLiteral("normal"),
+                                      QString::number(c->Needed())));
+            }
+        };
         WritePlan(
             styles, plan, options, {},
             [&](int, const QString& path) { reporter.Written(++done, path); }, {}, {},
-            [&](const OutputFile& file, const QSize& size) { imageSizes.insert(file.path, size); });
+            [&](const OutputFile& file, const QSize& size) { imageSizes.insert(file.path, size); },
+            measured);
         if (options.css) {
             WriteButtonPage(dir.absolutePath(), plan, styles, state.Links());
             for (const char* name : {kButtonsCssName, kButtonsHtmlName})
@@ -784,7 +832,8 @@ int main(int argc, char** argv) {
             }
         }
         if (json)
-            PrintJson(files, &imageSizes, warnings.List(), &styles, ImageMarginsOf(styles, plan));
+            PrintJson(files, &imageSizes, warnings.List(), &styles, ImageMarginsOf(styles, plan),
+                      &contrasts);
         return Finish(outcome());
     } catch (const ColorTableOverflow& e) {
         PrintErr(e.message());

@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 #include "export/exportoptions.h"
 #include "export/writers.h"
 #include "lang/langmessage.h"
+#include "lang/messages.h"
 #include "platform/error.h"
 
 namespace {
@@ -117,6 +119,14 @@ QString GetFileSizeText(const QString& path) {
     return QString::number(FileSize(path));
 }
 
+QString ContrastText(const std::optional<CaptionContrast>& contrast) {
+    if (!contrast) return QString();
+    const LangText& text = contrast->MeetsAA() ? kMsgContrast
+                           : contrast->large   ? kMsgLowLarge
+                                               : kMsgLowContrast;
+    return LangMessage(text).replace(QStringLiteral("%s"), ContrastFigure(contrast->ratio));
+}
+
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
                             TColor canvas, std::optional<ImageFormat> format,
                             const QByteArray& liveButtons) {
@@ -162,6 +172,11 @@ QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QString
     line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgWidth)) + QStringLiteral("</td>"));
     line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgHeight)) + QStringLiteral("</td>"));
     line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgSize)) + QStringLiteral("</td>"));
+    const bool contrast = std::any_of(records.begin(), records.end(), [](const PreviewRecord& r) {
+        return r.contrast && !r.contrast->MeetsAA();
+    });
+    if (contrast)
+        line(QStringLiteral("<td>") + HtmlText(LangMessage(kMsgCntr)) + QStringLiteral("</td>"));
     line(QStringLiteral("</tr>"));
 
     qint64 total = 0;
@@ -177,11 +192,15 @@ QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QString
         line(QStringLiteral("<td>%1</td>").arg(record.width));
         line(QStringLiteral("<td>%1</td>").arg(record.height));
         line(QStringLiteral("<td>%1 bytes</td>").arg(size));
+        if (contrast)
+            line(QStringLiteral("<td>") + HtmlText(ContrastText(record.contrast)) +
+                 QStringLiteral("</td>"));
         line(QStringLiteral("</tr>"));
     }
 
     line(QStringLiteral("<tr class=dataT>"));
-    line(QStringLiteral("<td colspan=\"4\">") + HtmlText(LangMessage(kMsgTotal)) +
+    line(QStringLiteral("<td colspan=\"%1\">").arg(contrast ? 5 : 4) +
+         HtmlText(LangMessage(kMsgTotal)) +
          QStringLiteral(": %1 bytes [%2]</td>").arg(total).arg(TypeLabel(format)));
     line(QStringLiteral("</tr>"));
     line(QStringLiteral("</table>"));

@@ -25,6 +25,7 @@
 
 #include "export/formats.h"
 #include "renderer/colors.h"
+#include "renderer/contrast.h"
 
 // One temporary preview image: its path and the size of its image at scale 1, the button's
 // (with a drop shadow the button's grown by the shadow's room, which the page shows with it).
@@ -38,6 +39,8 @@ struct PreviewRecord {
     // The image is a sprite sheet, its states stacked from the top: the page shows only its
     // top-left width x height frame (the normal state) at its own size.
     bool sheet = false;
+    // The caption's contrast against its face in the normal state's image, where measured.
+    std::optional<CaptionContrast> contrast = std::nullopt;
 };
 
 // "_trenn_0" + the 0-based caption line index in decimal without padding + the export
@@ -62,10 +65,17 @@ QString GetFileSizeText(const QString& path);
 // caption list has fewer lines than there are records, the remaining rows show an empty
 // caption. The body colour is the canvas colour's three low bytes as RRGGBB, a system
 // colour is not resolved. The headings are the current language texts. `liveButtons`, when
-// given (ASCII, see PreviewButtons), is shown under the table.
+// given (ASCII, see PreviewButtons), is shown under the table. When a record's contrast
+// misses AA, the table has a column of every record's contrast (ContrastText); a page whose
+// captions all meet it, or have no figure, is the page it always was.
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
                             TColor canvas, std::optional<ImageFormat> format,
                             const QByteArray& liveButtons = {});
+
+// The contrast in the language's texts (msgContrast, msgContrastLow, msgContrastLowLarge):
+// "contrast 7.2:1" where AA is met, "contrast 3.1:1 - too low for normal text" (or "... for
+// large text") where not; empty without a figure. The work area's badge shows the same.
+QString ContrastText(const std::optional<CaptionContrast>& contrast);
 
 // Writes the page, replacing an existing file. Throws BrevinError("Cannot create file
 // <pagePath>") when the file cannot be created or not all of it is written.

@@ -54,6 +54,16 @@ inline constexpr LangText kMsgExportRunning{"msgExportRunning",
 inline constexpr LangText kMsgUndo{"msgUndo", "Undo %s"};
 inline constexpr LangText kMsgRedo{"msgRedo", "Redo %s"};
 
+// The work area's contrast badge in the status bar: the caption's contrast against its face
+// ("%s" is the ratio, "4.4"), which AA meets, falls short of for normal text (4.5:1), or for
+// large text (3:1); the preview page's column of the figures.
+inline constexpr LangText kMsgContrast{"msgContrast", "contrast %s:1"};
+inline constexpr LangText kMsgLowContrast{"msgContrastLow",
+                                          "contrast %s:1 - too low for normal text"};
+inline constexpr LangText kMsgLowLarge{"msgContrastLowLarge",
+                                       "contrast %s:1 - too low for large text"};
+inline constexpr LangText kMsgCntr{"msgContrastColumn", "contrast"};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
     kMsg1,    kMsgTrans,  kMsg2,         kMsgSBAP,          kMsg4,
@@ -61,5 +71,6 @@ inline constexpr LangText kAllMessages[] = {
     kMsg18,   kMsgAYS,    kMsgCaption,   kMsgWidth,         kMsgHeight,
     kMsgSize, kMsgTotal,  kMsgEWLBI,     kMsgEWLJI,         kMsgEWLPI,
     kMsgUFF,  kMsgTooBig, kMsgGifReduce, kMsgPredefMissing, kMsgExportRunning,
-    kMsgUndo, kMsgRedo,
+    kMsgUndo, kMsgRedo,   kMsgContrast,  kMsgLowContrast,   kMsgLowLarge,
+    kMsgCntr,
 };

@@ -374,6 +374,7 @@ struct Encoded {
     QByteArray bytes;
     EncodeOptions options;
     QSize size;
+    FileContrast contrast;  // measured when the plan asks
 };
 
 // A file of a plan on its way: queued, or being rendered and encoded.
@@ -390,7 +391,7 @@ struct PendingFile {
 class PlanWorkers {
   public:
     PlanWorkers(const StateStyles& styles, const ExportOptions& options,
-                const std::optional<ImageMargins>& margins, size_t count)
+                const std::optional<ImageMargins>& margins, size_t count, bool contrast)
         : styles_(styles),
           options_(options),
           margins_(margins),
@@ -404,6 +405,7 @@ class PlanWorkers {
             // no shape or shadow of its own.
             render_[size_t(i)].margins = margins;
             render_[size_t(i)].withAlpha = margins.has_value();
+            render_[size_t(i)].contrast = contrast;
             encode_[size_t(i)] = EncodeOptionsOf(style, options);
         }
         for (size_t i = 0; i < count; ++i) threads_.emplace_back([this, count] { Run(count); });
@@ -468,19 +470,21 @@ class PlanWorkers {
     }
 
     // The image of one state of the file's caption at the file's scale, as it is encoded.
+    // With contrast measured, the state's figure is appended to `contrast`.
     QImage Picture(const StateStyles& styles, ButtonRenderer& renderer, const OutputFile& file,
-                   ButtonState state) const {
+                   ButtonState state, FileContrast& contrast) const {
         RenderOptions render = render_[size_t(state)];
         render.scale = file.scale;
-        return EncodedPicture(renderer.Render(styles[state], file.caption, render), format_,
-                              render.alphaKey.has_value(), margins_.has_value(),
-                              encode_[size_t(state)].transparent);
+        RenderedButton rendered = renderer.Render(styles[state], file.caption, render);
+        if (render.contrast) contrast.push_back(rendered.contrast);
+        return EncodedPicture(std::move(rendered), format_, render.alphaKey.has_value(),
+                              margins_.has_value(), encode_[size_t(state)].transparent);
     }
 
     // The states' images stacked top to bottom, each at its own width, left-aligned. What
     // a narrower image leaves free is transparent, or the transparent colour, or else white.
-    QImage Sheet(const StateStyles& styles, ButtonRenderer& renderer,
-                 const OutputFile& file) const {
+    QImage Sheet(const StateStyles& styles, ButtonRenderer& renderer, const OutputFile& file,
+                 FileContrast& contrast) const {
         // The sheet is made first and each state's image copied into it as it is rendered,
         // so no more than one of them is held beside it.
         // Within the format's largest side (CheckPlanLimits), so the sides fit an int.
@@ -502,7 +506,7 @@ class PlanWorkers {
         sheet.fill(alpha ? QColor(Qt::transparent) : QColor::fromRgb(raster::PixelOf(free)));
         int top = 0;
         for (ButtonState state : file.sheet) {
-            QImage part = Picture(styles, renderer, file, state);
+            QImage part = Picture(styles, renderer, file, state, contrast);
             if (ownKeys) part = KeyedPart(part, encode_[size_t(state)].transparent);
             // Every part has the sheet's format: rows are copied as they are.
             if (part.format() != sheet.format() || part.width() > width ||
@@ -527,15 +531,17 @@ class PlanWorkers {
 
     Encoded RenderAndEncode(const StateStyles& styles, ButtonRenderer& renderer, const Job& job) {
         const OutputFile& file = *job.file;
-        const QImage picture = file.sheet.empty() ? Picture(styles, renderer, file, file.state)
-                                                  : Sheet(styles, renderer, file);
+        FileContrast contrast;
+        const QImage picture = file.sheet.empty()
+                                   ? Picture(styles, renderer, file, file.state, contrast)
+                                   : Sheet(styles, renderer, file, contrast);
         EncodeOptions own = encode_[size_t(file.sheet.empty() ? file.state : file.sheet.front())];
         own.progress = [slot = job.progress](int percent, const QString& text) {
             const std::lock_guard lock(slot->lock);
             slot->last = std::pair{percent, text};
         };
         QByteArray bytes = encoder_(picture, own);
-        return Encoded{std::move(bytes), std::move(own), picture.size()};
+        return Encoded{std::move(bytes), std::move(own), picture.size(), std::move(contrast)};
     }
 
     const StateStyles& styles_;
@@ -556,7 +562,8 @@ class PlanWorkers {
 
 void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress, const FileWritten& written, const BeforeFile& beforeEach,
-               const std::function<void()>& whileWaiting, const ImageWritten& imageWritten) {
+               const std::function<void()>& whileWaiting, const ImageWritten& imageWritten,
+               const ContrastFound& contrastFound) {
     // The files render and encode on the workers' threads, a few of them ahead; they are
     // written here, in the plan's order, so a failure leaves exactly the files before it.
     // What can be known before rendering refuses the plan before anything is written.
@@ -565,7 +572,8 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
     const size_t threads =
         PlanWorkerCount(styles, plan, options, RenderMemoryBudget(PhysicalMemoryBytes()),
                         std::max(1u, std::thread::hardware_concurrency()));
-    PlanWorkers workers(styles, options, ImageMarginsOf(styles, plan), threads);
+    PlanWorkers workers(styles, options, ImageMarginsOf(styles, plan), threads,
+                        bool(contrastFound));
     // Enough files queued that no worker waits for this thread to write one.
     const size_t filesAhead = 2 * workers.Threads();
     std::deque<PendingFile> pending;
@@ -596,6 +604,7 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
         options.pngLevel = encoded.options.pngLevel;
         if (written) written(taken.file->line, taken.file->path);
         if (imageWritten) imageWritten(*taken.file, encoded.size);
+        if (contrastFound) contrastFound(*taken.file, encoded.contrast);
     };
 
     for (const OutputFile& file : plan) {
@@ -651,7 +660,8 @@ namespace {
 // the plan ends, however it ends.
 void WritePlanShowingLast(ProjectState& state, const StateStyles& styles, const OutputPlan& plan,
                           ExportOptions& options, const ProgressFn& progress,
-                          const FileWritten& written, const std::function<void()>& beforeEach) {
+                          const FileWritten& written, const std::function<void()>& beforeEach,
+                          const ContrastFound& contrastFound = {}) {
     // Files are written in the plan's order: the one that failed follows those written.
     size_t done = 0;
     const auto show = [&] {
@@ -667,7 +677,7 @@ void WritePlanShowingLast(ProjectState& state, const StateStyles& styles, const 
             [&](const OutputFile&) {
                 if (beforeEach) beforeEach();
             },
-            beforeEach);
+            beforeEach, {}, contrastFound);
     } catch (...) {
         show();
         throw;
@@ -833,9 +843,11 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
     // With a drop shadow the page shows the whole image, the shadow around the button.
     const ImageMargins room = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
     QVector<PreviewRecord> records;
+    QHash<QString, qsizetype> recordOf;  // the record of each normal scale-1 file
     for (const OutputFile& file : plan) {
         cleanup.append(file.path);
         if (file.state != ButtonState::Normal) continue;
+        if (file.scale == 1) recordOf.insert(file.path, records.size());
         if (file.scale == 1)
             records.append({file.path,
                             state.Button().Width() + room.left + room.right,
@@ -845,7 +857,13 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
         else
             records.back().scaled.push_back({file.scale, file.path});
     }
-    WritePlanShowingLast(state, styles, plan, options, progress, {}, beforeEach);
+    // The table's contrast column: the normal state's figure (a sheet's first).
+    WritePlanShowingLast(state, styles, plan, options, progress, {}, beforeEach,
+                         [&](const OutputFile& file, const FileContrast& contrast) {
+                             const auto record = recordOf.constFind(file.path);
+                             if (record != recordOf.cend() && !contrast.empty())
+                                 records[*record].contrast = contrast.front();
+                         });
     if (liveButtons && (state.StatesOn().size() > 1 || options.css))
         *liveButtons = PreviewButtons(plan, styles);
     return records;

@@ -145,6 +145,12 @@ using BeforeFile = std::function<void(const OutputFile& file)>;
 // Called after each written file with the size of its image in pixels.
 using ImageWritten = std::function<void(const OutputFile& file, const QSize& size)>;
 
+// The caption's contrast against its face in each state's image of a file (one for a file,
+// one per state of a sheet, in its order; contrast.h), none where the caption has no figure.
+using FileContrast = std::vector<std::optional<CaptionContrast>>;
+// Called after `imageWritten` with the file's contrast.
+using ContrastFound = std::function<void(const OutputFile& file, const FileContrast& contrast)>;
+
 // For each file in order: its caption is rendered in `style` at the file's scale and the
 // image is written in options.format, with alpha edges where AlphaEdgesApply and with the
 // plan's ImageMarginsOf. Files render
@@ -153,11 +159,13 @@ using ImageWritten = std::function<void(const OutputFile& file, const QSize& siz
 // `beforeEach` runs here as each file is handed to the workers, `whileWaiting` while this
 // thread waits for a file (the window processes pending events in both). A failure throws
 // BrevinError: the files before the one that failed are written, no file after it, and
-// nothing of it. `imageWritten` is called after `written`.
+// nothing of it. `imageWritten` is called after `written`. With `contrastFound`, every
+// render also measures its caption's contrast (RenderOptions::contrast), given to it after
+// `imageWritten`; without, no render measures.
 void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions& options,
                const ProgressFn& progress = {}, const FileWritten& written = {},
                const BeforeFile& beforeEach = {}, const std::function<void()>& whileWaiting = {},
-               const ImageWritten& imageWritten = {});
+               const ImageWritten& imageWritten = {}, const ContrastFound& contrastFound = {});
 inline void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOptions& options,
                       const ProgressFn& progress = {}, const FileWritten& written = {},
                       const BeforeFile& beforeEach = {},

@@ -130,6 +130,9 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
             WithRealAlpha(final, margins ? *margins : ShadowMargins(), k, options.alphaKey, out);
     out.result = final.convertToFormat(QImage::Format_BGR888);
     out.final = std::move(final);
+    if (options.contrast)
+        out.contrast = MeasureCaptionContrast(out.keyed.isNull() ? out.final : out.keyed,
+                                              out.buttonBox.topLeft());
     out.textRect = FTextRect;
     out.faceRect = FFaceRect;
     out.shadowSwitchedOff = FShadowSwitchedOff;
@@ -406,6 +409,7 @@ void ButtonRenderer::DrawCaption(unsigned flags) {
     const int S = FS;
     if (!FShowAccelChar) flags |= tfNoPrefix;
     if (FWordwrap) flags = tfWordBreak;
+    FCaptionFlags = flags;
 
     // 1. 3D extrusion; a drawn extrusion switches the shadow off for good.
     const int d = Scaled(F3DDepth, S);
@@ -457,6 +461,26 @@ void ButtonRenderer::DrawRelief(const QString& text, unsigned flags) {
     DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
     DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
     DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
+}
+
+std::optional<CaptionContrast> ButtonRenderer::MeasureCaptionContrast(const QImage& image,
+                                                                      QPoint origin) {
+    // The caption alone, drawn as the render drew it (same font, rectangle, flags and place
+    // on the working image), on white in black, over the whole blocks of the final pixels
+    // its rectangle reaches, and reduced as the working image was.
+    const TRect text = FTextRect.Intersected({0, 0, FWS, FHS});
+    if (text.Empty()) return std::nullopt;
+    const int R = FReduce;
+    const int x0 = text.left / R, y0 = text.top / R;
+    const int x1 = (text.right + R - 1) / R, y1 = (text.bottom + R - 1) / R;
+    QImage mask = raster::NewImage(x1 * R, y1 * R);
+    if (mask.isNull()) return std::nullopt;
+    DrawTextInRect(mask, FWorkFont, clBlack, FTextRect, FCaptionFlags, FCaption.left(4095));
+    const QImage coverage = CoverageOfMask(mask, R);
+    if (coverage.isNull()) return std::nullopt;
+    mask = QImage();
+    return MeasureContrast(image, coverage.copy(x0, y0, x1 - x0, y1 - y0), origin + QPoint(x0, y0),
+                           IsLargeText(FFont));
 }
 
 void ButtonRenderer::SizeTextLayers() {

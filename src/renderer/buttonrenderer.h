@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "renderer/buttonstyle.h"
+#include "renderer/contrast.h"
 #include "renderer/gradients.h"
 #include "renderer/raster.h"
 #include "renderer/shape.h"
@@ -38,6 +39,10 @@ struct RenderOptions {
     // Called where a render lets a user interface process pending messages (once at its
     // start, once per ring of the glossy border). Headless callers leave it empty.
     std::function<void()> processEvents;
+    // Also measure the caption's contrast against its face in the finished image
+    // (RenderedButton::contrast). It draws the caption's mask once more and reduces it; a
+    // render that does not ask does neither.
+    bool contrast = false;
 };
 
 // The images of a render. Without real alpha (no shape, drop shadow, margins or withAlpha)
@@ -54,6 +59,9 @@ struct RenderedButton {
     // The style draws a 3D extrusion, which switches its shadow off for good: the live
     // button clears its Shadowed property after such a render.
     bool shadowSwitchedOff = false;
+    // With RenderOptions::contrast: the caption's contrast in the image (contrast.h), none
+    // for a caption without text or face pixels.
+    std::optional<CaptionContrast> contrast;
 };
 
 class ButtonRenderer : private ButtonStyle {
@@ -100,6 +108,8 @@ class ButtonRenderer : private ButtonStyle {
     QImage Reduce(const std::function<void(int, int)>& finish, std::optional<TColor> key,
                   QImage& keyed);
     void SizeTextLayers();
+    // The caption's contrast in `image` (final or keyed), the button at `origin` of it.
+    std::optional<CaptionContrast> MeasureCaptionContrast(const QImage& image, QPoint origin);
     // The images with real alpha from the plain reduction (or out.keyed with a key): the
     // shape's coverage, the margins with the drop shadow under the button. Sets out.keyed
     // and out.buttonBox and gives the keyed image over the matte.
@@ -107,6 +117,7 @@ class ButtonRenderer : private ButtonStyle {
                          std::optional<TColor> key, RenderedButton& out);
 
     QString FCaption;
+    unsigned FCaptionFlags = 0;  // the text flags the caption of the render was drawn with
     bool FShadowSwitchedOff = false;
     TRect FTextRect, FFaceRect;
     // The render has a shape, and its outline on the working image (a rectangle without).

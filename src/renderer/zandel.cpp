@@ -151,6 +151,7 @@ void TZandel::Render() {
         FFinalImage = QImage();
         FResultBitmap = QImage();
         FKeyedImage = QImage();
+        FContrast.reset();
         return;
     }
     // Pending messages that arrive during the render may ask for paints; they are dropped
@@ -159,12 +160,15 @@ void TZandel::Render() {
     RenderOptions options;
     options.alphaKey = FAlphaKey;
     options.processEvents = FProcessEvents;
+    options.contrast = FMeasureContrast;
+    FContrast.reset();
     RenderedButton r = FRenderer.Render(FStyle, FCaption, options);
     FFinalImage = std::move(r.final);
     FResultBitmap = std::move(r.result);
     FKeyedImage = std::move(r.keyed);
     FTextRect = r.textRect;
     FFaceRect = r.faceRect;
+    FContrast = r.contrast;
     if (r.shadowSwitchedOff) FStyle.FShadowed = false;
 }
 

@@ -207,6 +207,10 @@ class TZandel : public QObject {
     std::optional<TColor> AlphaKey() const { return FAlphaKey; }
     void SetAlphaKey(std::optional<TColor> key) { Assign(FAlphaKey, key); }
     const QImage& KeyedImage() const { return FKeyedImage; }
+    // With it on, every render also measures the caption's contrast (RenderOptions::contrast),
+    // given by Contrast() until the next render.
+    void SetMeasureContrast(bool on) { FMeasureContrast = on; }
+    const std::optional<CaptionContrast>& Contrast() const { return FContrast; }
     const TRect& TextRect() const { return FTextRect; }
     const TRect& FaceRect() const { return FFaceRect; }
     const QImage& ButtonTexture() const { return FStyle.FButtonTexture; }
@@ -252,6 +256,8 @@ class TZandel : public QObject {
     TRect FTextRect, FFaceRect;
     QImage FFinalImage, FResultBitmap, FKeyedImage;
     std::optional<TColor> FAlphaKey;
+    bool FMeasureContrast = false;
+    std::optional<CaptionContrast> FContrast;
     ButtonRenderer FRenderer;
     std::function<void()> FProcessEvents;
 };

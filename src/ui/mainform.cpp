@@ -19,6 +19,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include "export/previewpage.h"
 #include "export/writers.h"
 #include "lang/langmessage.h"
 #include "platform/inifile.h"
@@ -278,6 +279,25 @@ void TMainForm::BuildStatusBar() {
     }
     connect(workArea_, &WorkArea::sizeText, panels_[0], &QLabel::setText);
     connect(workArea_, &WorkArea::coveredText, panels_[2], &QLabel::setText);
+    contrastBadge_ = new QLabel(this);
+    contrastBadge_->setTextFormat(Qt::PlainText);
+    contrastBadge_->setObjectName(QStringLiteral("ContrastBadge"));
+    ui_->StatusBar->addPermanentWidget(contrastBadge_);
+    connect(workArea_->View(), &ZandelView::contrastChanged, this, &TMainForm::ShowContrastBadge);
+    ShowContrastBadge();
+}
+
+void TMainForm::ShowContrastBadge() {
+    const std::optional<CaptionContrast>& contrast = workArea_->View()->Contrast();
+    contrastBadge_->setText(ContrastText(contrast));
+    contrastBadge_->setVisible(contrast.has_value());
+    // A figure below AA stands out: white on dark red (7.7:1 itself).
+    const bool low = contrast && !contrast->MeetsAA();
+    contrastBadge_->setProperty("low", low);
+    contrastBadge_->setStyleSheet(
+        low ? QStringLiteral("QLabel { background: #A4001D; color: #FFFFFF; border-radius: 3px; "
+                             "padding: 0 4px; }")
+            : QString());
 }
 
 bool TMainForm::event(QEvent* e) {

@@ -87,6 +87,8 @@ class TMainForm : public QMainWindow {
     // the keys' (in file order), the states' switches, then the window's other steps.
     static std::vector<std::pair<QString, QString>> StepTexts();
     QLabel* StatusPanel(int index) const { return panels_[index]; }
+    // The status bar's badge of the contrast of the work area's caption against its face.
+    QLabel* ContrastBadge() const { return contrastBadge_; }
     QMenu* SaveMenu() const { return saveMenu_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
 
@@ -286,6 +288,8 @@ class TMainForm : public QMainWindow {
     void RefreshSwatches();
     void UpdateLabels();
     void UpdateSizePanel();
+    // The contrast badge from the work area's last render, in the language's texts.
+    void ShowContrastBadge();
     void ReadStartupSettings();
     void ApplyWindowPlacement();
     void FormActivate();
@@ -321,6 +325,7 @@ class TMainForm : public QMainWindow {
     ColorDragState dragState_;
     std::vector<Slot> slots_;
     QLabel* panels_[5] = {};
+    QLabel* contrastBadge_ = nullptr;
     QMenu* saveMenu_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     bool refreshing_ = false;

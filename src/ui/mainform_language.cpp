@@ -133,6 +133,7 @@ void TMainForm::LoadLanguage(const QString& name) {
     for (QAction* a : {ui_->Undo1, ui_->Redo1}) a->setProperty("baseText", a->text());
     if (undo_) UpdateUndoActions();
     UpdateLabels();
+    if (contrastBadge_) ShowContrastBadge();
 }
 
 void TMainForm::CheckLanguageItem(const QString& name) {

@@ -68,6 +68,8 @@ class ZandelView::ImageUnderlay : public QWidget {
 ZandelView::ZandelView(TZandel* button, QWidget* parent) : QWidget(parent), button_(button) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (parent) underlay_ = new ImageUnderlay(parent);
+    // The work area's renders measure the caption's contrast for the status bar.
+    button_->SetMeasureContrast(true);
     connect(button_, &TZandel::repaintRequested, this, qOverload<>(&QWidget::update));
     connect(button_, &TZandel::geometryChanged, this, &ZandelView::FollowGeometry);
     FollowGeometry();
@@ -121,13 +123,16 @@ void ZandelView::paintEvent(QPaintEvent*) {
         if (style) {
             RenderOptions options;
             options.alphaKey = shownKey = keyOf(*style);
+            options.contrast = true;
             shown_ = shownKeyed_ = QImage();
             shownBox_ = QRect();
+            shownContrast_.reset();
             if (style->FWidth >= 1 && style->FHeight >= 1) {
                 RenderedButton r = renderer_.Render(*style, button_->Caption(), options);
                 shown_ = std::move(r.final);
                 shownKeyed_ = std::move(r.keyed);
                 shownBox_ = r.buttonBox;
+                shownContrast_ = r.contrast;
             }
             lastError_.clear();
         } else {
@@ -143,6 +148,11 @@ void ZandelView::paintEvent(QPaintEvent*) {
                 this, [this, message = lastError_] { emit renderFailed(message); },
                 Qt::QueuedConnection);
         }
+    }
+    const std::optional<CaptionContrast> contrast = style ? shownContrast_ : button_->Contrast();
+    if (contrast != contrast_) {
+        contrast_ = contrast;
+        emit contrastChanged(contrast_);
     }
     QPainter p(this);
     const QImage& image = style ? shown_ : button_->FinalImage();

@@ -22,6 +22,8 @@ class ZandelView : public QWidget {
     Q_OBJECT
 
   public:
+    // The caption's contrast in the image last shown (the status bar's badge).
+    const std::optional<CaptionContrast>& Contrast() const { return contrast_; }
     explicit ZandelView(TZandel* button, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     // Where it gives a colour for the style shown, the button is shown with the alpha
@@ -45,6 +47,8 @@ class ZandelView : public QWidget {
   signals:
     // A render failed; the text is the error message. Emitted queued, outside painting.
     void renderFailed(const QString& message);
+    // The caption's contrast in the image shown changed (none: no figure, or no image).
+    void contrastChanged(const std::optional<CaptionContrast>& contrast);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +66,7 @@ class ZandelView : public QWidget {
     ButtonRenderer renderer_;  // renders the styles of the source
     QImage shown_, shownKeyed_;
     QRect shownBox_;  // where the button lies in shownKeyed_
+    std::optional<CaptionContrast> shownContrast_, contrast_;
     ImageUnderlay* underlay_ = nullptr;
     QPoint underlayOffset_;  // the underlay's place less the view's
 };

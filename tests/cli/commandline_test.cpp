@@ -34,10 +34,11 @@ void WriteTexture(const QString& path) {
     ASSERT_TRUE(image.save(path));
 }
 
-// A one-caption project whose face texture (tiled) is `texture` as the file names it.
+// A one-caption project whose face texture (tiled) is `texture` as the file names it, its
+// caption black, so that it reads on the red face (no contrast warning).
 QByteArray TexturedProject(const QByteArray& texture) {
     return "[texture]\r\nusebt=1\r\nkindbt=2\r\nfilebt=" + texture +
-           "\r\n[text]\r\nmorecaptions=A\r\n";
+           "\r\n[text]\r\nmorecaptions=A\r\n[colors]\r\nfont=clBlack\r\n";
 }
 
 }  // namespace
@@ -301,10 +302,11 @@ TEST(CommandLine, TexturesThatCannotBeReadAreNamedWithTheirState) {
     WriteFile(folder + "/broken.png", "not a png");
     WriteFile(folder + "/p.btn",
               "[texture]\r\nusebt=1\r\nfilebt=face.png\r\nfilete=gone.jpg\r\n"
-              "[text]\r\nmorecaptions=A\r\n"
+              "[text]\r\nmorecaptions=A\r\n[colors]\r\nfont=clBlack\r\n"
               "[hover]\r\nuse=1\r\ntexture.filebt=broken.png\r\n"
               "[pressed]\r\nuse=1\r\ntexture.filete=missing.bmp\r\n");
-    // Run from another folder: relative names are beside the project.
+    // Run from another folder: relative names are beside the project. The caption is black,
+    // so that it reads on the red face: the textures' are the only warnings.
     RunSetup setup;
     setup.folder = dir.filePath("elsewhere");
     const Result r =

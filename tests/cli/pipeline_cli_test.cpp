@@ -108,10 +108,11 @@ TEST(PipelineCli, CaptionsThatCannotBeReadStopBeforeAnythingIsWritten) {
 TEST(PipelineCli, SetKeysChangeTheImages) {
     QTemporaryDir dir;
     // Names as a project file takes them, whatever their case; the last of one key counts.
-    const Result r =
-        Render({"-q", "--set", "dimensions.butwidth=60", "--set", "DIMENSIONS.ButHeight=30",
-                "--set", "dimensions.butwidth=90", "--set", "hover.use=1", "--set",
-                "Hover.Colors.Background=clLime", "-o", dir.path(), kExample});
+    // The hovered caption is black on the lime face, so that it reads (no contrast warning).
+    const Result r = Render({"-q", "--set", "dimensions.butwidth=60", "--set",
+                             "DIMENSIONS.ButHeight=30", "--set", "dimensions.butwidth=90", "--set",
+                             "hover.use=1", "--set", "Hover.Colors.Background=clLime", "--set",
+                             "hover.colors.font=clBlack", "-o", dir.path(), kExample});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QImage normal(dir.filePath("menu_home.png"));

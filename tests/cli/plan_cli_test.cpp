@@ -278,7 +278,9 @@ TEST(PlanCli, NamesBeginningWithAColonAreFiles) {
         {"the project and the folder", "Home", {}, "menu_home.png"},
         {"a texture beside the project",
          "Home",
-         {"--strict", "--set", "texture.usebt=1", "--set", "texture.filebt=:t.png"},
+         // A black caption reads on the green texture: --strict finds no contrast warning.
+         {"--strict", "--set", "texture.usebt=1", "--set", "texture.filebt=:t.png", "--set",
+          "colors.font=clBlack"},
          "menu_home.png"},
     };
     for (const Case& c : cases) {

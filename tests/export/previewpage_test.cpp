@@ -342,3 +342,34 @@ TEST_F(PreviewPageTest, WritePageIntoMissingFolderThrows) {
 }
 
 }  // namespace
+
+TEST_F(PreviewPageTest, AContrastColumnShowsWhenACaptionMissesAA) {
+    const auto figure = [](double ratio, bool large) {
+        CaptionContrast c;
+        c.ratio = ratio;
+        c.large = large;
+        return std::optional<CaptionContrast>(c);
+    };
+    const auto page = [&](std::optional<CaptionContrast> a, std::optional<CaptionContrast> b) {
+        QVector<PreviewRecord> records = {
+            {WriteFile(Folder() + PreviewImageName(0, ImageFormat::Png), 3), 80, 24},
+            {WriteFile(Folder() + PreviewImageName(1, ImageFormat::Png), 4), 80, 24}};
+        records[0].contrast = a;
+        records[1].contrast = b;
+        return Lines(BuildPreviewPage(records, {"a", "b"}, clWhite, ImageFormat::Png));
+    };
+    // Every caption meets AA (or has no figure): the page it always was.
+    const QStringList plain = page(std::nullopt, std::nullopt);
+    EXPECT_EQ(page(figure(7.25, false), figure(3.2, true)), plain);
+    EXPECT_FALSE(plain.join('\n').contains("contrast"));
+    // One misses it: every row gets its figure, the total spans the new column.
+    const QStringList lines = page(figure(7.25, false), figure(3.16, false));
+    EXPECT_EQ(lines.size(), plain.size() + 3);
+    EXPECT_TRUE(lines.contains("<td>contrast</td>"));
+    EXPECT_TRUE(lines.contains("<td>contrast 7.2:1</td>"));
+    EXPECT_TRUE(lines.contains("<td>contrast 3.1:1 - too low for normal text</td>"));
+    EXPECT_TRUE(lines.contains(R"(<td colspan="5">total size: 7 bytes [PNG]</td>)"));
+    const QStringList large = page(figure(2.5, true), std::nullopt);
+    EXPECT_TRUE(large.contains("<td>contrast 2.5:1 - too low for large text</td>"));
+    EXPECT_EQ(large.count("<td></td>"), 1);  // the row without a figure
+}

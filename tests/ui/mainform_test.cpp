@@ -409,3 +409,46 @@ TEST_F(MainForm, EveryColourSlotsNamesAreTheWindowsOnly) {
         }
     }
 }
+
+TEST_F(MainForm, TheStatusBarBadgeShowsTheCaptionsContrast) {
+    QLabel* badge = form->ContrastBadge();
+    ASSERT_NE(badge, nullptr);
+    // The badge follows the work area's next paint.
+    const auto shown = [&](const std::function<bool(const QString&)>& done) {
+        for (int i = 0; i < 200 && !done(badge->text()); ++i) QTest::qWait(10);
+        return badge->text();
+    };
+    ProjectState& state = form->State();
+    CaptionFont font = B().Font();
+    font.size = 10;
+    font.bold = false;
+    state.SetFont(font);
+    state.SetUseGradText(false);
+    state.SetUseGradient(false);
+    state.SetFontColor(RGB(0, 0, 0));
+    state.SetFaceColor(RGB(255, 255, 255));
+    // Black on white: a plain figure, nothing more.
+    const auto fine = [](const QString& t) { return !t.contains("too low"); };
+    EXPECT_TRUE(shown(fine).startsWith("contrast ")) << badge->text().toStdString();
+    EXPECT_TRUE(fine(badge->text())) << badge->text().toStdString();
+    EXPECT_TRUE(badge->text().endsWith(":1")) << badge->text().toStdString();
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_FALSE(badge->property("low").toBool());
+    // Light grey on white is too low for normal text, and says so.
+    state.SetFontColor(RGB(190, 190, 190));
+    EXPECT_TRUE(shown([](const QString& t) {
+                    return t.contains("too low");
+                }).endsWith(":1 - too low for normal text"))
+        << badge->text().toStdString();
+    EXPECT_TRUE(badge->property("low").toBool());
+    // As large text it is still too low.
+    state.SetFontSize(20);
+    EXPECT_TRUE(shown([](const QString& t) {
+                    return t.contains("large");
+                }).endsWith("too low for large text"))
+        << badge->text().toStdString();
+    // No caption, no figure: the badge goes.
+    B().SetCaption(QString());
+    for (int i = 0; i < 100 && !badge->isHidden(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(badge->isHidden());
+}
