@@ -120,7 +120,7 @@ TEST(WebCli, StatesAsSpriteSheetsWithThePageFiles) {
     const QByteArray html = page.readAll();
     // The caption with "&" is text in the page.
     EXPECT_TRUE(html.contains("Contact &amp; Info")) << html.toStdString();
-    EXPECT_TRUE(html.contains("class=\"b-menu-home\"")) << html.toStdString();
+    EXPECT_TRUE(html.contains("class=\"b b-menu-home\"")) << html.toStdString();
 }
 
 TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
