@@ -57,6 +57,11 @@ constexpr KeyRule kDropShadowSpread = KeyRule::Range(-300, 300);
 
 // "[shape] corners": a list of corner names (ParseShapeCorners); every corner for one that
 // is not, as the key's fallback reads.
+// "[web] fallback": "png" or nothing.
+bool FallbackRead(const QString& text) {
+    return text.isEmpty() || text.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
+
 bool CornersRead(const QString& text) {
     return ParseShapeCorners(text).has_value();
 }
@@ -585,6 +590,10 @@ const std::vector<ProjectKey>& ProjectKeys() {
          [](V v, N n, X) { v.style.FDropShadowOpacity = n; },
          [](B s, A a) { s.FDropShadowOpacity = kPercent(a.style.FDropShadowOpacity); }, true}.Rule(kPercent).Marks().Step("drop shadow opacity")
          .Control("iDropShadowOpacity", [](P p) { return p.Button().DropShadowOpacity(); }, [](S s, int v) { s.SetDropShadowOpacity(v); }),
+        Key{"web", "cssclass", T, Other, "b", nullptr, 90, 90, [](P p) { return p.Export().cssClass; },
+         [](S s, R r) { s.SetCssClass(r.Text()); }, nullptr, nullptr, true}.TextForm("a CSS class name", IsCssClassName).Step("CSS class"),
+        Key{"web", "fallback", T, Other, "", nullptr, 91, 91, [](P p) { return p.Export().fallbackPng ? QStringLiteral("png") : QString(); },
+         [](S s, R r) { s.SetFallback(r.Text()); }, nullptr, nullptr, true}.TextForm("\"png\" or nothing", FallbackRead).Step("fallback format"),
     };
     // clang-format on
     return keys;
@@ -595,14 +604,18 @@ namespace {
 // The keys sorted by an order of theirs, which must give each key a place of its own.
 std::vector<const ProjectKey*> InOrder(int ProjectKey::*order, const char* what) {
     const std::vector<ProjectKey>& keys = ProjectKeys();
-    std::vector<const ProjectKey*> out(keys.size(), nullptr);
+    // Places may leave gaps (rows of other capabilities hold them); each is one key's.
+    int last = -1;
+    for (const ProjectKey& k : keys) last = std::max(last, k.*order);
+    std::vector<const ProjectKey*> out(size_t(last + 1), nullptr);
     for (const ProjectKey& k : keys) {
         const int at = k.*order;
-        if (at < 0 || size_t(at) >= out.size() || out[size_t(at)])
+        if (at < 0 || out[size_t(at)])
             throw std::logic_error(std::string("the ") + what + " of [" + k.section + "] " +
                                    k.name + " is not a place of its own");
         out[size_t(at)] = &k;
     }
+    out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     return out;
 }
 

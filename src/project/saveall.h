@@ -171,10 +171,20 @@ inline void WritePlan(const ButtonStyle& style, const OutputPlan& plan, ExportOp
 std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles& styles);
 // Writes buttons.css and buttons.html for the plan into the folder, replacing them; throws
 // BrevinError as the image files do.
-void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles);
+void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
+                     const ExportOptions& options = {});
+// The PNG fallback of a save-all plan (FallbackApplies): the same files as PNG, planned as
+// PlanButtonFiles plans them; none when it does not apply.
+OutputPlan FallbackPlanOf(const ProjectState& state, const QStringList& captions,
+                          const QString& folder, const ExportOptions& options);
+// Writes the fallback plan as WritePlan does, in PNG with the options' PNG settings.
+void WriteFallbackPlan(const StateStyles& styles, const OutputPlan& plan,
+                       const ExportOptions& options, const FileWritten& written = {},
+                       const ImageWritten& imageWritten = {});
 // The buttons of a plan as the preview page shows them under its table: a style element
 // with their CSS and their markup (BuildPreviewPage's liveButtons).
-QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles);
+QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles,
+                          const ExportOptions& options = {});
 
 // The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
 // in memory as WritePlan would write them. `margins` are the export's (ImageMarginsOf); nullopt
