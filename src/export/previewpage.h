@@ -63,9 +63,17 @@ QString GetFileSizeText(const QString& path);
 // caption. The body colour is the canvas colour's three low bytes as RRGGBB, a system
 // colour is not resolved. The headings are the current language texts. `liveButtons`, when
 // given (ASCII, see PreviewButtons), is shown under the table.
+// `form` Valid (for an export that writes web pages, [web] css) writes the page as a valid
+// HTML document instead, with the same images, table and live buttons: a doctype, a
+// language, a viewport, the styles in the head (the live buttons' as well), a <main> with
+// a heading, each image's caption as its alt text, a table with headings, and colours
+// that the checkers of such pages accept (the total in a darker red, the heading black or
+// white on the canvas colour).
+enum class PreviewForm { AsBefore, Valid };
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
                             TColor canvas, std::optional<ImageFormat> format,
-                            const QByteArray& liveButtons = {});
+                            const QByteArray& liveButtons = {},
+                            PreviewForm form = PreviewForm::AsBefore);
 
 // Writes the page, replacing an existing file. Throws BrevinError("Cannot create file
 // <pagePath>") when the file cannot be created or not all of it is written.
