@@ -288,8 +288,9 @@ class CssWriter {
         WriteRole(Role::Focus, QStringLiteral(":focus-visible"));
         // A browser that does not know :focus-visible shows the focus look on :focus; one
         // that knows it never reads this, and a click does not show it there.
+        // Such a browser knows no image-set() without prefix either: the block leaves it out.
         const QString fallback =
-            RoleRules(Role::Focus, QStringLiteral(":focus"), QStringLiteral("    "));
+            RoleRules(Role::Focus, QStringLiteral(":focus"), QStringLiteral("    "), {}, true);
         if (!fallback.isEmpty()) {
             css_ += QStringLiteral("\n@supports not selector(:focus-visible) {\n") +
                     (fallback.startsWith(u'\n') ? fallback.mid(1) : fallback) +
@@ -372,6 +373,12 @@ class CssWriter {
                       QStringLiteral("list-style: none")});
         css_ += Rule(QLatin1Char('.') + NavClass() + QStringLiteral(" > li"),
                      {QStringLiteral("display: flex")});
+        // A blank caption's image is no link: no hover, no press.
+        bool blank = false;
+        for (const PageButton& button : buttons_)
+            blank = blank || button.caption.trimmed().isEmpty();
+        if (blank)
+            css_ += Rule(QStringLiteral("span") + base_, {QStringLiteral("pointer-events: none")});
     }
 
     QString NavClass() const { return BaseClassOf(options_) + QStringLiteral("-nav"); }
@@ -395,10 +402,19 @@ class CssWriter {
 
     // The rules of a role: one rule on the base class when every button shows it alike,
     // else one per button that has it.
+    // `legacy`: without the unprefixed image-set(), for the browsers that know only the rest.
     QString RoleRules(Role role, const QString& pseudo, const QString& indent,
-                      const Declarations& shared = {}) const {
+                      const Declarations& shared = {}, bool legacy = false) const {
         std::vector<std::optional<StateLook>> looks;
-        for (size_t i = 0; i < buttons_.size(); ++i) looks.push_back(RoleLook(i, role));
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            std::optional<StateLook> look = RoleLook(i, role);
+            if (look && legacy) {
+                look->image.removeIf([](const QString& d) {
+                    return d.startsWith(QLatin1String("background-image: image-set("));
+                });
+            }
+            looks.push_back(look);
+        }
         bool alike = looks.size() > 1;
         for (const auto& look : looks) alike = alike && look && *look == *looks[0];
         if (alike) {

@@ -142,3 +142,29 @@ TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
     // Five captions, three states, two scales; the page files; the preview's images and page.
     EXPECT_EQ(named.size(), 30 + 2 + 30 + 1);
 }
+
+// buttons.css for the states example (five buttons, three states) against the size the same
+// plan wrote before the base class: sprite sheets share every state rule and take at most
+// half; separate files name each state's image in a rule of its own (and the hover image
+// again for the keyboard's focus) and stay below what they took.
+TEST(WebCli, TheStyleSheetIsLeanerThanItWas) {
+    const struct {
+        const char* name;
+        QStringList options;
+        qint64 before;  // bytes, as written before
+        qint64 bound;
+    } cases[] = {
+        {"sprite sheets", {"--sprite"}, 2243, 2243 / 2},
+        {"files", {}, 2447, 2447},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const Result r = Render(QStringList{"-q", "--css", "-o", dir.path()} + c.options +
+                                QStringList{kStatesExample});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const qint64 size = QFileInfo(dir.filePath("buttons.css")).size();
+        EXPECT_GT(size, 0);
+        EXPECT_LE(size, c.bound) << "before: " << c.before;
+    }
+}
