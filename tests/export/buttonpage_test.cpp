@@ -192,8 +192,9 @@ TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
         EXPECT_EQ(Values(css, ".b-a", "background-image"),
                   QStringList({url, "-webkit-image-set(" + set, "image-set(" + set}));
         EXPECT_EQ(Values(css, ".b-a:hover", "background-image").value(0), url);
-        // The class, hover, focus-visible and its fallback, three declarations each.
-        EXPECT_EQ(css.count("url(\""), 4 * 5);
+        // The class, hover and focus-visible, three declarations each with five url()s; the
+        // focus's fallback for browsers without image-set() the plain one and the prefixed.
+        EXPECT_EQ(css.count("url(\""), 3 * 5 + 3);
         // The page links the style sheet and names no image.
         EXPECT_FALSE(BuildButtonsHtml(buttons).contains(".png"));
     }
@@ -271,6 +272,18 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
     // Focus comes after hover (focused and hovered shows the focus) and before pressed.
     EXPECT_LT(css.indexOf(".b-home:hover {"), css.indexOf(".b-home:focus-visible {"));
     EXPECT_LT(css.indexOf("@supports"), css.indexOf(".b-home:active {"));
+
+    // A browser without :focus-visible knows no image-set() without prefix: the block names
+    // the plain and the prefixed form only.
+    PageOptions scaled;
+    scaled.scales = {2};
+    const QByteArray sets = BuildButtonsCss(
+        {Button("home", {"home.png", "home_o.png", ""}, {80, 80, 0}, {24, 24, 0})}, scaled);
+    const QByteArray legacy = sets.mid(sets.indexOf("@supports"));
+    EXPECT_EQ(Values(legacy, "    .b-home:focus", "background-image"),
+              QStringList({R"(url("home_o.png"))",
+                           R"(-webkit-image-set(url("home_o.png") 1x, url("home_o@2x.png") 2x))"}));
+    EXPECT_EQ(Values(sets, ".b-home:focus-visible", "background-image").size(), 3);
 
     const QByteArray pressedOnly = BuildButtonsCss(
         {Button("home", {"home.png", "", "home_d.png"}, {80, 0, 80}, {24, 0, 24})}, {});
