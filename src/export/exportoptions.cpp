@@ -100,5 +100,7 @@ bool IsCssClassName(const QString& name) {
 }
 
 bool FallbackApplies(const ExportOptions& options) {
-    return options.fallbackPng && FormatOf(options.format).id != ImageFormat::Png;
+    // The formats that not every browser shows: WebP and AVIF.
+    const QLatin1String name(FormatOf(options.format).name);
+    return options.fallbackPng && (name == QLatin1String("webp") || name == QLatin1String("avif"));
 }

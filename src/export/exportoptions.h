@@ -75,8 +75,8 @@ struct ExportOptions {
     bool css = false;
     // The pages' base class: every button's class besides its own, the prefix of those.
     QString cssClass = QStringLiteral("b");
-    // With a format other than PNG, save all also writes every image as PNG, which the
-    // page names as the fallback of browsers that cannot show the format.
+    // With WebP (or AVIF), save all also writes every image as PNG, which the page names
+    // as the fallback of browsers that cannot show the format.
     bool fallbackPng = false;
 };
 
@@ -84,7 +84,7 @@ struct ExportOptions {
 // letter, then lower-case letters, digits and single "-" between them (so that every
 // class made from it keeps that form), at most 32 characters.
 bool IsCssClassName(const QString& name);
-// Whether save all writes the PNG fallback: asked for, and a format other than PNG.
+// Whether save all writes the PNG fallback: asked for, and WebP or AVIF written.
 bool FallbackApplies(const ExportOptions& options);
 
 // Whether alpha edges can apply: a transparent colour chosen and a format that keeps alpha.
