@@ -134,11 +134,20 @@ async function main() {
   process.stdout.write(JSON.stringify(out));
 }
 
-// The profile goes once the browser has let go of it.
+// The browser is closed as a user closes it, so that it and its helper processes are done
+// with the profile before it goes (killed after a while if it does not close).
 function finish(code) {
   process.exitCode = code;
-  browser.on('exit', () => fs.rmSync(profile, { recursive: true, force: true }));
-  browser.kill();
+  const timer = setTimeout(() => browser.kill('SIGKILL'), 10000);
+  browser.on('exit', () => {
+    clearTimeout(timer);
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (error) {
+      process.stderr.write('the browser profile ' + profile + ' stays: ' + error.message + '\n');
+    }
+  });
+  send('Browser.close').catch(() => browser.kill());
 }
 
 main().then(() => finish(0), (error) => {
