@@ -32,6 +32,11 @@ packages=(
   imagemagick fonts-liberation bc time
 )
 
+# The web pages' checkers (tests/cli/web_checks_test.cpp) run on Java (the Nu HTML Checker)
+# and Node.js (stylelint, the DevTools driver); Debian's only where the machine has none.
+if ! command -v java >/dev/null 2>&1; then packages+=(default-jre-headless); fi
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
@@ -47,3 +52,12 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The checkers themselves at the versions tests/web/package-lock.json pins, into
+# .cache/web-checks, where the tests find them (they need no network). Install scripts are
+# not run: vnu-jar's would fetch a Java runtime, and the one above is used.
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="$repo/.cache/web-checks"
+mkdir -p "$cache"
+cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$cache/"
+(cd "$cache" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)

@@ -717,6 +717,10 @@ int main(int argc, char** argv) {
                     : OutputPlan{};
         const QString previewPage = PreviewPagePath(folder);
         std::vector<PlannedFile> files = PlannedFilesOf(plan, QStringLiteral("image"));
+        // The PNG fallback beside the images ([web] fallback=png).
+        const OutputPlan fallback = FallbackPlanOf(state, captions, dir.absolutePath(), options);
+        for (PlannedFile& file : PlannedFilesOf(fallback, QStringLiteral("image")))
+            files.push_back(std::move(file));
         if (options.css) {
             files.push_back({"css", dir.filePath(QLatin1String(kButtonsCssName))});
             files.push_back({"html", dir.filePath(QLatin1String(kButtonsHtmlName))});
@@ -733,6 +737,7 @@ int main(int argc, char** argv) {
         RefuseClashingNames(files);
         const StateStyles styles = StateStyles::Of(state);
         CheckPlanLimits(styles, plan, options);
+        CheckPlanLimits(styles, fallback, options);
         CheckPlanLimits(styles, previewPlan, options);
         // Nor does it write over a file it reads: the project, the captions file and every
         // texture read (the files the written ones are made from).
@@ -803,8 +808,12 @@ int main(int argc, char** argv) {
             [&](int, const QString& path) { reporter.Written(++done, path); }, {}, {},
             [&](const OutputFile& file, const QSize& size) { imageSizes.insert(file.path, size); },
             measured);
+        WriteFallbackPlan(
+            styles, fallback, options,
+            [&](int, const QString& path) { reporter.Written(++done, path); },
+            [&](const OutputFile& file, const QSize& size) { imageSizes.insert(file.path, size); });
         if (options.css) {
-            WriteButtonPage(dir.absolutePath(), plan, styles, state.Links());
+            WriteButtonPage(dir.absolutePath(), plan, styles, options, state.Links());
             for (const char* name : {kButtonsCssName, kButtonsHtmlName})
                 reporter.Written(++done, dir.filePath(QLatin1String(name)));
         }
@@ -819,8 +828,11 @@ int main(int argc, char** argv) {
             const QVector<PreviewRecord> records =
                 WritePreviewImages(state, captions, folder, options, written, {}, {}, &liveButtons);
             for (const QString& path : written) reporter.Written(++done, path);
+            // With web pages asked for, the preview page is a valid page as well.
             WritePreviewPage(previewPage, BuildPreviewPage(records, captions, state.CanvasColor(),
-                                                           options.format, liveButtons));
+                                                           options.format, liveButtons,
+                                                           options.css ? PreviewForm::Valid
+                                                                       : PreviewForm::AsBefore));
             reporter.Written(++done, previewPage);
         }
         if (dependencies) {

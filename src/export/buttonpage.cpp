@@ -75,40 +75,129 @@ QString CssUrl(const QString& file) {
     return QStringLiteral("url(\"") + out + QStringLiteral("\")");
 }
 
-// The background-image declarations of an image: its url() alone, which every browser
-// reads, and with further scales the image-set that a newer browser takes instead.
-// `file` is the name at scale 1; the images begin at scale `base`.
-QString ImageDeclarations(const QString& file, const std::vector<int>& scales, int base) {
-    const QString plain = ScaledFileName(file, base);
-    QString out = QStringLiteral("    background-image: ") + CssUrl(plain) + QStringLiteral(";\n");
-    if (scales.empty()) return out;
-    out += QStringLiteral("    background-image: image-set(") + CssUrl(plain) +
-           QStringLiteral(" %1x").arg(base);
-    for (const int scale : scales) {
-        out += QStringLiteral(", ") + CssUrl(ScaledFileName(file, scale)) +
-               QStringLiteral(" %1x").arg(scale);
-    }
-    return out + QStringLiteral(");\n");
+// The file name with its extension (from the last '.' after the last '/') replaced.
+QString WithExtension(const QString& file, const QString& extension) {
+    const qsizetype slash = file.lastIndexOf(u'/');
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return (dot > slash ? file.left(dot) : file) + extension;
 }
 
-QString SizeDeclarations(int width, int height) {
-    return QStringLiteral("    width: ") + Px(width) + QStringLiteral(";\n    height: ") +
-           Px(height) + QStringLiteral(";\n");
+// The media type of an image file by its extension, for image-set()'s type().
+QString MediaType(const QString& file) {
+    const QString name = file.toLower();
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    QString extension = dot > slash ? name.mid(dot + 1) : QString();
+    if (extension == QLatin1String("jpg")) extension = QStringLiteral("jpeg");
+    return QStringLiteral("image/") + extension;
+}
+
+using Declarations = QStringList;
+
+// The background-image declarations of an image: its url() alone, which every browser
+// reads; with further scales -webkit-image-set() for the browsers that know only that form,
+// then image-set(). With a fallback format the plain url() and -webkit-image-set() name the
+// fallback's files, and image-set() lists the images' own files with their type() first,
+// then the fallback's, so that a browser takes the first type it can show.
+// `file` is the name at scale 1; the images begin at scale `base`.
+Declarations ImageDeclarations(const QString& file, const std::vector<int>& scales, int base,
+                               const QString& fallbackExtension) {
+    const QString fallback =
+        fallbackExtension.isEmpty() || file.endsWith(fallbackExtension, Qt::CaseInsensitive)
+            ? QString()
+            : WithExtension(file, fallbackExtension);
+    const QString plainFile = fallback.isEmpty() ? file : fallback;
+    Declarations out = {QStringLiteral("background-image: ") +
+                        CssUrl(ScaledFileName(plainFile, base))};
+    if (scales.empty() && fallback.isEmpty()) return out;
+    std::vector<int> all = {base};
+    all.insert(all.end(), scales.begin(), scales.end());
+    const auto set = [&](const QString& name, bool typed) {
+        QStringList entries;
+        const QString type =
+            typed ? QStringLiteral(" type(\"") + MediaType(name) + QStringLiteral("\")")
+                  : QString();
+        for (const int scale : all)
+            entries +=
+                CssUrl(ScaledFileName(name, scale)) + type + QStringLiteral(" %1x").arg(scale);
+        return entries;
+    };
+    if (!scales.empty()) {
+        out += QStringLiteral("background-image: -webkit-image-set(") +
+               set(plainFile, false).join(QLatin1String(", ")) + u')';
+    }
+    const QStringList entries =
+        fallback.isEmpty() ? set(file, false) : set(file, true) + set(fallback, true);
+    out +=
+        QStringLiteral("background-image: image-set(") + entries.join(QLatin1String(", ")) + u')';
+    return out;
+}
+
+Declarations SizeDeclarations(int width, int height) {
+    return {QStringLiteral("width: ") + Px(width), QStringLiteral("height: ") + Px(height)};
 }
 
 QString BackgroundSize(int width, int height) {
-    return QStringLiteral("    background-size: ") + Px(width) + u' ' + Px(height) +
-           QStringLiteral(";\n");
+    return QStringLiteral("background-size: ") + Px(width) + u' ' + Px(height);
 }
 
-// The rules of one button: its class, then the pseudo-class of each state that is on.
-QString ButtonRules(const PageButton& button, const QString& name, const PageOptions& options,
-                    const std::vector<int>& scales) {
+// A rule: one declaration on the selector's line, more one to a line.
+QString Rule(const QString& selector, const Declarations& declarations,
+             const QString& indent = QString()) {
+    if (declarations.isEmpty()) return {};
+    if (declarations.size() == 1)
+        return indent + selector + QStringLiteral(" { ") + declarations[0] +
+               QStringLiteral("; }\n");
+    // A rule of several lines has an empty line before it (but as the first of its block).
+    QString out = QStringLiteral("\n") + indent + selector + QStringLiteral(" {\n");
+    for (const QString& declaration : declarations)
+        out += indent + QStringLiteral("    ") + declaration + QStringLiteral(";\n");
+    return out + indent + QStringLiteral("}\n");
+}
+
+// How a page shows a state: the selector its rules append to a button's class; "" for the
+// normal state. Focus is shown on :focus-visible (and :focus where that is unknown),
+// disabled on the class "is-disabled".
+enum class Role { Normal, Hover, Focus, Pressed, Disabled, Other };
+
+Role RoleOf(const StateRow& row) {
+    const QLatin1String section(row.section);
+    if (row.state == ButtonState::Normal) return Role::Normal;
+    if (section == QLatin1String("hover")) return Role::Hover;
+    if (section == QLatin1String("focus")) return Role::Focus;
+    if (section == QLatin1String("pressed")) return Role::Pressed;
+    if (section == QLatin1String("disabled")) return Role::Disabled;
+    return Role::Other;
+}
+
+// The state of a role that a button has on, -1 for none.
+int StateOf(const PageButton& button, Role role) {
+    for (const StateRow& row : kStateRows)
+        if (RoleOf(row) == role && IsOn(button, int(row.state))) return int(row.state);
+    return -1;
+}
+
+// The declarations of one button: its box and its image (the same rule without margins),
+// per state.
+struct StateLook {
+    Declarations box, image;
+    bool operator==(const StateLook&) const = default;
+};
+
+struct ButtonLook {
+    // Per state only what differs from the normal state (the normal state's whole look);
+    // `full` has every size of the state as well, for a state that has to undo another's.
+    std::array<StateLook, kButtonStates> states, full;
+    std::array<bool, kButtonStates> on{};
+};
+
+// Everything a button's rules would hold, before what all buttons share is taken out.
+ButtonLook LookOf(const PageButton& button, const PageOptions& options,
+                  const std::vector<int>& scales) {
     const int base = std::max(1, options.baseScale);
     // Images larger than the button are drawn at its size.
     const bool sized = !scales.empty() || base > 1;
     const int normal = int(ButtonState::Normal);
-    // With margins the images are larger than the buttons and drawn on "::before".
     const ImageMargins& room = options.margins;
     const bool overflows = !room.IsNull();
     const auto imageWidth = [&](int s) {
@@ -129,80 +218,242 @@ QString ButtonRules(const PageButton& button, const QString& name, const PageOpt
         sheetWidth = std::max(sheetWidth, imageWidth(s));
         sheetHeight += imageHeight(s);
     }
+
+    ButtonLook look;
     const QString image = options.sprite ? sheet : button.files[size_t(normal)];
-
-    const QString selector = QLatin1Char('.') + name;
-    QString out = selector + QStringLiteral(" {\n");
-    out += QStringLiteral("    display: inline-block;\n    position: relative;\n");
-    out += SizeDeclarations(Width(button, normal), Height(button, normal));
-    // The image's own rule: the class's, or its "::before" beside the box.
-    QString drawn;
-    if (overflows) {
-        out += QStringLiteral("}\n");
-        drawn = selector + QStringLiteral("::before {\n");
-        drawn += QStringLiteral("    content: \"\";\n    position: absolute;\n");
-        drawn += QStringLiteral("    left: ") + Px(-room.left) + QStringLiteral(";\n    top: ") +
-                 Px(-room.top) + QStringLiteral(";\n");
-        drawn += SizeDeclarations(imageWidth(normal), imageHeight(normal));
-        drawn += QStringLiteral("    pointer-events: none;\n");
+    StateLook& first = look.states[size_t(normal)];
+    look.on[size_t(normal)] = true;
+    first.box = SizeDeclarations(Width(button, normal), Height(button, normal));
+    if (overflows) first.image = SizeDeclarations(imageWidth(normal), imageHeight(normal));
+    if (!image.isEmpty()) {
+        first.image += ImageDeclarations(image, scales, base, options.fallbackExtension);
+        if (sized) {
+            first.image += options.sprite ? BackgroundSize(sheetWidth, sheetHeight)
+                                          : BackgroundSize(imageWidth(normal), imageHeight(normal));
+        }
     }
-    if (!image.isEmpty()) drawn += ImageDeclarations(image, scales, base);
-    drawn += QStringLiteral("    background-repeat: no-repeat;\n");
-    if (!image.isEmpty() && sized) {
-        drawn += options.sprite ? BackgroundSize(sheetWidth, sheetHeight)
-                                : BackgroundSize(imageWidth(normal), imageHeight(normal));
-    }
-    out += drawn + QStringLiteral("}\n");
-
     for (const StateRow& row : kStateRows) {
         const int s = int(row.state);
-        if (row.state == ButtonState::Normal || !IsOn(button, s)) continue;
-        const QString state = selector + QLatin1String(row.selector);
-        out += state + QStringLiteral(" {\n");
-        out += SizeDeclarations(Width(button, s), Height(button, s));
+        if (s == normal || !IsOn(button, s)) continue;
+        look.on[size_t(s)] = true;
+        StateLook& state = look.states[size_t(s)];
+        StateLook& full = look.full[size_t(s)];
+        // Only what differs from the normal state.
+        const bool boxDiffers = Width(button, s) != Width(button, normal) ||
+                                Height(button, s) != Height(button, normal);
+        const bool imageDiffers =
+            imageWidth(s) != imageWidth(normal) || imageHeight(s) != imageHeight(normal);
+        full.box = SizeDeclarations(Width(button, s), Height(button, s));
+        if (boxDiffers) state.box = full.box;
         if (overflows) {
-            out += QStringLiteral("}\n") + state + QStringLiteral("::before {\n");
-            out += SizeDeclarations(imageWidth(s), imageHeight(s));
+            full.image = SizeDeclarations(imageWidth(s), imageHeight(s));
+            if (imageDiffers) state.image = full.image;
         }
+        Declarations drawn;
         if (options.sprite) {
-            out += QStringLiteral("    background-position: 0 ") + Px(-top[size_t(s)]) +
-                   QStringLiteral(";\n");
+            drawn += QStringLiteral("background-position: 0 ") + Px(-top[size_t(s)]);
         } else {
-            out += ImageDeclarations(button.files[size_t(s)], scales, base);
-            if (sized) out += BackgroundSize(imageWidth(s), imageHeight(s));
+            drawn +=
+                ImageDeclarations(button.files[size_t(s)], scales, base, options.fallbackExtension);
         }
-        out += QStringLiteral("}\n");
+        state.image += drawn;
+        full.image += drawn;
+        if (sized && !options.sprite) {
+            full.image += BackgroundSize(imageWidth(s), imageHeight(s));
+            if (imageDiffers) state.image += full.image.back();
+        }
     }
-    return out;
+    return look;
 }
 
-// The caption hidden from sight but left to screen readers, for every class at once.
-QString HiddenCaptionRule(const QStringList& names) {
-    QStringList selectors;
-    for (const QString& name : names)
-        selectors += QLatin1Char('.') + name + QLatin1String(" > span");
-    return selectors.join(QLatin1String(",\n")) + QStringLiteral(
-                                                      " {\n"
-                                                      "    position: absolute;\n"
-                                                      "    width: 1px;\n"
-                                                      "    height: 1px;\n"
-                                                      "    margin: -1px;\n"
-                                                      "    padding: 0;\n"
-                                                      "    border: 0;\n"
-                                                      "    overflow: hidden;\n"
-                                                      "    clip: rect(0 0 0 0);\n"
-                                                      "    clip-path: inset(50%);\n"
-                                                      "    white-space: nowrap;\n"
-                                                      "}\n");
-}
+// The page's CSS, built rule by rule.
+class CssWriter {
+  public:
+    CssWriter(const std::vector<PageButton>& buttons, const PageOptions& options)
+        : buttons_(buttons),
+          options_(options),
+          names_(PageClassNames(buttons, options.baseClass)),
+          base_(QLatin1Char('.') + BaseClassOf(options)),
+          overflows_(!options.margins.IsNull()) {
+        const std::vector<int> scales = FurtherScales(options);
+        for (const PageButton& button : buttons) looks_.push_back(LookOf(button, options, scales));
+    }
+
+    QString Css() {
+        Shared();
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            css_ += Rules(Selector(i), looks_[i].states[0], {});
+        }
+        WriteRole(Role::Hover, QStringLiteral(":hover"));
+        WriteRole(Role::Focus, QStringLiteral(":focus-visible"));
+        // A browser that does not know :focus-visible shows the focus look on :focus; one
+        // that knows it never reads this, and a click does not show it there.
+        // Such a browser knows no image-set() without prefix either: the block leaves it out.
+        const QString fallback =
+            RoleRules(Role::Focus, QStringLiteral(":focus"), QStringLiteral("    "), {}, true);
+        if (!fallback.isEmpty()) {
+            css_ += QStringLiteral("\n@supports not selector(:focus-visible) {\n") +
+                    (fallback.startsWith(u'\n') ? fallback.mid(1) : fallback) +
+                    QStringLiteral("}\n");
+        }
+        WriteRole(Role::Pressed, QStringLiteral(":active"));
+        // Disabled buttons take no pointer: no hover, no press; their rules come last, so
+        // that they hold against every state's.
+        bool disabled = false;
+        for (const PageButton& button : buttons_)
+            disabled = disabled || button.disabled || StateOf(button, Role::Disabled) >= 0;
+        if (disabled) {
+            const QString rules = RoleRules(Role::Disabled, QStringLiteral(".is-disabled"), {},
+                                            {QStringLiteral("pointer-events: none")});
+            if (!rules.startsWith(base_ + QStringLiteral(".is-disabled ")))
+                css_ += Rule(base_ + QStringLiteral(".is-disabled"),
+                             {QStringLiteral("pointer-events: none")});
+            css_ += rules;
+        }
+        for (const StateRow& row : kStateRows)
+            if (RoleOf(row) == Role::Other && *row.selector)
+                WriteState(int(row.state), QLatin1String(row.selector));
+        return css_.startsWith(u'\n') ? css_.mid(1) : css_;
+    }
+
+  private:
+    static QString BaseClassOf(const PageOptions& options) {
+        return options.baseClass.isEmpty() ? QStringLiteral("b") : options.baseClass;
+    }
+
+    QString Selector(size_t i) const { return QLatin1Char('.') + names_[qsizetype(i)]; }
+
+    // The normal state's declarations that every button has alike go to the base class.
+    void Shared() {
+        Declarations box = {QStringLiteral("display: inline-block"),
+                            QStringLiteral("position: relative")};
+        Declarations drawn;
+        if (overflows_) {
+            const ImageMargins& room = options_.margins;
+            drawn = {QStringLiteral("content: \"\""), QStringLiteral("position: absolute"),
+                     QStringLiteral("left: ") + Px(-room.left),
+                     QStringLiteral("top: ") + Px(-room.top),
+                     QStringLiteral("pointer-events: none")};
+        }
+        Declarations& image = overflows_ ? drawn : box;
+        image += QStringLiteral("background-repeat: no-repeat");
+        for (const char* property : {"width", "height", "background-size"}) {
+            for (bool onImage : {false, true}) {
+                std::optional<QString> common;
+                bool alike = true;
+                for (const ButtonLook& look : looks_) {
+                    const Declarations& from = onImage ? look.states[0].image : look.states[0].box;
+                    std::optional<QString> value;
+                    for (const QString& d : from)
+                        if (d.startsWith(QLatin1String(property) + QStringLiteral(": "))) value = d;
+                    if (!value || (common && *common != *value)) {
+                        alike = false;
+                        break;
+                    }
+                    common = value;
+                }
+                if (!alike || !common) continue;
+                (onImage && overflows_ ? drawn : box) += *common;
+                for (ButtonLook& look : looks_)
+                    (onImage ? look.states[0].image : look.states[0].box).removeAll(*common);
+            }
+        }
+        css_ += Rule(base_, box);
+        if (overflows_) css_ += Rule(base_ + QStringLiteral("::before"), drawn);
+        // The caption hidden from sight but left to screen readers.
+        css_ +=
+            Rule(base_ + QStringLiteral(" > span"),
+                 {QStringLiteral("position: absolute"), QStringLiteral("width: 1px"),
+                  QStringLiteral("height: 1px"), QStringLiteral("overflow: hidden"),
+                  QStringLiteral("clip-path: inset(50%)"), QStringLiteral("white-space: nowrap")});
+        // The menu: a row without gaps, wrapped where the page is narrow.
+        css_ += Rule(QLatin1Char('.') + NavClass(),
+                     {QStringLiteral("display: flex"), QStringLiteral("flex-wrap: wrap"),
+                      QStringLiteral("margin: 0"), QStringLiteral("padding: 0"),
+                      QStringLiteral("list-style: none")});
+        css_ += Rule(QLatin1Char('.') + NavClass() + QStringLiteral(" > li"),
+                     {QStringLiteral("display: flex")});
+        // A blank caption's image is no link: no hover, no press.
+        bool blank = false;
+        for (const PageButton& button : buttons_)
+            blank = blank || button.caption.trimmed().isEmpty();
+        if (blank)
+            css_ += Rule(QStringLiteral("span") + base_, {QStringLiteral("pointer-events: none")});
+    }
+
+    QString NavClass() const { return BaseClassOf(options_) + QStringLiteral("-nav"); }
+
+    // The rules of one look: the box's on `selector`, the image's on it or on its "::before".
+    QString Rules(const QString& selector, const StateLook& look, const QString& indent) const {
+        if (!overflows_) return Rule(selector, look.box + look.image, indent);
+        return Rule(selector, look.box, indent) +
+               Rule(selector + QStringLiteral("::before"), look.image, indent);
+    }
+
+    // The look of a role for a button: its own state's, for focus without a focus state the
+    // hover state's; nothing when it has neither.
+    std::optional<StateLook> RoleLook(size_t i, Role role) const {
+        int s = StateOf(buttons_[i], role);
+        if (s < 0 && role == Role::Focus) s = StateOf(buttons_[i], Role::Hover);
+        if (s < 0) return std::nullopt;
+        // A disabled button undoes whatever a hover or a press would change.
+        return role == Role::Disabled ? looks_[i].full[size_t(s)] : looks_[i].states[size_t(s)];
+    }
+
+    // The rules of a role: one rule on the base class when every button shows it alike,
+    // else one per button that has it.
+    // `legacy`: without the unprefixed image-set(), for the browsers that know only the rest.
+    QString RoleRules(Role role, const QString& pseudo, const QString& indent,
+                      const Declarations& shared = {}, bool legacy = false) const {
+        std::vector<std::optional<StateLook>> looks;
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            std::optional<StateLook> look = RoleLook(i, role);
+            if (look && legacy) {
+                look->image.removeIf([](const QString& d) {
+                    return d.startsWith(QLatin1String("background-image: image-set("));
+                });
+            }
+            looks.push_back(look);
+        }
+        bool alike = looks.size() > 1;
+        for (const auto& look : looks) alike = alike && look && *look == *looks[0];
+        if (alike) {
+            StateLook look = *looks[0];
+            look.box += shared;
+            return Rules(base_ + pseudo, look, indent);
+        }
+        QString out;
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (looks[i]) out += Rules(Selector(i) + pseudo, *looks[i], indent);
+        return out;
+    }
+
+    void WriteRole(Role role, const QString& pseudo) { css_ += RoleRules(role, pseudo, {}); }
+
+    void WriteState(int s, const QString& pseudo) {
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            if (looks_[i].on[size_t(s)])
+                css_ += Rules(Selector(i) + pseudo, looks_[i].states[size_t(s)], {});
+    }
+
+    const std::vector<PageButton>& buttons_;
+    const PageOptions& options_;
+    QStringList names_;
+    QString base_;
+    bool overflows_;
+    std::vector<ButtonLook> looks_;
+    QString css_;
+};
 
 }  // namespace
 
-QStringList PageClassNames(const std::vector<PageButton>& buttons) {
+QStringList PageClassNames(const std::vector<PageButton>& buttons, const QString& baseClass) {
+    const QString prefix = (baseClass.isEmpty() ? QStringLiteral("b") : baseClass) + u'-';
     QStringList names;
-    QSet<QString> given;
+    // The menu's list has a class of its own, which no button gets.
+    QSet<QString> given = {prefix + QStringLiteral("nav")};
     for (const PageButton& button : buttons) {
-        const QString base = QStringLiteral("b-") + ClassCore(button.core);
+        const QString base = prefix + ClassCore(button.core);
         QString name = base;
         for (int n = 2; given.contains(name); ++n) name = base + QStringLiteral("-%1").arg(n);
         given.insert(name);
@@ -213,36 +464,51 @@ QStringList PageClassNames(const std::vector<PageButton>& buttons) {
 
 QByteArray BuildButtonsCss(const std::vector<PageButton>& buttons, const PageOptions& options) {
     if (buttons.empty()) return {};
-    const QStringList names = PageClassNames(buttons);
-    const std::vector<int> scales = FurtherScales(options);
-    QString css;
-    for (size_t i = 0; i < buttons.size(); ++i)
-        css += ButtonRules(buttons[i], names[qsizetype(i)], options, scales);
-    css += HiddenCaptionRule(names);
     // Class names are ASCII and every url() is percent-encoded.
-    return css.toLatin1();
+    return CssWriter(buttons, options).Css().toLatin1();
 }
 
-QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons, bool inertLinks) {
-    const QStringList names = PageClassNames(buttons);
-    const QString link = inertLinks
-                             ? QStringLiteral("\" href=\"#\" onclick=\"return false\"><span>")
-                             : QStringLiteral("\" href=\"#\"><span>");
-    QString markup;
+QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons, bool inertLinks,
+                              const QString& baseClass) {
+    const QString base = baseClass.isEmpty() ? QStringLiteral("b") : baseClass;
+    if (buttons.empty()) return {};
+    const QStringList names = PageClassNames(buttons, base);
+    QString markup = QStringLiteral("<nav>\n<ul class=\"") + base + QStringLiteral("-nav\">\n");
     for (size_t i = 0; i < buttons.size(); ++i) {
-        markup += QStringLiteral("<a class=\"") + names[qsizetype(i)] + link +
-                  HtmlText(buttons[i].caption) + QStringLiteral("</span></a>\n");
+        const PageButton& button = buttons[i];
+        const QString classes = base + u' ' + names[qsizetype(i)];
+        // A blank caption has no name for a link: its image alone, hidden from screen readers.
+        if (button.caption.trimmed().isEmpty()) {
+            markup += QStringLiteral("<li aria-hidden=\"true\"><span class=\"") + classes +
+                      QStringLiteral("\"></span></li>\n");
+            continue;
+        }
+        QString link;
+        if (button.disabled) {
+            // A link that leads nowhere now: no href, so no focus and no activation.
+            link = QStringLiteral("<a class=\"") + classes +
+                   QStringLiteral(" is-disabled\" role=\"link\" aria-disabled=\"true\">");
+        } else {
+            const QString href = button.href.isEmpty() ? QStringLiteral("#") : button.href;
+            link = QStringLiteral("<a class=\"") + classes + QStringLiteral("\" href=\"") +
+                   HtmlText(href) + u'"' +
+                   (inertLinks ? QStringLiteral(" onclick=\"return false\"") : QString()) + u'>';
+        }
+        markup += QStringLiteral("<li>") + link + QStringLiteral("<span>") +
+                  HtmlText(button.caption) + QStringLiteral("</span></a></li>\n");
     }
-    // Class names and escaped captions are ASCII.
+    markup += QStringLiteral("</ul>\n</nav>\n");
+    // Class names and escaped captions and links are ASCII.
     return markup.toLatin1();
 }
 
-QByteArray BuildButtonsHtml(const std::vector<PageButton>& buttons) {
+QByteArray BuildButtonsHtml(const std::vector<PageButton>& buttons, const QString& baseClass) {
     return QByteArrayLiteral(
                "<!DOCTYPE html>\n"
                "<html lang=\"en\">\n"
                "<head>\n"
                "<meta charset=\"utf-8\">\n"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<title>Buttons</title>\n"
                "<link rel=\"stylesheet\" href=\"") +
            kButtonsCssName +
@@ -250,10 +516,13 @@ QByteArray BuildButtonsHtml(const std::vector<PageButton>& buttons) {
                "\">\n"
                "</head>\n"
                "<body>\n"
+               "<main>\n"
+               "<h1>Buttons</h1>\n"
                "<!-- buttons: begin -->\n") +
-           BuildButtonsMarkup(buttons) +
+           BuildButtonsMarkup(buttons, false, baseClass) +
            QByteArrayLiteral(
                "<!-- buttons: end -->\n"
+               "</main>\n"
                "</body>\n"
                "</html>\n");
 }

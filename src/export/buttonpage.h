@@ -34,6 +34,9 @@ struct PageButton {
     std::array<int, kButtonStates> widths{}, heights{};
     // The link's target, as the page writes it in href (escaped there); empty is "#".
     QString href = {};
+    // The page shows the button as a link that leads nowhere now: with the class
+    // "is-disabled", aria-disabled and no href (its look is the disabled state's image).
+    bool disabled = false;
 };
 
 struct PageOptions {
@@ -51,26 +54,38 @@ struct PageOptions {
     // is the button's size grown by it, the button at (left, top). Null: the images are the
     // buttons' size.
     ImageMargins margins;
+    // The base class every button has besides its own ("b"); the buttons' classes are it
+    // and "-" and their core, the menu's list is it and "-nav".
+    QString baseClass = QStringLiteral("b");
+    // The extension of a fallback format written beside the images (".png"), empty for
+    // none: the plain url() and -webkit-image-set() name its files, and image-set() lists
+    // the images' own files, each with its type(), before the fallback's.
+    QString fallbackExtension = {};
 };
 
-// "b-" + the core lower-cased with every run of characters outside a-z and 0-9 turned
-// into one "-" (none at either end; an empty result is "button"); the second and later
-// buttons that would get a name already given get "-2", "-3", ... after it. One name per
-// button, in order.
-QStringList PageClassNames(const std::vector<PageButton>& buttons);
+// baseClass + "-" + the core lower-cased with every run of characters outside a-z and 0-9
+// turned into one "-" (none at either end; an empty result is "button"); the second and
+// later buttons that would get a name already given get "-2", "-3", ... after it, and so
+// does one that would get the menu's class (baseClass + "-nav"). One name per button, in
+// order.
+QStringList PageClassNames(const std::vector<PageButton>& buttons,
+                           const QString& baseClass = QStringLiteral("b"));
 
-// "buttons.css": per button a rule for its class with display:inline-block, width and
-// height of the normal image in px, background-image and background-repeat:no-repeat;
-// with further scales, background-image: url(...) first as the fallback and then
-// image-set(url(...) 1x, url(...@2x...) 2x, ...), and background-size of the scale-1
-// image (or sheet) so that larger images are drawn at the button's size. For each state
-// that is on, a rule for ".class:hover" (hover) and ".class:active" (pressed): with a
-// sprite sheet the background-position 0 -y, y the sum of the heights of the states
-// above it in the sheet, and the width and height of that state; otherwise the state's
-// own image (with its image-set) and its size. Last, one rule for ".class > span" of every
-// class that hides the caption visually but leaves it to screen readers (clipped to one
-// pixel, positioned absolutely; the link is position:relative), so that the markup works
-// with this file alone.
+// "buttons.css". First what every button shares: the base class with display:inline-block,
+// position:relative, background-repeat:no-repeat, and the width, height and
+// background-size that all buttons have alike; the caption (".b > span") hidden from sight
+// but left to screen readers; the menu's list (".b-nav") a flex row without gaps. Then per
+// button a rule for its class with what differs: its image (the plain url(), with further
+// scales -webkit-image-set() and image-set() after it, see PageOptions::fallbackExtension),
+// its size and background-size where they are not the base class's.
+// Then the states, each only its image (or with a sprite sheet its background-position
+// 0 -y, y the sum of the heights of the states above it in the sheet) and its size where it
+// differs from the normal state's: ":hover" (hover), ":focus-visible" (focus, or the hover
+// image without a focus state; in a block "@supports not selector(:focus-visible)" the same
+// on ":focus", for the browsers that do not know :focus-visible), ":active" (pressed) and
+// ".is-disabled" (disabled: every size of its own, and no pointer, so no hover and no
+// press). A state that every button shows alike (sprite sheets of one layout) is one rule
+// on the base class.
 // With margins the class and its state rules keep the button's size, the layout box, and
 // the image with its shadow is the background of the class's "::before", placed absolutely
 // at (-left, -top) at the image's size and not hit by the pointer: the shadow overflows the
@@ -79,20 +94,23 @@ QStringList PageClassNames(const std::vector<PageButton>& buttons);
 // heights) then go to "::before", ":hover::before" and ":active::before".
 QByteArray BuildButtonsCss(const std::vector<PageButton>& buttons, const PageOptions& options);
 
-// "buttons.html": a complete page (UTF-8, lang "en", title "Buttons") that links
-// "buttons.css" and shows the buttons in order, each as
-//   <a class="CLASS" href="#"><span>CAPTION</span></a>
-// with the caption HTML-escaped (every character outside printable ASCII as a numeric
-// character reference) and the span hidden by buttons.css. The lines to paste into
-// another page lie between the comments "<!-- buttons: begin -->" and
-// "<!-- buttons: end -->": BuildButtonsMarkup.
-QByteArray BuildButtonsHtml(const std::vector<PageButton>& buttons);
+// "buttons.html": a complete page (UTF-8, lang "en", a viewport, title "Buttons", a <main>
+// with a heading) that links "buttons.css" and shows the buttons as the menu of
+// BuildButtonsMarkup. The lines to paste into another page, the <nav>, lie between the
+// comments "<!-- buttons: begin -->" and "<!-- buttons: end -->".
+QByteArray BuildButtonsHtml(const std::vector<PageButton>& buttons,
+                            const QString& baseClass = QStringLiteral("b"));
 
-// The markup of the buttons alone, one <a> per line, as BuildButtonsHtml has it between its
-// two comments (also shown under the preview page's table). With `inertLinks` (the preview
-// page) a click on a link does nothing (onclick="return false"): "#" would jump the page to
-// its top.
-QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons, bool inertLinks = false);
+// The menu: <nav><ul class="b-nav"> and one <li> per line with the button's link
+//   <a class="b CLASS" href="HREF"><span>CAPTION</span></a>
+// with the caption and the link HTML-escaped (every character outside printable ASCII as a
+// numeric character reference) and the span hidden by buttons.css. A blank caption gets no
+// link, only its image (a span of its classes, hidden from screen readers); a disabled
+// button is <a class="b CLASS is-disabled" role="link" aria-disabled="true"> without href.
+// With `inertLinks` (the preview page) a click on a link does nothing
+// (onclick="return false"): "#" would jump the page to its top. No buttons, no markup.
+QByteArray BuildButtonsMarkup(const std::vector<PageButton>& buttons, bool inertLinks = false,
+                              const QString& baseClass = QStringLiteral("b"));
 
 // The names of the two files in the save-all folder.
 inline constexpr char kButtonsCssName[] = "buttons.css";

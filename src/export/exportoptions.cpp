@@ -1,5 +1,6 @@
 #include "export/exportoptions.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -91,4 +92,15 @@ bool AlphaEdgesPossible(const ExportOptions& options) {
 
 bool AlphaEdgesApply(const ExportOptions& options) {
     return options.alphaEdges && AlphaEdgesPossible(options);
+}
+
+bool IsCssClassName(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^[a-z][a-z0-9]*(-[a-z0-9]+)*$"));
+    return name.size() <= 32 && form.match(name).hasMatch();
+}
+
+bool FallbackApplies(const ExportOptions& options) {
+    // The formats that not every browser shows: WebP and AVIF.
+    const QLatin1String name(FormatOf(options.format).name);
+    return options.fallbackPng && (name == QLatin1String("webp") || name == QLatin1String("avif"));
 }

@@ -76,7 +76,19 @@ struct ExportOptions {
     bool css = false;
     // Save all also writes buttons-email.html, the buttons as an e-mail's table row.
     bool email = false;
+    // The pages' base class: every button's class besides its own, the prefix of those.
+    QString cssClass = QStringLiteral("b");
+    // With WebP (or AVIF), save all also writes every image as PNG, which the page names
+    // as the fallback of browsers that cannot show the format.
+    bool fallbackPng = false;
 };
+
+// Whether a text is a class name the pages can take as their base class: a lower-case
+// letter, then lower-case letters, digits and single "-" between them (so that every
+// class made from it keeps that form), at most 32 characters.
+bool IsCssClassName(const QString& name);
+// Whether save all writes the PNG fallback: asked for, and WebP or AVIF written.
+bool FallbackApplies(const ExportOptions& options);
 
 // Whether alpha edges can apply: a transparent colour chosen and a format that keeps alpha.
 bool AlphaEdgesPossible(const ExportOptions& options);

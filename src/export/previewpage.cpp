@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 #include "export/exportoptions.h"
 #include "export/writers.h"
@@ -81,6 +82,143 @@ QString ImageLine(const PreviewRecord& record, int number, const QString& tail) 
     return QStringLiteral("<img src=\"") + ImageUrl(record.path) + srcset + rest.toLower();
 }
 
+// The image of record `number` (0-based) for the valid page: its caption as the alt text
+// (empty for a blank caption, an image that says nothing more).
+QString ValidImage(const PreviewRecord& record, const QString& caption) {
+    QString srcset;
+    if (!record.scaled.empty()) {
+        const auto candidate = [](const QString& path, int scale) {
+            return ImageUrl(path).replace(u',', QStringLiteral("%2C")) +
+                   QStringLiteral(" %1x").arg(scale);
+        };
+        srcset = QStringLiteral(" srcset=\"") + candidate(record.path, 1);
+        for (const auto& [scale, path] : record.scaled)
+            srcset += QStringLiteral(", ") + candidate(path, scale);
+        srcset += u'"';
+    }
+    return QStringLiteral("<img src=\"") + ImageUrl(record.path) + u'"' + srcset +
+           QStringLiteral(" width=\"%1\" height=\"%2\"").arg(record.width).arg(record.height) +
+           (record.sheet ? QStringLiteral(" class=\"sheet\"") : QString()) +
+           QStringLiteral(" alt=\"") + HtmlText(caption.trimmed()) + QStringLiteral("\">");
+}
+
+// WCAG's relative luminance of a colour's three low bytes.
+double Luminance(TColor colour) {
+    const auto channel = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(RedOf(colour)) + 0.7152 * channel(GreenOf(colour)) +
+           0.0722 * channel(BlueOf(colour));
+}
+
+QByteArray ValidPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
+                            TColor canvas, std::optional<ImageFormat> format,
+                            const QByteArray& liveButtons) {
+    QString page;
+    const auto line = [&page](const QString& text) {
+        page += text;
+        page += QLatin1String("\r\n");
+    };
+    const auto caption = [&captions](qsizetype k) {
+        return k < captions.size() ? captions[k] : QString();
+    };
+    // The live part's style element goes into the head, its markup under the table.
+    QString liveCss, liveMarkup = QString::fromLatin1(liveButtons);
+    if (liveMarkup.startsWith(QLatin1String("<style"))) {
+        const qsizetype open = liveMarkup.indexOf(u'>') + 1;
+        const qsizetype close = liveMarkup.indexOf(QLatin1String("</style>"));
+        if (open > 0 && close >= open) {
+            liveCss = liveMarkup.mid(open, close - open);
+            liveMarkup = liveMarkup.mid(close + 8);
+            while (liveMarkup.startsWith(u'\r') || liveMarkup.startsWith(u'\n'))
+                liveMarkup.remove(0, 1);
+        }
+    }
+    const QString background =
+        QString::asprintf("#%02X%02X%02X", RedOf(canvas), GreenOf(canvas), BlueOf(canvas));
+    // The heading reads on the canvas colour: black on a light one, white on a dark one.
+    const QString text = Luminance(canvas) > 0.18 ? QStringLiteral("#000") : QStringLiteral("#FFF");
+
+    line(QStringLiteral("<!DOCTYPE html>"));
+    line(QStringLiteral("<html lang=\"en\">"));
+    line(QStringLiteral("<head>"));
+    line(QStringLiteral("<meta charset=\"utf-8\">"));
+    line(
+        QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
+    line(QStringLiteral("<title>Button preview</title>"));
+    line(QStringLiteral("<style>"));
+    line(QStringLiteral("body{background-color:") + background + QStringLiteral(";color:") + text +
+         u'}');
+    line(QStringLiteral(
+        "table{width:90%;border:2px solid #808080;border-collapse:collapse;margin-top:1em}"));
+    line(QStringLiteral("td,th{border:1px solid #808080;padding:2px}"));
+    line(QStringLiteral(
+        ".dataH,.dataT{letter-spacing:3px;background-color:#A6DDDD;text-align:center;"
+        "font-family:Arial,Helvetica,sans-serif;font-weight:bold;font-size:10pt}"));
+    line(QStringLiteral(".dataH{color:#004080}"));
+    line(QStringLiteral(".dataT{color:#A00000}"));
+    line(QStringLiteral(
+        ".dataO,.dataE{text-align:left;font-family:Verdana,Arial,Helvetica,sans-serif;"
+        "color:#004080;font-weight:normal;font-style:normal;font-size:10pt}"));
+    line(QStringLiteral(".dataO{background-color:#F3F3F3}"));
+    line(QStringLiteral(".dataE{background-color:#D6D6D6}"));
+    line(QStringLiteral(".sheet{object-fit:none;object-position:0 0}"));
+    line(QStringLiteral(".live{padding-top:1em}"));
+    line(QStringLiteral("</style>"));
+    if (!liveCss.isEmpty()) {
+        line(QStringLiteral("<style>"));
+        page += liveCss;
+        line(QStringLiteral("</style>"));
+    }
+    line(QStringLiteral("</head>"));
+    line(QStringLiteral("<body>"));
+    line(QStringLiteral("<main>"));
+    line(QStringLiteral("<h1>Button preview</h1>"));
+    line(QStringLiteral("<p>"));
+    for (qsizetype i = 0; i < records.size(); ++i) line(ValidImage(records[i], caption(i)));
+    line(QStringLiteral("</p>"));
+    line(QStringLiteral("<p>"));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        line(ValidImage(records[i], caption(i)) + QStringLiteral("<br>"));
+    line(QStringLiteral("</p>"));
+
+    line(QStringLiteral("<table>"));
+    line(QStringLiteral("<tr class=\"dataH\">"));
+    for (const LangText& heading : {kMsgCaption, kMsgWidth, kMsgHeight, kMsgSize})
+        line(QStringLiteral("<th scope=\"col\">") + HtmlText(LangMessage(heading)) +
+             QStringLiteral("</th>"));
+    line(QStringLiteral("</tr>"));
+    qint64 total = 0;
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const PreviewRecord& record = records[k];
+        const qint64 size = FileSize(record.path);
+        total += size;
+        line(k % 2 == 0 ? QStringLiteral("<tr class=\"dataE\">")
+                        : QStringLiteral("<tr class=\"dataO\">"));
+        line(QStringLiteral("<td>") + HtmlText(caption(k)) + QStringLiteral("</td>"));
+        line(QStringLiteral("<td>%1</td>").arg(record.width));
+        line(QStringLiteral("<td>%1</td>").arg(record.height));
+        line(QStringLiteral("<td>%1 bytes</td>").arg(size));
+        line(QStringLiteral("</tr>"));
+    }
+    line(QStringLiteral("<tr class=\"dataT\">"));
+    line(QStringLiteral("<td colspan=\"4\">") + HtmlText(LangMessage(kMsgTotal)) +
+         QStringLiteral(": %1 bytes [%2]</td>").arg(total).arg(TypeLabel(format)));
+    line(QStringLiteral("</tr>"));
+    line(QStringLiteral("</table>"));
+    if (!liveMarkup.isEmpty()) {
+        line(QStringLiteral("<div class=\"live\">"));
+        page += liveMarkup;
+        line(QStringLiteral("</div>"));
+    }
+    line(QStringLiteral("</main>"));
+    line(QStringLiteral("</body>"));
+    line(QStringLiteral("</html>"));
+    // Every part above is ASCII.
+    return page.toLatin1();
+}
+
 }  // namespace
 
 QString HtmlText(const QString& text) {
@@ -129,7 +267,9 @@ QString ContrastText(const std::optional<CaptionContrast>& contrast) {
 
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
                             TColor canvas, std::optional<ImageFormat> format,
-                            const QByteArray& liveButtons) {
+                            const QByteArray& liveButtons, PreviewForm form) {
+    if (form == PreviewForm::Valid)
+        return ValidPreviewPage(records, captions, canvas, format, liveButtons);
     QString page;
     const auto line = [&page](const QString& text) {
         page += text;

@@ -68,9 +68,17 @@ QString GetFileSizeText(const QString& path);
 // given (ASCII, see PreviewButtons), is shown under the table. When a record's contrast
 // misses AA, the table has a column of every record's contrast (ContrastText); a page whose
 // captions all meet it, or have no figure, is the page it always was.
+// `form` Valid (for an export that writes web pages, [web] css) writes the page as a valid
+// HTML document instead, with the same images, table and live buttons: a doctype, a
+// language, a viewport, the styles in the head (the live buttons' as well), a <main> with
+// a heading, each image's caption as its alt text, a table with headings, and colours
+// that the checkers of such pages accept (the total in a darker red, the heading black or
+// white on the canvas colour).
+enum class PreviewForm { AsBefore, Valid };
 QByteArray BuildPreviewPage(const QVector<PreviewRecord>& records, const QStringList& captions,
                             TColor canvas, std::optional<ImageFormat> format,
-                            const QByteArray& liveButtons = {});
+                            const QByteArray& liveButtons = {},
+                            PreviewForm form = PreviewForm::AsBefore);
 
 // The contrast in the language's texts (msgContrast, msgContrastLow, msgContrastLowLarge):
 // "contrast 7.2:1" where AA is met, "contrast 3.1:1 - too low for normal text" (or "... for

@@ -58,6 +58,11 @@ constexpr KeyRule kRingWidth = KeyRule::Range(0, 100);
 
 // "[shape] corners": a list of corner names (ParseShapeCorners); every corner for one that
 // is not, as the key's fallback reads.
+// "[web] fallback": "png" or nothing.
+bool FallbackRead(const QString& text) {
+    return text.isEmpty() || text.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
+
 bool CornersRead(const QString& text) {
     return ParseShapeCorners(text).has_value();
 }
@@ -594,6 +599,10 @@ const std::vector<ProjectKey>& ProjectKeys() {
          [](S s, R r) { s.SetRingColor(r.Colour()); },
          [](V v, N n, X) { v.style.FRingColor = n; },
          [](B s, A a) { s.FRingColor = a.style.FRingColor; }, true}.Marks().Step("focus ring colour"),
+        Key{"web", "cssclass", T, Other, "b", nullptr, 90, 90, [](P p) { return p.Export().cssClass; },
+         [](S s, R r) { s.SetCssClass(r.Text()); }, nullptr, nullptr, true}.TextForm("a CSS class name", IsCssClassName).Step("CSS class"),
+        Key{"web", "fallback", T, Other, "", nullptr, 91, 91, [](P p) { return p.Export().fallbackPng ? QStringLiteral("png") : QString(); },
+         [](S s, R r) { s.SetFallback(r.Text()); }, nullptr, nullptr, true}.TextForm("\"png\" or nothing", FallbackRead).Step("fallback format"),
         Key{"web", "links", T, Other, "", nullptr, 92, 92, [](P p) { return ProjectState::EncodeCaptions(p.Links()); },
          [](S s, R r) { s.SetLinks(ProjectState::DecodeCaptions(r.Text())); }, nullptr, nullptr, true}.Marks().Step("links"),
         Key{"web", "email", F, Other, "0", nullptr, 93, 93, [](P p) { return Flag(p.Export().email); },

@@ -741,6 +741,16 @@ void ProjectState::SetEmail(bool on) {
     export_.email = on;
     Changed(key);
 }
+void ProjectState::SetCssClass(const QString& name) {
+    static const ProjectKey& key = Row("web", "cssclass");
+    export_.cssClass = IsCssClassName(name) ? name : QStringLiteral("b");
+    Changed(key);
+}
+void ProjectState::SetFallback(const QString& format) {
+    static const ProjectKey& key = Row("web", "fallback");
+    export_.fallbackPng = format.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    Changed(key);
+}
 
 // ---- shape and drop shadow ------------------------------------------------------------
 

@@ -253,6 +253,10 @@ class ProjectState : public QObject {
     void SetSprite(bool on);
     void SetCss(bool on);
     void SetEmail(bool on);
+    // The pages' base class (a CSS class name, see CssClassName) and fallback format ("png"
+    // or "" for none).
+    void SetCssClass(const QString& name);
+    void SetFallback(const QString& format);
     // The window's choices that no file keeps.
     void SetGifReduction(int reduction);  // 0..4
     void SetPngLevel(int level);          // 0..9

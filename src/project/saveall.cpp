@@ -694,6 +694,9 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
                                             LayoutOf(state, options));
     // The images and the page files never replace a texture the project reads.
     std::vector<PlannedFile> files = PlannedFilesOf(plan, QStringLiteral("image"));
+    const OutputPlan fallback = FallbackPlanOf(state, captions, folder, options);
+    for (PlannedFile& file : PlannedFilesOf(fallback, QStringLiteral("image")))
+        files.push_back(std::move(file));
     if (options.css)
         for (const char* name : {kButtonsCssName, kButtonsHtmlName})
             files.push_back({"page", InFolder(folder, QLatin1String(name))});
@@ -706,7 +709,8 @@ void WriteAllButtons(ProjectState& state, const QStringList& captions, const QSt
         for (const QString& warning : RefusedLinkWarnings(plan, state.Links())) state.Warn(warning);
     const StateStyles styles = StateStyles::Of(state);
     WritePlanShowingLast(state, styles, plan, options, progress, written, beforeEach);
-    if (options.css) WriteButtonPage(folder, plan, styles, state.Links());
+    WriteFallbackPlan(styles, fallback, options, written);
+    if (options.css) WriteButtonPage(folder, plan, styles, options, state.Links());
     if (options.email) WriteEmailPage(folder, plan, styles, state.Links());
 }
 
@@ -734,7 +738,7 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
             size_t(std::find(lines.begin(), lines.end(), file.line) - lines.begin());
         if (index == lines.size()) {
             lines.push_back(file.line);
-            buttons.push_back({file.caption, {}, {}, {}, {}});
+            buttons.push_back({file.caption, {}, {}, {}, {}, {}, false});
             if (file.line >= 0 && file.line < links.size())
                 buttons.back().href = SafeLink(links[file.line]);
         }
@@ -758,8 +762,12 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
 
 namespace {
 
-PageOptions PageOptionsOf(const OutputPlan& plan, const StateStyles& styles) {
+PageOptions PageOptionsOf(const OutputPlan& plan, const StateStyles& styles,
+                          const ExportOptions& options) {
     PageOptions page;
+    page.baseClass = options.cssClass;
+    if (FallbackApplies(options))
+        page.fallbackExtension = QLatin1String(FormatOf(ImageFormat::Png).extension);
     page.baseScale = BaseScaleOf(plan);
     page.margins = ImageMarginsOf(styles, plan).value_or(ImageMargins{});
     for (const OutputFile& file : plan) {
@@ -774,22 +782,43 @@ PageOptions PageOptionsOf(const OutputPlan& plan, const StateStyles& styles) {
 
 }  // namespace
 
-QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles) {
+QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles,
+                          const ExportOptions& options) {
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles);
-    return "<style type=\"text/css\">\r\n" + BuildButtonsCss(buttons, PageOptionsOf(plan, styles)) +
-           "</style>\r\n" + BuildButtonsMarkup(buttons, true);
+    // The preview's images have no fallback files.
+    ExportOptions page = options;
+    page.fallbackPng = false;
+    return "<style type=\"text/css\">\r\n" +
+           BuildButtonsCss(buttons, PageOptionsOf(plan, styles, page)) + "</style>\r\n" +
+           BuildButtonsMarkup(buttons, true, page.cssClass);
 }
 
 void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
-                     const QStringList& links) {
-    const PageOptions page = PageOptionsOf(plan, styles);
+                     const ExportOptions& options, const QStringList& links) {
+    const PageOptions page = PageOptionsOf(plan, styles, options);
     const std::vector<PageButton> buttons = PageButtonsOf(plan, styles, links);
     const QDir dir(folder);
     // Written as the images are: whole, or with a clear error and the old file kept.
     WriteImageFile(dir.filePath(QLatin1String(kButtonsCssName)),
                    [&] { return BuildButtonsCss(buttons, page); });
     WriteImageFile(dir.filePath(QLatin1String(kButtonsHtmlName)),
-                   [&] { return BuildButtonsHtml(buttons); });
+                   [&] { return BuildButtonsHtml(buttons, page.baseClass); });
+}
+
+OutputPlan FallbackPlanOf(const ProjectState& state, const QStringList& captions,
+                          const QString& folder, const ExportOptions& options) {
+    if (!FallbackApplies(options)) return {};
+    return PlanButtonFiles(state, captions, folder, ImageFormat::Png, options.scales,
+                           LayoutOf(state, options));
+}
+
+void WriteFallbackPlan(const StateStyles& styles, const OutputPlan& plan,
+                       const ExportOptions& options, const FileWritten& written,
+                       const ImageWritten& imageWritten) {
+    if (plan.empty()) return;
+    ExportOptions png = options;
+    png.format = ImageFormat::Png;
+    WritePlan(styles, plan, png, {}, written, {}, {}, imageWritten);
 }
 
 QStringList RefusedLinkWarnings(const OutputPlan& plan, const QStringList& links) {
@@ -865,6 +894,6 @@ QVector<PreviewRecord> WritePreviewImages(ProjectState& state, const QStringList
                                  records[*record].contrast = contrast.front();
                          });
     if (liveButtons && (state.StatesOn().size() > 1 || options.css))
-        *liveButtons = PreviewButtons(plan, styles);
+        *liveButtons = PreviewButtons(plan, styles, options);
     return records;
 }

@@ -182,7 +182,7 @@ std::vector<PageButton> PageButtonsOf(const OutputPlan& plan, const StateStyles&
 // Writes buttons.css and buttons.html for the plan into the folder, replacing them; throws
 // BrevinError as the image files do.
 void WriteButtonPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
-                     const QStringList& links = {});
+                     const ExportOptions& options = {}, const QStringList& links = {});
 
 // A warning for each link the pages refuse (LinkRefusal) among those of the plan's lines
 // that a page links: a caption that is not blank. The pages link "#" there instead.
@@ -195,9 +195,18 @@ void CheckEmailPlan(const OutputPlan& plan);
 // throws BrevinError as the image files do.
 void WriteEmailPage(const QString& folder, const OutputPlan& plan, const StateStyles& styles,
                     const QStringList& links);
+// The PNG fallback of a save-all plan (FallbackApplies): the same files as PNG, planned as
+// PlanButtonFiles plans them; none when it does not apply.
+OutputPlan FallbackPlanOf(const ProjectState& state, const QStringList& captions,
+                          const QString& folder, const ExportOptions& options);
+// Writes the fallback plan as WritePlan does, in PNG with the options' PNG settings.
+void WriteFallbackPlan(const StateStyles& styles, const OutputPlan& plan,
+                       const ExportOptions& options, const FileWritten& written = {},
+                       const ImageWritten& imageWritten = {});
 // The buttons of a plan as the preview page shows them under its table: a style element
 // with their CSS and their markup (BuildPreviewPage's liveButtons).
-QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles);
+QByteArray PreviewButtons(const OutputPlan& plan, const StateStyles& styles,
+                          const ExportOptions& options = {});
 
 // The sizes in bytes of the files of `caption` at each of options.scales (ascending), encoded
 // in memory as WritePlan would write them. `margins` are the export's (ImageMarginsOf); nullopt

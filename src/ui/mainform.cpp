@@ -152,7 +152,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     preview_->SetPageSource([this] {
         // The page has the normal canvas, also while a state is edited.
         const TColor canvas = ParseColor(state_.FileValue(ProjectKeyOf("colors", "canvas")));
-        return PageInput{captions_->Lines(), canvas, state_.Export().format, app_.tempPath};
+        return PageInput{captions_->Lines(), canvas, state_.Export().format, app_.tempPath,
+                         state_.Export().css};
     });
 
     BuildLanguageMenu(false);

@@ -105,8 +105,10 @@ void TPreview_Form::Activate() {
     const QString pagePath = PreviewPagePath(input.tempPath);
     cleanupList_.append(pagePath);
     try {
-        WritePreviewPage(pagePath, BuildPreviewPage(records_, input.captions, input.canvas,
-                                                    input.format, liveButtons_));
+        WritePreviewPage(
+            pagePath,
+            BuildPreviewPage(records_, input.captions, input.canvas, input.format, liveButtons_,
+                             input.valid ? PreviewForm::Valid : PreviewForm::AsBefore));
     } catch (const BrevinError& e) {
         ErrorHook()(this, e.message());
         // Closing the box gives the window the focus back; that is no new activation.

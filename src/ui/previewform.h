@@ -28,6 +28,8 @@ struct PageInput {
     TColor canvas = clWhite;
     std::optional<ImageFormat> format;
     QString tempPath;  // the temporary folder, ending with a separator
+    // The project writes web pages ([web] css): the page is a valid one (PreviewForm).
+    bool valid = false;
 };
 
 class TPreview_Form : public QWidget {

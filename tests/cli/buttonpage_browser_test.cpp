@@ -23,7 +23,8 @@ namespace {
 // Loads each folder's buttons.html in a frame and reports, line by line and percent-encoded,
 // per button its computed size and background, the size of every image that background
 // names once loaded, and the caption's box; per :hover and :active rule of the frame's
-// style sheets its size, background position and the size of every image it names.
+// style sheets its size ("-" for none: the normal state's), background position and the
+// size of every image it names.
 const char kHarness[] = R"html(<html><body>
 <iframe id="files" src="files/buttons.html" width="600" height="200"></iframe>
 <iframe id="sprites" src="sprites/buttons.html" width="600" height="200"></iframe>
@@ -59,7 +60,7 @@ function report(id) {
     for (var r = 0; r < sheet.cssRules.length; r++) (function (rule) {
       if (!/^\.b-[a-z0-9-]+:(hover|active)$/.test(rule.selectorText)) return;
       jobs.push(images(rule.style.backgroundImage, sheet.href).then(function (found) {
-        return [id, rule.selectorText, rule.style.width, rule.style.height,
+        return [id, rule.selectorText, rule.style.width || '-', rule.style.height || '-',
                 'position', rule.style.backgroundPosition || '-', 'images', found || '-'].join(' ');
       }));
     })(sheet.cssRules[r]);
@@ -159,20 +160,20 @@ TEST(ButtonsPageInBrowser, ButtonsShowTheirImagesAndStateRules) {
     const QString odd1x = odd + ".png 100x30 | " + odd + "@2x.png 200x60";
     const QStringList expected = {
         // The browser takes the image-set and loads both scales; the caption is text.
-        "files b-home 80px 24px no-repeat images home.png 80x24 | home@2x.png 160x48 "
+        "files b b-home 80px 24px no-repeat images home.png 80x24 | home@2x.png 160x48 "
         "caption Home absolute 1px 1px",
-        "files b-it-s-odd-1 100px 30px no-repeat images " + odd1x +
+        "files b b-it-s-odd-1 100px 30px no-repeat images " + odd1x +
             " caption <b>About</b> & co absolute 1px 1px",
-        "files .b-it-s-odd-1:hover 100px 30px position - images " + odd + "_o.png 100x30 | " + odd +
+        "files .b-it-s-odd-1:hover - - position - images " + odd + "_o.png 100x30 | " + odd +
             "_o@2x.png 200x60",
         "files .b-it-s-odd-1:active 104px 32px position - images " + odd + "_d.png 104x32 | " +
             odd + "_d@2x.png 208x64",
-        "sprites b-contact 80px 24px no-repeat images contact.png 90x78 "
+        "sprites b b-contact 80px 24px no-repeat images contact.png 90x78 "
         "caption Contact absolute 1px 1px",
-        "sprites .b-contact:hover 80px 24px position 0px -24px images -",
+        "sprites .b-contact:hover - - position 0px -24px images -",
         "sprites .b-contact:active 90px 30px position 0px -48px images -",
-        "sprites b-news 60px 20px no-repeat images news.png 60x40 caption News absolute 1px 1px",
-        "sprites .b-news:active 60px 20px position 0px -20px images -",
+        "sprites b b-news 60px 20px no-repeat images news.png 60x40 caption News absolute 1px 1px",
+        "sprites .b-news:active - - position 0px -20px images -",
     };
     EXPECT_EQ(report.size(), expected.size()) << report.join('\n').toStdString();
     for (const QString& line : expected) {
@@ -186,8 +187,8 @@ namespace {
 // A page beside an export's buttons.html, with its buttons three times, one row each: as
 // they are, and with copies of the :hover and :active rules that a class sets, so that one
 // screenshot shows every state. No gaps between the buttons of a row (font-size 0), no
-// margin on the page; each row 100 pixels below the one before, from (20, 20). Its script
-// reports every link's box (left top width height) into <pre id="out">.
+// margin on the page, no wrapping of the menu; each row 100 pixels below the one before, from (20,
+// 20). Its script reports every link's box (left top width height) into <pre id="out">.
 QByteArray ShadowHarness(const QByteArray& markup) {
     QByteArray rows;
     const char* classes[] = {"", "force-hover ", "force-active "};
@@ -199,7 +200,7 @@ QByteArray ShadowHarness(const QByteArray& markup) {
             "</div>\n";
     }
     return R"html(<!DOCTYPE html><html><head><link rel="stylesheet" href="buttons.css">
-<style>body{margin:0;background:#fff;font-size:0}div{white-space:nowrap}#out{position:absolute;top:400px}</style></head><body>
+<style>body{margin:0;background:#fff;font-size:0}div{white-space:nowrap}ul.b-nav{flex-wrap:nowrap}#out{position:absolute;top:400px}</style></head><body>
 )html" + rows +
            R"html(<pre id="out">pending</pre>
 <script>

@@ -43,29 +43,36 @@ QString PreviewReport(const QString& project, const QString& out, const char* ha
 
 }  // namespace
 
+// The page as it was and the valid page that an export with web pages (--css) writes show
+// the same.
 TEST(PreviewPage, OpensInChromiumWithEveryImageAndTheTable) {
-    QTemporaryDir dir;
-    QFile project(dir.filePath("p.btn"));
-    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
-    project.write(
-        "[dimensions]\r\nbutwidth=120\r\nbutheight=30\r\n"
-        "[text]\r\nmorecaptions=<b>Home</b> & co^About^Contact\r\n");
-    project.close();
-    QDir(dir.path()).mkdir("out");
-    const QString out = dir.filePath("out");
-    const QString report = PreviewReport(project.fileName(), out, kHarness);
-    ASSERT_FALSE(report.isEmpty());
-    ASSERT_NE(report, "pending") << "the frame never loaded";
+    for (const QStringList& form : {QStringList{}, QStringList{"--css"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        QTemporaryDir dir;
+        QFile project(dir.filePath("p.btn"));
+        ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+        project.write(
+            "[dimensions]\r\nbutwidth=120\r\nbutheight=30\r\n"
+            "[text]\r\nmorecaptions=<b>Home</b> & co^About^Contact\r\n");
+        project.close();
+        QDir(dir.path()).mkdir("out");
+        const QString out = dir.filePath("out");
+        const QString report = PreviewReport(project.fileName(), out, kHarness, form);
+        ASSERT_FALSE(report.isEmpty());
+        ASSERT_NE(report, "pending") << "the frame never loaded";
 
-    // Three captions, each image shown twice, every one loaded at the button's size.
-    EXPECT_EQ(report.count("img true 120x30 120x30"), 6) << report.toStdString();
-    EXPECT_EQ(report.count("img "), 6);
-    EXPECT_TRUE(report.contains("rows 5"));  // heading, three captions, total
-    // The caption is shown as text, not as markup.
-    EXPECT_TRUE(report.contains("first &lt;b&gt;Home&lt;/b&gt; &amp; co")) << report.toStdString();
-    EXPECT_TRUE(
-        QRegularExpression("total\\s+total size: \\d+ bytes \\[PNG\\]").match(report).hasMatch())
-        << report.toStdString();
+        // Three captions, each image shown twice, every one loaded at the button's size.
+        EXPECT_EQ(report.count("img true 120x30 120x30"), 6) << report.toStdString();
+        EXPECT_EQ(report.count("img "), 6);
+        EXPECT_TRUE(report.contains("rows 5"));  // heading, three captions, total
+        // The caption is shown as text, not as markup.
+        EXPECT_TRUE(report.contains("first &lt;b&gt;Home&lt;/b&gt; &amp; co"))
+            << report.toStdString();
+        EXPECT_TRUE(QRegularExpression("total\\s+total size: \\d+ bytes \\[PNG\\]")
+                        .match(report)
+                        .hasMatch())
+            << report.toStdString();
+    }
 }
 
 namespace {
@@ -78,7 +85,7 @@ const char kLiveHarness[] = R"js(<html><body>
 <script>
 document.getElementById('f').onload = function () {
   var w = document.getElementById('f').contentWindow, d = w.document, lines = [];
-  var links = d.querySelectorAll('a[class^="b-"]');
+  var links = d.querySelectorAll('a.b');
   lines.push('links ' + links.length);
   var s = w.getComputedStyle(links[0]);
   lines.push('size ' + s.width + ' ' + s.height);
@@ -101,15 +108,18 @@ document.getElementById('f').onload = function () {
 }  // namespace
 
 TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
-    QTemporaryDir dir;
-    const QString out = dir.filePath("out");
-    QDir(dir.path()).mkdir("out");
-    const QString report = PreviewReport(kStatesExample, out, kLiveHarness);
-    ASSERT_FALSE(report.isEmpty());
-    EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
-    EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
-    EXPECT_TRUE(report.contains("hover rules 5")) << report.toStdString();
-    EXPECT_TRUE(report.contains("image 180x44")) << report.toStdString();
+    for (const QStringList& form : {QStringList{}, QStringList{"--css"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        QDir(dir.path()).mkdir("out");
+        const QString report = PreviewReport(kStatesExample, out, kLiveHarness, form);
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
+        EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
+        EXPECT_TRUE(report.contains("hover rules 5")) << report.toStdString();
+        EXPECT_TRUE(report.contains("image 180x44")) << report.toStdString();
+    }
 }
 
 namespace {
@@ -127,7 +137,7 @@ document.getElementById('f').onload = function () {
     lines.push('img ' + im.naturalWidth + 'x' + im.naturalHeight + ' ' + im.width + 'x' +
                im.height + ' ' + s.objectFit + ' ' + s.objectPosition);
   }
-  var links = d.querySelectorAll('a[class^="b-"]');
+  var links = d.querySelectorAll('a.b');
   lines.push('links ' + links.length);
   w.scrollTo(0, 200);
   var before = w.scrollY;
@@ -143,16 +153,20 @@ document.getElementById('f').onload = function () {
 }  // namespace
 
 TEST(PreviewPage, ASpriteSheetShowsItsNormalFrameAndTheLiveButtonsDoNotJump) {
-    QTemporaryDir dir;
-    const QString out = dir.filePath("out");
-    QDir(dir.path()).mkdir("out");
-    const QString report = PreviewReport(kStatesExample, out, kSpriteHarness, {"--sprite"});
-    ASSERT_FALSE(report.isEmpty());
-    // Five captions, each sheet shown twice: the sheet holds the three states (3 x 44 px
-    // high), the page shows its top frame at the button's size, not the sheet squashed.
-    EXPECT_EQ(report.count("img 180x132 180x44 none 0px 0px"), 10) << report.toStdString();
-    EXPECT_EQ(report.count("img "), 10);
-    EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
-    // A click on a live button leaves the page where it was.
-    EXPECT_TRUE(report.contains("scrolled true kept true hash \"\"")) << report.toStdString();
+    for (const QStringList& form : {QStringList{}, QStringList{"--css"}}) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        QDir(dir.path()).mkdir("out");
+        const QString report =
+            PreviewReport(kStatesExample, out, kSpriteHarness, QStringList{"--sprite"} + form);
+        ASSERT_FALSE(report.isEmpty());
+        // Five captions, each sheet shown twice: the sheet holds the three states (3 x 44 px
+        // high), the page shows its top frame at the button's size, not the sheet squashed.
+        EXPECT_EQ(report.count("img 180x132 180x44 none 0px 0px"), 10) << report.toStdString();
+        EXPECT_EQ(report.count("img "), 10);
+        EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
+        // A click on a live button leaves the page where it was.
+        EXPECT_TRUE(report.contains("scrolled true kept true hash \"\"")) << report.toStdString();
+    }
 }

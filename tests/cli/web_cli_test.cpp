@@ -120,7 +120,7 @@ TEST(WebCli, StatesAsSpriteSheetsWithThePageFiles) {
     const QByteArray html = page.readAll();
     // The caption with "&" is text in the page.
     EXPECT_TRUE(html.contains("Contact &amp; Info")) << html.toStdString();
-    EXPECT_TRUE(html.contains("class=\"b-menu-home\"")) << html.toStdString();
+    EXPECT_TRUE(html.contains("class=\"b b-menu-home\"")) << html.toStdString();
 }
 
 TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
@@ -141,4 +141,81 @@ TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
     EXPECT_EQ(named, written);
     // Five captions, three states, two scales; the page files; the preview's images and page.
     EXPECT_EQ(named.size(), 30 + 2 + 30 + 1);
+}
+
+// buttons.css for the states example (five buttons, three states) against the size the same
+// plan wrote before the base class: sprite sheets share every state rule and take at most
+// half; separate files name each state's image in a rule of its own (and the hover image
+// again for the keyboard's focus) and stay below what they took.
+TEST(WebCli, TheStyleSheetIsLeanerThanItWas) {
+    const struct {
+        const char* name;
+        QStringList options;
+        qint64 before;  // bytes, as written before
+        qint64 bound;
+    } cases[] = {
+        {"sprite sheets", {"--sprite"}, 2243, 2243 / 2},
+        {"files", {}, 2447, 2447},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const Result r = Render(QStringList{"-q", "--css", "-o", dir.path()} + c.options +
+                                QStringList{kStatesExample});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const qint64 size = QFileInfo(dir.filePath("buttons.css")).size();
+        EXPECT_GT(size, 0);
+        EXPECT_LE(size, c.bound) << "before: " << c.before;
+    }
+}
+
+// [web] fallback=png writes every WebP image as PNG too, named by the dry run as by the run,
+// and the style sheet names the PNG first; for a format every browser shows nothing more.
+TEST(WebCli, APngFallbackIsWrittenBesideWebpOnly) {
+    const struct {
+        const char* format;
+        int files;  // images and page files
+        bool pngs;
+    } cases[] = {
+        {"webp", 2 * 15 * 2 + 2, true},
+        {"png", 15 * 2 + 2, false},
+        {"jpg", 15 * 2 + 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        QTemporaryDir dir;
+        const QStringList options = {"-f",       c.format,      "--scales",         "1,2",
+                                     "--css",    "--set",       "web.fallback=png", "-o",
+                                     dir.path(), kStatesExample};
+        const Result dry = Render(QStringList{"--dry-run"} + options);
+        ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+        QStringList named = dry.out.split('\n', Qt::SkipEmptyParts);
+        for (QString& path : named) path = QFileInfo(path).fileName();
+        const Result run = Render(QStringList{"-q"} + options);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QStringList written = QDir(dir.path()).entryList(QDir::Files);
+        named.sort();
+        written.sort();
+        EXPECT_EQ(named, written);
+        EXPECT_EQ(written.size(), c.files) << written.join(' ').toStdString();
+        EXPECT_EQ(written.contains("menu_home_hover@2x.png"),
+                  c.pngs || QLatin1String(c.format) == "png");
+        if (c.pngs) {
+            // The same pixels as the WebP file (lossless).
+            const Decoded png = DecodeWithPil(dir.filePath("menu_home.png"));
+            const Decoded webp = DecodeWithPil(dir.filePath("menu_home.webp"));
+            EXPECT_EQ(png.format, "PNG");
+            EXPECT_EQ(webp.format, "WEBP");
+            EXPECT_EQ(png.width, webp.width);
+            EXPECT_TRUE(png.rgba == webp.rgba);
+            QFile css(dir.filePath("buttons.css"));
+            ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+            const QByteArray rules = css.readAll();
+            EXPECT_TRUE(
+                rules.contains(".b-menu-home {\n    background-image: url(\"menu_home.png\");\n"))
+                << rules.toStdString();
+            EXPECT_TRUE(rules.contains("image-set(url(\"menu_home.webp\") type(\"image/webp\") 1x"))
+                << rules.toStdString();
+        }
+    }
 }

@@ -82,20 +82,32 @@ TEST(PageClassNamesTest, LowerCasedRunsJoinedAndDuplicatesNumbered) {
     }
 }
 
+TEST(PageClassNamesTest, TheBaseClassIsThePrefixAndTheMenusClassIsNoButtonsClass) {
+    const std::vector<PageButton> buttons = {Button("nav", {"x.png"}, {}, {}),
+                                             Button("home", {"y.png"}, {}, {})};
+    EXPECT_EQ(PageClassNames(buttons), QStringList({"b-nav-2", "b-home"}));
+    EXPECT_EQ(PageClassNames(buttons, "menu-btn"),
+              QStringList({"menu-btn-nav-2", "menu-btn-home"}));
+}
+
 TEST(ButtonsPageTest, CaptionIsEscapedTextInThePageAndNotInTheCss) {
     const QString caption =
         QString::fromUtf16(u"<script>alert(1)</script> \"q\" 'a' & caf\u00E9 \U0001F600\n") +
         QChar(0xD800);
     const std::vector<PageButton> buttons = {Button("home", {"home.png"}, {80}, {24}, caption)};
+    const QByteArray escaped =
+        "&lt;script&gt;alert(1)&lt;/script&gt; &quot;q&quot; &#39;a&#39; &amp; caf&#233; "
+        "&#128512;&#10;&#65533;";
 
     EXPECT_EQ(BuildButtonsMarkup(buttons),
-              "<a class=\"b-home\" href=\"#\"><span>&lt;script&gt;alert(1)&lt;/script&gt; "
-              "&quot;q&quot; &#39;a&#39; &amp; caf&#233; &#128512;&#10;&#65533;</span></a>\n");
+              "<nav>\n<ul class=\"b-nav\">\n"
+              "<li><a class=\"b b-home\" href=\"#\"><span>" +
+                  escaped + "</span></a></li>\n</ul>\n</nav>\n");
     // The preview page's links go nowhere when clicked; the caption is the same text.
-    EXPECT_EQ(BuildButtonsMarkup(buttons, true),
-              "<a class=\"b-home\" href=\"#\" onclick=\"return false\"><span>&lt;script&gt;"
-              "alert(1)&lt;/script&gt; &quot;q&quot; &#39;a&#39; &amp; caf&#233; "
-              "&#128512;&#10;&#65533;</span></a>\n");
+    EXPECT_TRUE(BuildButtonsMarkup(buttons, true)
+                    .contains("<li><a class=\"b b-home\" href=\"#\" onclick=\"return false\">"
+                              "<span>" +
+                              escaped + "</span></a></li>\n"));
     const QByteArray html = BuildButtonsHtml(buttons);
     for (const char byte : html) ASSERT_EQ(byte & 0x80, 0) << "non-ASCII byte in the page";
     EXPECT_FALSE(html.contains("<script")) << html.toStdString();
@@ -103,6 +115,51 @@ TEST(ButtonsPageTest, CaptionIsEscapedTextInThePageAndNotInTheCss) {
     const QByteArray css = BuildButtonsCss(buttons, {});
     for (const char* part : {"script", "alert", "caf", "\"q\"", "&"})
         EXPECT_FALSE(css.contains(part)) << part;
+}
+
+// A link's target is an attribute value: escaped, so it cannot end the attribute or add one.
+TEST(ButtonsPageTest, TheLinkIsTheButtonsHrefEscapedOrHash) {
+    const struct {
+        const char* href;
+        const char* written;
+    } cases[] = {
+        {"", "#"},
+        {"about.html", "about.html"},
+        {"/a?b=1&c=2", "/a?b=1&amp;c=2"},
+        {"x\" onclick=\"alert(1)", "x&quot; onclick=&quot;alert(1)"},
+        {"caf\xC3\xA9.html", "caf&#233;.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.href);
+        PageButton button = Button("a", {"a.png"}, {8}, {8}, "A");
+        button.href = QString::fromUtf8(c.href);
+        EXPECT_TRUE(BuildButtonsMarkup({button}).contains(QByteArray("<a class=\"b b-a\" href=\"") +
+                                                          c.written + "\"><span>A</span></a>"))
+            << BuildButtonsMarkup({button}).toStdString();
+    }
+}
+
+// A blank caption line has no name to give a link: its image stays in the row, without a
+// link and hidden from screen readers; a disabled button is a link without a target.
+TEST(ButtonsPageTest, BlankCaptionsGetNoLinkAndDisabledButtonsNoTarget) {
+    std::vector<PageButton> buttons = {Button("a", {"a.png"}, {8}, {8}, "A"),
+                                       Button("gap", {"gap.png"}, {8}, {8}, " \t"),
+                                       Button("c", {"c.png"}, {8}, {8}, "C")};
+    buttons[2].disabled = true;
+    buttons[2].href = "c.html";
+    const QByteArray markup = BuildButtonsMarkup(buttons);
+    EXPECT_EQ(markup,
+              "<nav>\n<ul class=\"b-nav\">\n"
+              "<li><a class=\"b b-a\" href=\"#\"><span>A</span></a></li>\n"
+              "<li aria-hidden=\"true\"><span class=\"b b-gap\"></span></li>\n"
+              "<li><a class=\"b b-c is-disabled\" role=\"link\" aria-disabled=\"true\">"
+              "<span>C</span></a></li>\n"
+              "</ul>\n</nav>\n");
+    // The blank line's image is still drawn; a disabled button takes no pointer.
+    const QByteArray css = BuildButtonsCss(buttons, {});
+    EXPECT_EQ(Values(css, ".b-gap", "background-image"), QStringList{R"(url("gap.png"))"});
+    EXPECT_EQ(Values(css, ".b.is-disabled", "pointer-events"), QStringList{"none"});
+    EXPECT_FALSE(BuildButtonsCss({buttons[0]}, {}).contains("is-disabled"));
 }
 
 TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
@@ -131,10 +188,13 @@ TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
         const QByteArray css = BuildButtonsCss(buttons, options);
         const QString url = QLatin1String(c.url);
         const QString url2x = QString(url).replace(".png", "@2x.png");
+        const QString set = url + " 1x, " + url2x + " 2x)";
         EXPECT_EQ(Values(css, ".b-a", "background-image"),
-                  QStringList({url, "image-set(" + url + " 1x, " + url2x + " 2x)"}));
+                  QStringList({url, "-webkit-image-set(" + set, "image-set(" + set}));
         EXPECT_EQ(Values(css, ".b-a:hover", "background-image").value(0), url);
-        EXPECT_EQ(css.count("url(\""), 6);
+        // The class, hover and focus-visible, three declarations each with five url()s; the
+        // focus's fallback for browsers without image-set() the plain one and the prefixed.
+        EXPECT_EQ(css.count("url(\""), 3 * 5 + 3);
         // The page links the style sheet and names no image.
         EXPECT_FALSE(BuildButtonsHtml(buttons).contains(".png"));
     }
@@ -142,15 +202,39 @@ TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
 
 TEST(ButtonsCssTest, PlainButton) {
     const QByteArray css = BuildButtonsCss({Button("home", {"home.png"}, {80}, {24})}, {});
-    EXPECT_EQ(Values(css, ".b-home", "display"), QStringList{"inline-block"});
-    EXPECT_EQ(Values(css, ".b-home", "position"), QStringList{"relative"});
-    EXPECT_EQ(Values(css, ".b-home", "width"), QStringList{"80px"});
-    EXPECT_EQ(Values(css, ".b-home", "height"), QStringList{"24px"});
+    EXPECT_EQ(Values(css, ".b", "display"), QStringList{"inline-block"});
+    EXPECT_EQ(Values(css, ".b", "position"), QStringList{"relative"});
+    EXPECT_EQ(Values(css, ".b", "width"), QStringList{"80px"});
+    EXPECT_EQ(Values(css, ".b", "height"), QStringList{"24px"});
+    EXPECT_EQ(Values(css, ".b", "background-repeat"), QStringList{"no-repeat"});
+    EXPECT_TRUE(Values(css, ".b", "background-size").isEmpty());
+    // The button's own class holds only what is its own.
     EXPECT_EQ(Values(css, ".b-home", "background-image"), QStringList{R"(url("home.png"))"});
-    EXPECT_EQ(Values(css, ".b-home", "background-repeat"), QStringList{"no-repeat"});
-    EXPECT_TRUE(Values(css, ".b-home", "background-size").isEmpty());
+    for (const char* property : {"display", "position", "width", "height", "background-repeat"})
+        EXPECT_TRUE(Values(css, ".b-home", property).isEmpty()) << property;
     EXPECT_FALSE(css.contains(":hover"));
+    EXPECT_FALSE(css.contains(":focus"));
     EXPECT_FALSE(css.contains(":active"));
+}
+
+// The base class holds a size only where every button has it; each class the rest.
+TEST(ButtonsCssTest, TheBaseClassHoldsWhatEveryButtonShares) {
+    PageOptions options;
+    options.scales = {2};
+    options.baseClass = "nav-btn";
+    const QByteArray css = BuildButtonsCss(
+        {Button("a", {"a.png"}, {80}, {24}), Button("b", {"b.png"}, {96}, {24})}, options);
+    EXPECT_EQ(Values(css, ".nav-btn", "height"), QStringList{"24px"});
+    EXPECT_TRUE(Values(css, ".nav-btn", "width").isEmpty());
+    EXPECT_TRUE(Values(css, ".nav-btn", "background-size").isEmpty());
+    EXPECT_EQ(Values(css, ".nav-btn-a", "width"), QStringList{"80px"});
+    EXPECT_EQ(Values(css, ".nav-btn-a", "background-size"), QStringList{"80px 24px"});
+    EXPECT_EQ(Values(css, ".nav-btn-b", "width"), QStringList{"96px"});
+    EXPECT_EQ(Values(css, ".nav-btn-b", "background-size"), QStringList{"96px 24px"});
+    EXPECT_TRUE(Values(css, ".nav-btn-b", "height").isEmpty());
+    EXPECT_TRUE(HasRule(css, ".nav-btn > span"));
+    EXPECT_EQ(Values(css, ".nav-btn-nav", "display"), QStringList{"flex"});
+    EXPECT_FALSE(css.contains(".b")) << css.toStdString();
 }
 
 TEST(ButtonsCssTest, StatesAsSeparateFiles) {
@@ -158,7 +242,8 @@ TEST(ButtonsCssTest, StatesAsSeparateFiles) {
         {Button("home", {"home.png", "home_o.png", "home_d.png"}, {80, 80, 82}, {24, 24, 26})}, {});
     EXPECT_EQ(Values(css, ".b-home:hover", "background-image"),
               QStringList{R"(url("home_o.png"))"});
-    EXPECT_EQ(Values(css, ".b-home:hover", "width"), QStringList{"80px"});
+    // The hover state is the normal state's size: its rule says nothing of it.
+    EXPECT_TRUE(Values(css, ".b-home:hover", "width").isEmpty());
     EXPECT_EQ(Values(css, ".b-home:active", "background-image"),
               QStringList{R"(url("home_d.png"))"});
     EXPECT_EQ(Values(css, ".b-home:active", "width"), QStringList{"82px"});
@@ -168,6 +253,43 @@ TEST(ButtonsCssTest, StatesAsSeparateFiles) {
     EXPECT_LT(css.indexOf(".b-home:hover {"), css.indexOf(".b-home:active {"));
 }
 
+// Without a focus state the keyboard's focus shows the hover image: on :focus-visible, and
+// on :focus only where :focus-visible is unknown (a click focuses a link, and shows nothing
+// there). Without a hover state either, nothing.
+TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
+    const QByteArray css = BuildButtonsCss(
+        {Button("home", {"home.png", "home_o.png", "home_d.png"}, {80, 80, 80}, {24, 24, 24})}, {});
+    EXPECT_EQ(Values(css, ".b-home:focus-visible", "background-image"),
+              QStringList{R"(url("home_o.png"))"});
+    const qsizetype block = css.indexOf("\n@supports not selector(:focus-visible) {\n");
+    ASSERT_GE(block, 0) << css.toStdString();
+    const qsizetype end = css.indexOf("\n}\n", block);
+    EXPECT_EQ(css.mid(block, end + 3 - block),
+              "\n@supports not selector(:focus-visible) {\n"
+              "    .b-home:focus { background-image: url(\"home_o.png\"); }\n}\n");
+    // No :focus outside the block.
+    EXPECT_EQ(css.count(":focus "), 1);
+    // Focus comes after hover (focused and hovered shows the focus) and before pressed.
+    EXPECT_LT(css.indexOf(".b-home:hover {"), css.indexOf(".b-home:focus-visible {"));
+    EXPECT_LT(css.indexOf("@supports"), css.indexOf(".b-home:active {"));
+
+    // A browser without :focus-visible knows no image-set() without prefix: the block names
+    // the plain and the prefixed form only.
+    PageOptions scaled;
+    scaled.scales = {2};
+    const QByteArray sets = BuildButtonsCss(
+        {Button("home", {"home.png", "home_o.png", ""}, {80, 80, 0}, {24, 24, 0})}, scaled);
+    const QByteArray legacy = sets.mid(sets.indexOf("@supports"));
+    EXPECT_EQ(Values(legacy, "    .b-home:focus", "background-image"),
+              QStringList({R"(url("home_o.png"))",
+                           R"(-webkit-image-set(url("home_o.png") 1x, url("home_o@2x.png") 2x))"}));
+    EXPECT_EQ(Values(sets, ".b-home:focus-visible", "background-image").size(), 3);
+
+    const QByteArray pressedOnly = BuildButtonsCss(
+        {Button("home", {"home.png", "", "home_d.png"}, {80, 0, 80}, {24, 0, 24})}, {});
+    EXPECT_FALSE(pressedOnly.contains(":focus")) << pressedOnly.toStdString();
+}
+
 TEST(ButtonsCssTest, SpriteSheetPositions) {
     PageOptions sprite;
     sprite.sprite = true;
@@ -175,13 +297,13 @@ TEST(ButtonsCssTest, SpriteSheetPositions) {
         const char* name;
         std::array<QString, kButtonStates> files;
         std::array<int, kButtonStates> heights;
-        const char* hover;   // background-position, nullptr: no rule
-        const char* active;  // background-position, nullptr: no rule
-        const char* activeHeight;
+        const char* hover;         // background-position, nullptr: no rule
+        const char* active;        // background-position, nullptr: no rule
+        const char* activeHeight;  // nullptr: the normal height, not written
     } cases[] = {
-        {"equal heights", {"s.png", "s.png", "s.png"}, {24, 24, 24}, "0 -24px", "0 -48px", "24px"},
+        {"equal heights", {"s.png", "s.png", "s.png"}, {24, 24, 24}, "0 -24px", "0 -48px", nullptr},
         {"taller hover", {"s.png", "s.png", "s.png"}, {24, 30, 20}, "0 -24px", "0 -54px", "20px"},
-        {"pressed only", {"s.png", "", "s.png"}, {24, 0, 24}, nullptr, "0 -24px", "24px"},
+        {"pressed only", {"s.png", "", "s.png"}, {24, 0, 24}, nullptr, "0 -24px", nullptr},
         {"hover only", {"s.png", "s.png", ""}, {24, 24, 0}, "0 -24px", nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -189,19 +311,47 @@ TEST(ButtonsCssTest, SpriteSheetPositions) {
         const QByteArray css =
             BuildButtonsCss({Button("s", c.files, {80, 90, 80}, c.heights)}, sprite);
         EXPECT_EQ(Values(css, ".b-s", "background-image"), QStringList{R"(url("s.png"))"});
-        EXPECT_EQ(Values(css, ".b-s", "height"), QStringList{"24px"});
+        EXPECT_EQ(Values(css, ".b", "height"), QStringList{"24px"});
         ASSERT_EQ(HasRule(css, ".b-s:hover"), c.hover != nullptr);
+        ASSERT_EQ(HasRule(css, ".b-s:focus-visible"), c.hover != nullptr);
         ASSERT_EQ(HasRule(css, ".b-s:active"), c.active != nullptr);
         if (c.hover) {
             EXPECT_EQ(Values(css, ".b-s:hover", "background-position"), QStringList{c.hover});
+            EXPECT_EQ(Values(css, ".b-s:focus-visible", "background-position"),
+                      QStringList{c.hover});
             EXPECT_EQ(Values(css, ".b-s:hover", "width"), QStringList{"90px"});
             EXPECT_TRUE(Values(css, ".b-s:hover", "background-image").isEmpty());
         }
         if (c.active) {
             EXPECT_EQ(Values(css, ".b-s:active", "background-position"), QStringList{c.active});
-            EXPECT_EQ(Values(css, ".b-s:active", "height"), QStringList{c.activeHeight});
+            EXPECT_EQ(Values(css, ".b-s:active", "height"),
+                      c.activeHeight ? QStringList{c.activeHeight} : QStringList{});
         }
     }
+}
+
+// Sheets of one layout show each state at the same place: one rule on the base class for
+// all of them; a sheet of another layout keeps rules of its own.
+TEST(ButtonsCssTest, SheetsOfOneLayoutShareTheirStateRules) {
+    PageOptions sprite;
+    sprite.sprite = true;
+    const std::array<QString, kButtonStates> a = {"a.png", "a.png", "a.png"};
+    const std::array<QString, kButtonStates> b = {"b.png", "b.png", "b.png"};
+    const QByteArray alike = BuildButtonsCss(
+        {Button("a", a, {80, 80, 80}, {24, 24, 24}), Button("b", b, {80, 80, 80}, {24, 24, 24})},
+        sprite);
+    EXPECT_EQ(Values(alike, ".b:hover", "background-position"), QStringList{"0 -24px"});
+    EXPECT_EQ(Values(alike, ".b:focus-visible", "background-position"), QStringList{"0 -24px"});
+    EXPECT_EQ(Values(alike, ".b:active", "background-position"), QStringList{"0 -48px"});
+    EXPECT_FALSE(alike.contains(".b-a:")) << alike.toStdString();
+
+    const QByteArray unlike = BuildButtonsCss(
+        {Button("a", a, {80, 80, 80}, {24, 24, 24}), Button("b", b, {80, 80, 80}, {30, 30, 30})},
+        sprite);
+    EXPECT_FALSE(HasRule(unlike, ".b:hover"));
+    EXPECT_EQ(Values(unlike, ".b-a:hover", "background-position"), QStringList{"0 -24px"});
+    EXPECT_EQ(Values(unlike, ".b-b:hover", "background-position"), QStringList{"0 -30px"});
+    EXPECT_EQ(Values(unlike, ".b-b", "height"), QStringList{"30px"});
 }
 
 TEST(ButtonsCssTest, FurtherScalesAddAnImageSetDrawnAtTheButtonSize) {
@@ -212,15 +362,16 @@ TEST(ButtonsCssTest, FurtherScalesAddAnImageSetDrawnAtTheButtonSize) {
         PageOptions options;
         options.scales = scales;
         const QByteArray css = BuildButtonsCss({button}, options);
-        EXPECT_EQ(Values(css, ".b-home", "background-image"),
-                  QStringList({R"(url("home.png"))",
-                               R"(image-set(url("home.png") 1x, url("home@2x.png") 2x, )"
-                               R"(url("home@3x.png") 3x))"}));
-        EXPECT_EQ(Values(css, ".b-home", "background-size"), QStringList{"80px 24px"});
+        const QString set = R"(url("home.png") 1x, url("home@2x.png") 2x, url("home@3x.png") 3x))";
+        EXPECT_EQ(
+            Values(css, ".b-home", "background-image"),
+            QStringList({R"(url("home.png"))", "-webkit-image-set(" + set, "image-set(" + set}));
+        EXPECT_EQ(Values(css, ".b", "background-size"), QStringList{"80px 24px"});
+        const QString hover =
+            R"(url("home_o.png") 1x, url("home_o@2x.png") 2x, url("home_o@3x.png") 3x))";
         EXPECT_EQ(Values(css, ".b-home:hover", "background-image"),
-                  QStringList({R"(url("home_o.png"))",
-                               R"(image-set(url("home_o.png") 1x, url("home_o@2x.png") 2x, )"
-                               R"(url("home_o@3x.png") 3x))"}));
+                  QStringList({R"(url("home_o.png"))", "-webkit-image-set(" + hover,
+                               "image-set(" + hover}));
         EXPECT_EQ(Values(css, ".b-home:hover", "background-size"), QStringList{"84px 26px"});
     }
 
@@ -230,11 +381,50 @@ TEST(ButtonsCssTest, FurtherScalesAddAnImageSetDrawnAtTheButtonSize) {
     sprite.scales = {2};
     const QByteArray css = BuildButtonsCss(
         {Button("s", {"s.png", "s.png", "s.png"}, {80, 90, 80}, {24, 30, 20})}, sprite);
-    EXPECT_EQ(
-        Values(css, ".b-s", "background-image"),
-        QStringList({R"(url("s.png"))", R"(image-set(url("s.png") 1x, url("s@2x.png") 2x))"}));
-    EXPECT_EQ(Values(css, ".b-s", "background-size"), QStringList{"90px 74px"});
+    const QString set = R"(url("s.png") 1x, url("s@2x.png") 2x))";
+    EXPECT_EQ(Values(css, ".b-s", "background-image"),
+              QStringList({R"(url("s.png"))", "-webkit-image-set(" + set, "image-set(" + set}));
+    EXPECT_EQ(Values(css, ".b", "background-size"), QStringList{"90px 74px"});
     EXPECT_TRUE(Values(css, ".b-s:hover", "background-image").isEmpty());
+}
+
+// With a fallback format the plain url() and -webkit-image-set() name its files (they know
+// no type()), and image-set() offers the images' own files first, each with its type.
+TEST(ButtonsCssTest, AFallbackFormatComesFirstAndLastInTheImageSet) {
+    const struct {
+        const char* name;
+        std::vector<int> scales;
+        const char* file;
+        QStringList values;
+    } cases[] = {
+        {"one scale",
+         {},
+         "a.webp",
+         {R"(url("a.png"))", R"(image-set(url("a.webp") type("image/webp") 1x, )"
+                             R"(url("a.png") type("image/png") 1x))"}},
+        {"two scales",
+         {2},
+         "a.webp",
+         {R"(url("a.png"))", R"(-webkit-image-set(url("a.png") 1x, url("a@2x.png") 2x))",
+          R"(image-set(url("a.webp") type("image/webp") 1x, url("a@2x.webp") type("image/webp") )"
+          R"(2x, url("a.png") type("image/png") 1x, url("a@2x.png") type("image/png") 2x))"}},
+        {"another format",
+         {},
+         "a.avif",
+         {R"(url("a.png"))", R"(image-set(url("a.avif") )"
+                             R"(type("image/avif") 1x, url("a.png") type("image/png") 1x))"}},
+        // The images are PNG already: nothing to fall back to.
+        {"PNG", {}, "a.png", {R"(url("a.png"))"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageOptions options;
+        options.scales = c.scales;
+        options.fallbackExtension = ".png";
+        const QByteArray css =
+            BuildButtonsCss({Button("a", {QString::fromLatin1(c.file)}, {8}, {8})}, options);
+        EXPECT_EQ(Values(css, ".b-a", "background-image"), c.values);
+    }
 }
 
 // With a drop shadow's room around the button the class keeps the button's size, the
@@ -296,32 +486,40 @@ TEST(ButtonsCssTest, ShadowMarginsDrawTheImageOnBeforeAroundTheButtonsBox) {
         // Buttons of 80 x 24, the hover 84 x 28: images 88 x 32 and 92 x 36.
         const QByteArray css =
             BuildButtonsCss({Button("h", c.files, {80, 84, 80}, {24, 28, 24})}, options);
-        EXPECT_EQ(Values(css, ".b-h", "width"), QStringList{"80px"});
-        EXPECT_EQ(Values(css, ".b-h", "height"), QStringList{"24px"});
-        EXPECT_EQ(Values(css, ".b-h", "position"), QStringList{"relative"});
-        EXPECT_TRUE(Values(css, ".b-h", "background-image").isEmpty());
-        EXPECT_EQ(Values(css, ".b-h::before", "content"), QStringList{"\"\""});
-        EXPECT_EQ(Values(css, ".b-h::before", "position"), QStringList{"absolute"});
-        EXPECT_EQ(Values(css, ".b-h::before", "left"), QStringList{"-2px"});
-        EXPECT_EQ(Values(css, ".b-h::before", "top"), QStringList{"-1px"});
-        EXPECT_EQ(Values(css, ".b-h::before", "width"), QStringList{"88px"});
-        EXPECT_EQ(Values(css, ".b-h::before", "height"), QStringList{"32px"});
-        EXPECT_EQ(Values(css, ".b-h::before", "pointer-events"), QStringList{"none"});
+        EXPECT_EQ(Values(css, ".b", "width"), QStringList{"80px"});
+        EXPECT_EQ(Values(css, ".b", "height"), QStringList{"24px"});
+        EXPECT_EQ(Values(css, ".b", "position"), QStringList{"relative"});
+        EXPECT_TRUE(Values(css, ".b", "background-image").isEmpty());
+        EXPECT_FALSE(HasRule(css, ".b-h"));
+        EXPECT_EQ(Values(css, ".b::before", "content"), QStringList{"\"\""});
+        EXPECT_EQ(Values(css, ".b::before", "position"), QStringList{"absolute"});
+        EXPECT_EQ(Values(css, ".b::before", "left"), QStringList{"-2px"});
+        EXPECT_EQ(Values(css, ".b::before", "top"), QStringList{"-1px"});
+        EXPECT_EQ(Values(css, ".b::before", "width"), QStringList{"88px"});
+        EXPECT_EQ(Values(css, ".b::before", "height"), QStringList{"32px"});
+        EXPECT_EQ(Values(css, ".b::before", "pointer-events"), QStringList{"none"});
         EXPECT_EQ(Values(css, ".b-h::before", "background-image").value(0), R"(url("h.png"))");
-        EXPECT_EQ(Values(css, ".b-h::before", "background-size"),
+        EXPECT_EQ(Values(css, ".b::before", "background-size"),
                   c.size ? QStringList{c.size} : QStringList{});
+        constexpr const char* kNone = nullptr;
         for (const auto& [selector, value, width, height] :
              {std::tuple{".b-h:hover", c.hover, "84px", "28px"},
-              std::tuple{".b-h:active", c.active, "80px", "24px"}}) {
+              std::tuple{".b-h:focus-visible", c.hover, "84px", "28px"},
+              std::tuple{".b-h:active", c.active, kNone, kNone}}) {
             SCOPED_TRACE(selector);
             const QString before = QLatin1String(selector) + "::before";
             ASSERT_EQ(HasRule(css, before), value != nullptr);
             if (!value) continue;
-            // The box is the state's button, its image the state's image around it.
-            EXPECT_EQ(Values(css, selector, "width"), QStringList{width});
-            EXPECT_EQ(Values(css, selector, "height"), QStringList{height});
-            EXPECT_TRUE(Values(css, selector, "background-image").isEmpty());
-            EXPECT_TRUE(Values(css, selector, "background-position").isEmpty());
+            // The box is the state's button, its image the state's image around it; a
+            // state of the normal state's size has no rule for the box.
+            if (width) {
+                EXPECT_EQ(Values(css, selector, "width"), QStringList{QLatin1String(width)});
+                EXPECT_EQ(Values(css, selector, "height"), QStringList{QLatin1String(height)});
+                EXPECT_TRUE(Values(css, selector, "background-image").isEmpty());
+                EXPECT_TRUE(Values(css, selector, "background-position").isEmpty());
+            } else {
+                EXPECT_FALSE(HasRule(css, selector));
+            }
             const QString property = c.sprite ? "background-position" : "background-image";
             EXPECT_EQ(Values(css, before, property).value(0), value);
         }
@@ -331,7 +529,7 @@ TEST(ButtonsCssTest, ShadowMarginsDrawTheImageOnBeforeAroundTheButtonsBox) {
         }
         // While pressed, :hover matches as well: the :active rules come later.
         if (c.hover && c.active) {
-            EXPECT_LT(css.indexOf(".b-h:hover::before {"), css.indexOf(".b-h:active {"));
+            EXPECT_LT(css.indexOf(".b-h:hover::before {"), css.indexOf(".b-h:active::before {"));
         }
     }
 }
@@ -351,38 +549,42 @@ TEST(ButtonsCssTest, NullMarginsWriteNoBeforeRules) {
     }
 }
 
-TEST(ButtonsCssTest, CaptionsAreHiddenInOneRuleForEveryClass) {
+TEST(ButtonsCssTest, CaptionsAreHiddenInOneRuleOfTheBaseClass) {
     const QByteArray css =
         BuildButtonsCss({Button("a", {"a.png"}, {8}, {8}), Button("b", {"b.png"}, {8}, {8})}, {});
-    const qsizetype rule = css.indexOf(".b-a > span,\n.b-b > span {");
-    ASSERT_GE(rule, 0) << css.toStdString();
-    EXPECT_GT(rule, css.lastIndexOf(".b-b {"));
-    const QByteArray hidden = css.mid(rule);
-    for (const char* declaration :
-         {"position: absolute;", "width: 1px;", "height: 1px;", "overflow: hidden;"})
-        EXPECT_TRUE(hidden.contains(declaration)) << declaration;
+    for (const char* property : {"position", "width", "height", "overflow", "clip-path"})
+        EXPECT_EQ(Values(css, ".b > span", property).size(), 1) << property;
+    EXPECT_EQ(Values(css, ".b > span", "position"), QStringList{"absolute"});
+    EXPECT_EQ(Values(css, ".b > span", "clip-path"), QStringList{"inset(50%)"});
+    EXPECT_EQ(css.count("> span"), 1);
 }
 
-TEST(ButtonsHtmlTest, PageLinksTheCssAndHoldsTheMarkupBetweenTheComments) {
+TEST(ButtonsHtmlTest, PageLinksTheCssAndHoldsTheNavBetweenTheComments) {
     const std::vector<PageButton> buttons = {Button("home", {"h.png"}, {8}, {8}, "Home"),
                                              Button("about", {"a.png"}, {8}, {8}, "About"),
                                              Button("Home", {"h2.png"}, {8}, {8}, "Home again")};
     const QByteArray markup = BuildButtonsMarkup(buttons);
     EXPECT_EQ(markup,
-              "<a class=\"b-home\" href=\"#\"><span>Home</span></a>\n"
-              "<a class=\"b-about\" href=\"#\"><span>About</span></a>\n"
-              "<a class=\"b-home-2\" href=\"#\"><span>Home again</span></a>\n");
+              "<nav>\n<ul class=\"b-nav\">\n"
+              "<li><a class=\"b b-home\" href=\"#\"><span>Home</span></a></li>\n"
+              "<li><a class=\"b b-about\" href=\"#\"><span>About</span></a></li>\n"
+              "<li><a class=\"b b-home-2\" href=\"#\"><span>Home again</span></a></li>\n"
+              "</ul>\n</nav>\n");
 
     const QByteArray html = BuildButtonsHtml(buttons);
     EXPECT_TRUE(html.startsWith("<!DOCTYPE html>\n<html lang=\"en\">\n"));
     EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(
+        html.contains("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
     EXPECT_TRUE(html.contains("<title>Buttons</title>"));
     EXPECT_TRUE(html.contains("<link rel=\"stylesheet\" href=\"buttons.css\">"));
+    EXPECT_TRUE(html.contains("<main>\n<h1>Buttons</h1>\n"));
     const QByteArray begin = "<!-- buttons: begin -->\n", end = "<!-- buttons: end -->";
     const qsizetype from = html.indexOf(begin) + begin.size(), to = html.indexOf(end);
     ASSERT_GE(from, begin.size());
     EXPECT_EQ(html.mid(from, to - from), markup);
-    EXPECT_TRUE(html.endsWith("</html>\n"));
+    EXPECT_TRUE(html.endsWith("</main>\n</body>\n</html>\n"));
+    EXPECT_TRUE(BuildButtonsHtml(buttons, "menu").contains("class=\"menu menu-home\""));
 }
 
 TEST(ButtonsHtmlTest, NoButtons) {

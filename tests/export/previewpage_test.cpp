@@ -341,6 +341,43 @@ TEST_F(PreviewPageTest, WritePageIntoMissingFolderThrows) {
     }
 }
 
+// The valid page shows the same images and table; each image's alt text is its caption
+// (none for a blank one) instead of "button_N", the style sheet is in the head, the live
+// buttons' as well, and the old page's invalid parts are gone.
+TEST_F(PreviewPageTest, TheValidPageNamesEachImageByItsCaption) {
+    const QVector<PreviewRecord> records = {
+        {WriteFile(Folder() + PreviewImageName(0, ImageFormat::Png), 3), 80, 24},
+        {WriteFile(Folder() + PreviewImageName(1, ImageFormat::Png), 10), 80, 24},
+        {WriteFile(Folder() + PreviewImageName(2, ImageFormat::Png), 1), 80, 24, {}, true},
+    };
+    const QByteArray live =
+        "<style type=\"text/css\">\r\n.b { display: inline-block; }\r\n"
+        "</style>\r\n<nav>\n</nav>\n";
+    const QByteArray page = BuildPreviewPage(records, {"<Home> & co", " "}, clNavy,
+                                             ImageFormat::Png, live, PreviewForm::Valid);
+    const QString text = QString::fromLatin1(page);
+    EXPECT_TRUE(text.startsWith("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n"));
+    EXPECT_TRUE(
+        text.contains("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
+    EXPECT_EQ(text.count("alt=\"&lt;Home&gt; &amp; co\">"), 2);
+    // A blank caption, and a record without a caption line: an image that says nothing.
+    EXPECT_EQ(text.count("alt=\"\">"), 4);
+    EXPECT_FALSE(text.contains("button_")) << text.toStdString();
+    EXPECT_EQ(text.count(" class=\"sheet\""), 2);
+    for (const char* gone : {"font-style:bold", "bgcolor", "border=\"", "align=", "cellpadding"})
+        EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone;
+    // A dark canvas gets a white heading.
+    EXPECT_TRUE(text.contains("body{background-color:#000080;color:#FFF}"));
+    // The live buttons' style is in the head, their markup in the body.
+    const qsizetype head = text.indexOf("</head>");
+    EXPECT_LT(text.indexOf(".b { display: inline-block; }"), head);
+    EXPECT_GT(text.indexOf("<div class=\"live\">\r\n<nav>\n</nav>\n</div>"), head);
+    EXPECT_EQ(text.count("<style"), 2);
+    EXPECT_TRUE(text.contains("<td colspan=\"4\">total size: 14 bytes [PNG]</td>"));
+    EXPECT_TRUE(text.endsWith("</main>\r\n</body>\r\n</html>\r\n"));
+    for (const char byte : page) ASSERT_EQ(byte & 0x80, 0);
+}
+
 }  // namespace
 
 TEST_F(PreviewPageTest, AContrastColumnShowsWhenACaptionMissesAA) {

@@ -66,6 +66,7 @@ TEST(ProjectKeys, TheTableNamesEachKeyOnceAndUnknownNamesAreErrors) {
     EXPECT_THROW(ProjectKeyOf("nosection", "use"), std::logic_error);
 }
 
+// Places may leave gaps that rows of other capabilities hold; the orders go up through them.
 TEST(ProjectKeys, EachKeyHasAPlaceOfItsOwnInEveryOrder) {
     for (const auto* order : {&ProjectKeysInReadingOrder(), &ProjectKeysInSettingsOrder()}) {
         ASSERT_EQ(order->size(), ProjectKeys().size());
@@ -133,6 +134,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetCss(true);
     project.SetLinks({"https://example.org/"});
     project.SetEmail(true);
+    project.SetCssClass(QStringLiteral("nav"));
+    project.SetFallback(QStringLiteral("png"));
     project.SetShapeRadius(8);
     project.SetShapeCorners(kCornerTopLeft | kCornerTopRight);
     project.SetShapePill(true);
@@ -211,6 +214,45 @@ TEST(ProjectKeys, TheWebKeysAreWrittenOnceSetAndReadForgivingly) {
     }
 }
 
+// The pages' base class and fallback format: a value that is not one reads as the key's
+// fallback ("b", no fallback), and neither key is written while it has its fallback.
+TEST(ProjectKeys, ThePagesClassAndFallbackReadOnlyWhatTheyCanBe) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.btn");
+    ProjectState p;
+    p.SetCss(true);
+    p.WriteProjectFile(path);
+    EXPECT_FALSE(IniFile(path).ValueExists("web", "cssclass"));
+    EXPECT_FALSE(IniFile(path).ValueExists("web", "fallback"));
+    const struct {
+        const char* cssClass;
+        const char* fallback;
+        const char* expectedClass;
+        bool expectedFallback;
+    } cases[] = {
+        {"nav", "png", "nav", true},
+        {"my-btn2", "PNG", "my-btn2", true},
+        {"", "", "b", false},
+        {"Nav", "gif", "b", false},       // upper case; not a fallback format
+        {"2b", "png ", "b", false},       // a digit first; a blank after it
+        {"a--b", "webp", "b", false},     // an empty part
+        {"a-", "none", "b", false},       // "-" at the end
+        {"x\"}body{", "png", "b", true},  // no CSS gets into the style sheet
+        {"abcdefghijklmnopqrstuvwxyzabcdefg", "png", "b", true},  // 33 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cssClass);
+        IniFile ini(path);
+        ini.WriteString("web", "cssclass", c.cssClass);
+        ini.WriteString("web", "fallback", c.fallback);
+        ini.UpdateFile();
+        ProjectState q;
+        q.ReadProjectFile(path);
+        EXPECT_EQ(q.Export().cssClass, c.expectedClass);
+        EXPECT_EQ(q.Export().fallbackPng, c.expectedFallback);
+    }
+}
+
 TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
     QStringList notStyle;
     for (const ProjectKey& k : ProjectKeys())
@@ -222,8 +264,8 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
                      "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
                      "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
                      "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
-                     "web.sprite",      "web.css",        "web.links",        "web.email",
-                     "web.pngsmall"}));
+                     "web.sprite",      "web.css",        "web.cssclass",     "web.fallback",
+                     "web.links",       "web.email",      "web.pngsmall"}));
 }
 
 namespace {

@@ -296,13 +296,20 @@ TEST(SaveAll, ASpriteSheetStacksTheStatesImagesAndThePageUsesIt) {
             top += part.height();
         }
     }
-    // The page files: a class per caption, the hover and pressed places in the sheet.
+    // The page files: a class per caption, the hover and pressed places in the sheet, alike
+    // for every sheet and so written once on the base class.
     QFile css(sheets.filePath("buttons.css"));
     ASSERT_TRUE(css.open(QIODevice::ReadOnly));
     const QByteArray rules = css.readAll();
-    EXPECT_TRUE(rules.contains(".b-up-home:hover")) << rules.toStdString();
-    EXPECT_TRUE(rules.contains("0 -22px")) << rules.toStdString();
-    EXPECT_TRUE(rules.contains("0 -44px")) << rules.toStdString();
+    EXPECT_TRUE(rules.contains(".b-up-home { background-image: url(\"up_home.png\"); }"))
+        << rules.toStdString();
+    EXPECT_TRUE(rules.contains(".b:hover { background-position: 0 -22px; }"))
+        << rules.toStdString();
+    // The taller pressed state has its own size.
+    EXPECT_TRUE(
+        rules.contains(".b:active {\n    width: 64px;\n    height: 26px;\n"
+                       "    background-position: 0 -44px;\n}"))
+        << rules.toStdString();
     EXPECT_TRUE(QFile::exists(sheets.filePath("buttons.html")));
 }
 
