@@ -145,6 +145,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetDropShadowColor(clNavy);
     project.SetDropShadowOpacity(70);
     project.SetPngSmall(true);
+    project.SetAvifQuality(100);
+    project.SetAvifSpeed(2);
     project.SetRingWidth(3);
     project.SetRingColor(clRed);
     IniFile ini;
@@ -217,13 +219,13 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
         if (!IsStateKey(k)) notStyle << StateKeyName(k);
     EXPECT_EQ(
         notStyle,
-        (QStringList{"dimensions.left", "dimensions.top", "Window.split1",    "text.morecaptions",
-                     "text.wordwrap",   "text.prefix",    "text.suffix",      "text.usefix",
-                     "files.alfabet",   "files.ufnamech", "files.ufname",     "files.jpgcom",
-                     "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
-                     "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
-                     "web.sprite",      "web.css",        "web.links",        "web.email",
-                     "web.pngsmall"}));
+        (QStringList{"dimensions.left", "dimensions.top",  "Window.split1",    "text.morecaptions",
+                     "text.wordwrap",   "text.prefix",     "text.suffix",      "text.usefix",
+                     "files.alfabet",   "files.ufnamech",  "files.ufname",     "files.jpgcom",
+                     "files.saveIas",   "files.LSI",       "files.LSIS",       "paths.use",
+                     "web.alpha",       "web.scales",      "web.webplossless", "web.webpquality",
+                     "web.sprite",      "web.css",         "web.links",        "web.email",
+                     "web.pngsmall",    "web.avifquality", "web.avifspeed"}));
 }
 
 namespace {
