@@ -9,7 +9,7 @@ packages=(
   # Qt 6: widgets, the designer-form compiler, the embedded browser
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxkbcommon-dev
   # image codecs
-  libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libavif-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the fuzz build (scripts/fuzz.sh): clang, its libFuzzer and sanitizer runtimes, and

@@ -479,13 +479,17 @@ int main(int argc, char** argv) {
         "gif-reduction", "none | windows20 | windows256 | netscape | quantize (default none).",
         "R");
     const QCommandLineOption alphaOpt(
-        "alpha", "PNG and WebP: an alpha channel from the transparent colour (alpha edges).");
+        "alpha", "PNG, WebP and AVIF: an alpha channel from the transparent colour (alpha edges).");
     const QCommandLineOption noAlphaOpt("no-alpha", "No alpha edges, whatever the project says.");
     const QCommandLineOption scalesOpt(
         "scales", "Output scales, a list of 1, 2 and 3 such as 1,2 (default: the project's).",
         "LIST");
     const QCommandLineOption webpQualityOpt("webp-quality", "Lossy WebP at quality 0-100.", "N");
     const QCommandLineOption webpLosslessOpt("webp-lossless", "Lossless WebP.");
+    const QCommandLineOption avifQualityOpt(
+        "avif-quality", "AVIF at quality 0-100, 100 lossless (default: the project's, 80).", "N");
+    const QCommandLineOption avifSpeedOpt(
+        "avif-speed", "The AVIF encoder's speed, 0 (slowest, smallest) to 10 (default 6).", "N");
     const QCommandLineOption spriteOpt(
         "sprite",
         "One sprite sheet per caption with the states on (normal, hover, pressed, focus, "
@@ -533,6 +537,7 @@ int main(int argc, char** argv) {
                        previewOpt, dryRunOpt, quietOpt,       captionsOpt,     setOpt,    jsonOpt,
                        depfileOpt, strictOpt, linksOpt,       emailOpt});
     parser.addOption(pngSmallOpt);
+    parser.addOptions({avifQualityOpt, avifSpeedOpt});
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(
@@ -577,6 +582,13 @@ int main(int argc, char** argv) {
         return Usage("--webp-quality and --webp-lossless exclude each other");
     if (parser.isSet(alphaOpt) && parser.isSet(noAlphaOpt))
         return Usage("--alpha and --no-alpha exclude each other");
+    int avifQuality = -1;
+    if (parser.isSet(avifQualityOpt) &&
+        !ParseInt(parser.value(avifQualityOpt), 0, 100, avifQuality))
+        return Usage("--avif-quality takes a number from 0 to 100");
+    int avifSpeed = -1;
+    if (parser.isSet(avifSpeedOpt) && !ParseInt(parser.value(avifSpeedOpt), 0, 10, avifSpeed))
+        return Usage("--avif-speed takes a number from 0 to 10");
     std::optional<ScaleSet> scales;
     if (parser.isSet(scalesOpt)) {
         // Here, unlike in a project file, a list with anything but 1, 2 and 3 is an error.
@@ -689,6 +701,8 @@ int main(int argc, char** argv) {
         if (parser.isSet(cssOpt)) options.css = true;
         if (parser.isSet(emailOpt)) options.email = true;
         if (parser.isSet(pngSmallOpt)) options.pngSmall = true;
+        if (avifQuality >= 0) options.avifQuality = avifQuality;
+        if (avifSpeed >= 0) options.avifSpeed = avifSpeed;
         // A project that selects no format is written as PNG.
         options.format = FormatOf(options.format).id;
         if (parser.isSet(alphaOpt) && !AlphaEdgesPossible(options)) {

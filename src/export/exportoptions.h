@@ -1,7 +1,7 @@
 #pragma once
 // The export settings: image format, transparent colour choice, PNG compression level,
 // JPEG quality, GIF colour reduction, and the web options: alpha edges, output scales and
-// the WebP settings.
+// the WebP and AVIF settings.
 
 #include <QString>
 #include <QStringView>
@@ -65,11 +65,13 @@ struct ExportOptions {
     bool pngSmall = false;      // PNG: the smallest file of the same pixels (EncodeSmallPng)
     int jpegQuality = 75;       // 0..100
     int gifReduction = grNone;  // 0..4
-    // Alpha edges: PNG and WebP get an alpha channel from the transparent colour.
+    // Alpha edges: PNG, WebP and AVIF get an alpha channel from the transparent colour.
     bool alphaEdges = false;
     ScaleSet scales;
     bool webpLossless = true;
     int webpQuality = 90;  // 0..100, for lossy WebP
+    int avifQuality = 80;  // 0..100, 100 lossless
+    int avifSpeed = 6;     // 0..10, the AVIF encoder's speed
     // The button's states stacked in one image per caption instead of a file per state.
     bool sprite = false;
     // Save all also writes buttons.css and buttons.html into the folder.

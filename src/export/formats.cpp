@@ -26,9 +26,12 @@ QByteArray Jpeg(const QImage& image, EncodeOptions& o) {
 QByteArray Webp(const QImage& image, EncodeOptions& o) {
     return EncodeWebp(image, o.webpLossless, o.webpQuality);
 }
+QByteArray Avif(const QImage& image, EncodeOptions& o) {
+    return EncodeAvif(image, o.avifQuality, o.avifSpeed);
+}
 
 // clang-format off
-constexpr std::array<FormatInfo, 5> kFormats{{
+constexpr std::array<FormatInfo, 6> kFormats{{
     {ImageFormat::Png, "png", nullptr, ".png", "PNG", "PNG", "png", "PNG file: ", "save button as PNG file",
      "Portable Network Graphics (*.png)|*.png",
      /*keyColour=*/true, /*alpha=*/true, /*level=*/true, /*quality=*/false, /*palette=*/false, /*maxSide=*/0x7FFFFFFF, Png},
@@ -44,6 +47,10 @@ constexpr std::array<FormatInfo, 5> kFormats{{
     {ImageFormat::Webp, "webp", nullptr, ".webp", "WEBP", "WEBP", "webp", "WEBP file: ",
      "save button as WebP file", "WebP (*.webp)|*.webp",
      /*keyColour=*/false, /*alpha=*/true, /*level=*/false, /*quality=*/true, /*palette=*/false, /*maxSide=*/16383, Webp},
+    // AV1 holds 65536 pixels a side, but libavif's decoder and the browsers' refuse more than 32768.
+    {ImageFormat::Avif, "avif", nullptr, ".avif", "AVIF", "AVIF", "avif", "AVIF file: ",
+     "save button as AVIF file", "AVIF (*.avif)|*.avif",
+     /*keyColour=*/false, /*alpha=*/true, /*level=*/false, /*quality=*/true, /*palette=*/false, /*maxSide=*/32768, Avif},
 }};
 // clang-format on
 

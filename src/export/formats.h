@@ -19,7 +19,7 @@
 
 #include "renderer/colors.h"
 
-enum class ImageFormat { Png = 0, Bmp = 1, Gif = 2, Jpeg = 3, Webp = 4 };
+enum class ImageFormat { Png = 0, Bmp = 1, Gif = 2, Jpeg = 3, Webp = 4, Avif = 5 };
 
 // Encoder progress: percent 0..100 and a status text ("Converting...", "Saving..." from the
 // GIF encoder, an empty text from the JPEG encoder).
@@ -33,6 +33,8 @@ struct EncodeOptions {
     int gifReduction = 0;               // a GifReduction
     bool webpLossless = true;           // WebP: lossless, else lossy at webpQuality
     int webpQuality = 90;               // 0..100
+    int avifQuality = 80;               // AVIF: 0..100, 100 lossless
+    int avifSpeed = 6;                  // AVIF: the encoder's speed, 0 (slowest) .. 10
     std::optional<TColor> transparent;  // PNG and GIF: the colour written as transparent
     ProgressFn progress;
 };
@@ -71,9 +73,9 @@ std::optional<ImageFormat> FormatAt(int index);
 // The index of a format in the table (its "saveIas" value).
 int IndexOf(ImageFormat format);
 // The format an exporter name gives: a row's name or alias ("png", "bmp", "gif", "jpg" or
-// "jpeg", "webp"), in any case; nullopt for another name.
+// "jpeg", "webp", "avif"), in any case; nullopt for another name.
 std::optional<ImageFormat> FormatNamed(QStringView name);
-// "png | bmp | gif | jpg | webp": the names for usage texts.
+// "png | bmp | gif | jpg | webp | avif": the names for usage texts.
 QString FormatNames();
 // Whether the format holds an image of this size, and the message of one it does not hold
 // ("The image is too large for GIF (at most 65535 x 65535)").

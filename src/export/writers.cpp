@@ -122,6 +122,8 @@ EncodeOptions EncodeOptionsOf(const ButtonStyle& style, const ExportOptions& opt
     encode.gifReduction = options.gifReduction;
     encode.webpLossless = options.webpLossless;
     encode.webpQuality = options.webpQuality;
+    encode.avifQuality = options.avifQuality;
+    encode.avifSpeed = options.avifSpeed;
     encode.transparent = TransparentColorOf(style, options.transColor);
     encode.progress = progress;
     return encode;

@@ -1,7 +1,8 @@
 #pragma once
 // The image encoders: PNG (libpng), BMP (24-bit, written here), GIF (giflib, colours
-// reduced here), JPEG (libjpeg) and WebP (libwebp), each into bytes in memory, the encoding of a
-// button image in its export's format, and the one writer that puts bytes into an image file.
+// reduced here), JPEG (libjpeg), WebP (libwebp) and AVIF (libavif), each into bytes in memory, the
+// encoding of a button image in its export's format, and the one writer that puts bytes into an
+// image file.
 //
 // Every encoder takes the image explicitly, converts it to 24-bit RGB first and throws
 // BrevinError on failure: "There is no image to write." for a null image or the codec's
@@ -62,6 +63,12 @@ QByteArray EncodeGif(const QImage& image, int reduction, std::optional<TColor> t
 // WebP: lossless, whose decoded pixels are the image's exactly, or lossy at `quality`
 // (0..100). An image with an alpha channel keeps it.
 QByteArray EncodeWebp(const QImage& image, bool lossless, int quality);
+
+// AVIF (AV1 in HEIF): lossless at quality 100, whose decoded pixels are the image's exactly,
+// else lossy at `quality` (0..100); `speed` is the encoder's, 0 (slowest, smallest) to 10. An
+// image with an alpha channel keeps it. An image wider or higher than 32768 pixels fails with
+// "The image is too large for AVIF (at most 32768 x 32768)".
+QByteArray EncodeAvif(const QImage& image, int quality, int speed);
 
 // Baseline JPEG with libjpeg's defaults and the given quality (0 behaves as 1).
 QByteArray EncodeJpeg(const QImage& image, int quality, const ProgressFn& progress = {});

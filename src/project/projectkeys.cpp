@@ -609,6 +609,10 @@ const std::vector<ProjectKey>& ProjectKeys() {
          [](S s, R r) { s.SetEmail(r.Flag()); }, nullptr, nullptr, true}.Step("e-mail page"),
         Key{"web", "pngsmall", F, Other, "0", nullptr, 94, 94, [](P p) { return Flag(p.Export().pngSmall); },
          [](S s, R r) { s.SetPngSmall(r.Flag()); }, nullptr, nullptr, true}.Step("small PNG"),
+        Key{"web", "avifquality", I, Other, "80", nullptr, 95, 95, [](P p) { return Number(p.Export().avifQuality); },
+         [](S s, R r) { s.SetAvifQuality(r.Integer()); }, nullptr, nullptr, true}.Rule(KeyRule::Range(0, 100)).Step("AVIF quality"),
+        Key{"web", "avifspeed", I, Other, "6", nullptr, 96, 96, [](P p) { return Number(p.Export().avifSpeed); },
+         [](S s, R r) { s.SetAvifSpeed(r.Integer()); }, nullptr, nullptr, true}.Rule(KeyRule::Range(0, 10)).Step("AVIF speed"),
     };
     // clang-format on
     return keys;

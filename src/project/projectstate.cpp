@@ -721,6 +721,16 @@ void ProjectState::SetWebpQuality(int v) {
     export_.webpQuality = key.rule(v);
     Changed(key);
 }
+void ProjectState::SetAvifQuality(int v) {
+    static const ProjectKey& key = Row("web", "avifquality");
+    export_.avifQuality = key.rule(v);
+    Changed(key);
+}
+void ProjectState::SetAvifSpeed(int v) {
+    static const ProjectKey& key = Row("web", "avifspeed");
+    export_.avifSpeed = key.rule(v);
+    Changed(key);
+}
 void ProjectState::SetPngSmall(bool on) {
     static const ProjectKey& key = Row("web", "pngsmall");
     export_.pngSmall = on;

@@ -249,6 +249,8 @@ class ProjectState : public QObject {
     void SetWebpLossless(bool on);
     void SetWebpQuality(int v);  // 0..100
     void SetPngSmall(bool on);
+    void SetAvifQuality(int v);  // 0..100, 100 lossless
+    void SetAvifSpeed(int v);    // 0..10
 
     void SetSprite(bool on);
     void SetCss(bool on);

@@ -341,7 +341,7 @@ void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
             throw BrevinError(
                 QStringLiteral("The %1 state and the %2 state have different transparent colours, "
                                "and a %3 sprite sheet keeps only one. Write the states as files "
-                               "of their own, or choose PNG or WebP.")
+                               "of their own, or choose PNG, WebP or AVIF.")
                     .arg(StateSectionName(file.sheet.front()), StateList(other),
                          QString::fromLatin1(format.label)));
         }

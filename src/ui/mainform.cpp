@@ -116,6 +116,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     QStringList formats;
     for (const FormatInfo& f : Formats()) formats << QString::fromLatin1(f.choice);
     ui_->_RGSaveAs->SetItems(formats);
+    // At most five a column, as high as the GIF colour reduction beside it.
+    ui_->_RGSaveAs->SetColumns((int(formats.size()) + 4) / 5);
     // Labels show texts of language files and messages with values put in: never markup.
     for (QLabel* label : findChildren<QLabel*>())
         if (label->textFormat() == Qt::AutoText) label->setTextFormat(Qt::PlainText);

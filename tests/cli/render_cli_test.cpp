@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "avif.h"
 #include "cli_support.h"
 #include "export/formats.h"
 #include "pil.h"
@@ -32,8 +33,17 @@ TEST(RenderCli, WritesEveryCaptionInEveryFormat) {
         expected.sort();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected)
             << fmt.toStdString();
-        const Decoded image = DecodeWithPil(dir.filePath("menu_home" + extension));
-        EXPECT_EQ(QSize(image.width, image.height), QSize(180, 44)) << fmt.toStdString();
+        const QString first = dir.filePath("menu_home" + extension);
+        // PIL does not read AVIF; libavif does.
+        const QSize size = [&] {
+            if (format.id == ImageFormat::Avif) {
+                const AvifDecoded image = DecodeAvifFile(first);
+                return QSize(image.width, image.height);
+            }
+            const Decoded image = DecodeWithPil(first);
+            return QSize(image.width, image.height);
+        }();
+        EXPECT_EQ(size, QSize(180, 44)) << fmt.toStdString();
     }
 }
 

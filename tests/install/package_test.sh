@@ -28,7 +28,7 @@ done
 
 # The libraries the programs link come from dpkg-shlibdeps; the platform plugins are named.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6webenginewidgets6 libpng16-16 libwebp7 qt6-qpa-plugins; do
+for needed in libqt6widgets6 libqt6webenginewidgets6 libpng16-16 libwebp7 libavif15 qt6-qpa-plugins; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 echo "package test passed"

@@ -293,7 +293,7 @@ TEST_F(ProjectFile, ValuesGoThroughTheControlRanges) {
     EXPECT_EQ(b.ShadowY(), -20);
     EXPECT_EQ(b.BlurRadius(), -1);
     EXPECT_EQ(p.Export().jpegQuality, 100);
-    EXPECT_EQ(p.Export().format, ImageFormat::Webp);  // past the last: the last
+    EXPECT_EQ(p.Export().format, Formats().back().id);  // past the last: the last
     EXPECT_EQ(b.PosXBBitMap(), -100000);
     EXPECT_EQ(b.BevelIntensity(), 200);
 

@@ -148,6 +148,8 @@ TEST(ProjectKeys, ProjectAndSettingsReadAndWriteEveryKeyOfTheTable) {
     project.SetDropShadowColor(clNavy);
     project.SetDropShadowOpacity(70);
     project.SetPngSmall(true);
+    project.SetAvifQuality(100);
+    project.SetAvifSpeed(2);
     project.SetRingWidth(3);
     project.SetRingColor(clRed);
     IniFile ini;
@@ -265,7 +267,8 @@ TEST(ProjectKeys, AStateMayOverrideTheStyleKeysButThePosition) {
                      "files.saveIas",   "files.LSI",      "files.LSIS",       "paths.use",
                      "web.alpha",       "web.scales",     "web.webplossless", "web.webpquality",
                      "web.sprite",      "web.css",        "web.cssclass",     "web.fallback",
-                     "web.links",       "web.email",      "web.pngsmall"}));
+                     "web.links",       "web.email",      "web.pngsmall",     "web.avifquality",
+                     "web.avifspeed"}));
 }
 
 namespace {

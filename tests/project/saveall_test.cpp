@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "avif.h"
 #include "platform/error.h"
 #include "project/buttonstates.h"
 #include "renderer/buttonrenderer.h"
@@ -385,9 +386,14 @@ void UseShapedStates(ProjectState& state) {
 constexpr ButtonState kAllStates[] = {ButtonState::Normal, ButtonState::Hover,
                                       ButtonState::Pressed};
 
-// An image file as written; a WebP file through libwebp, with its alpha channel where the
-// file has one.
+// An image file as written; a WebP file through libwebp and an AVIF file through libavif, with
+// its alpha channel where the file has one.
 QImage ReadImage(const QString& path) {
+    if (path.endsWith(".avif")) {
+        const AvifDecoded avif = DecodeAvifFile(path);
+        const QImage image = avif.Image();
+        return avif.alpha ? image : image.convertToFormat(QImage::Format_RGBX8888);
+    }
     if (!path.endsWith(".webp")) return QImage(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -458,8 +464,8 @@ TEST(SaveAll, AStateWithRealAlphaGivesEveryImageOfTheExportTheShadowsRoomAndAlph
               (std::vector<QRect>{{9, 6, 64, 22}, {9, 46, 64, 22}, {9, 86, 64, 26}}));
 }
 
-// Where the formats draw what lies outside the rounded corner: transparent in PNG and WebP,
-// the matte colour in the others (JPEG and a reduced GIF nearly).
+// Where the formats draw what lies outside the rounded corner: transparent in PNG, WebP and
+// AVIF (lossy AVIF nearly), the matte colour in the others (JPEG and a reduced GIF nearly).
 TEST(SaveAll, FormatsWithoutAlphaShowTheShapeOverTheMatte) {
     const struct {
         ImageFormat format;
@@ -467,7 +473,7 @@ TEST(SaveAll, FormatsWithoutAlphaShowTheShapeOverTheMatte) {
         int tolerance;
     } cases[] = {
         {ImageFormat::Png, true, 0},  {ImageFormat::Webp, true, 0},   {ImageFormat::Bmp, false, 0},
-        {ImageFormat::Gif, false, 8}, {ImageFormat::Jpeg, false, 12},
+        {ImageFormat::Gif, false, 8}, {ImageFormat::Jpeg, false, 12}, {ImageFormat::Avif, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(FormatOf(c.format).name);
@@ -490,12 +496,71 @@ TEST(SaveAll, FormatsWithoutAlphaShowTheShapeOverTheMatte) {
             SCOPED_TRACE(at.x());
             const QRgb pixel = image.pixel(at);
             if (c.alpha) {
-                EXPECT_EQ(qAlpha(pixel), 0);
+                EXPECT_LE(qAlpha(pixel), c.tolerance);
                 continue;
             }
             EXPECT_NEAR(qRed(pixel), 0, c.tolerance);
             EXPECT_NEAR(qGreen(pixel), 0xC0, c.tolerance);
             EXPECT_NEAR(qBlue(pixel), 0, c.tolerance);
+        }
+    }
+}
+
+// AVIF keeps the alpha the PNG files have, real alpha (shapes, a drop shadow) and alpha edges:
+// lossless, pixel for pixel; lossy, near them.
+TEST(SaveAll, AvifKeepsTheAlphaOfShapesShadowsAndAlphaEdges) {
+    const struct {
+        const char* name;
+        bool shaped;
+        bool alphaEdges;
+        int quality;
+        int tolerance;
+    } cases[] = {
+        {"shape and shadow, lossless", true, false, 100, 0},
+        {"alpha edges, lossless", false, true, 100, 0},
+        {"shape and shadow, lossy", true, false, 80, 24},
+        {"alpha edges, lossy", false, true, 80, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir png, avif;
+        ProjectState state;
+        if (c.shaped) {
+            UseShapedStates(state);
+        } else {
+            UseStates(state);
+            state.SetAntiAliasIndex(2);  // the edges get partial alpha
+        }
+        ExportOptions options;
+        options.transColor = c.alphaEdges ? tcBackground : tcNone;
+        options.alphaEdges = c.alphaEdges;
+        WriteAllButtons(state, {"Home"}, png.path(), options);
+        options.format = ImageFormat::Avif;
+        options.avifQuality = c.quality;
+        WriteAllButtons(state, {"Home"}, avif.path(), options);
+        for (ButtonState s : kAllStates) {
+            SCOPED_TRACE(int(s));
+            const QImage expected = QImage(png.filePath(StateFileName("up_home.png", s)))
+                                        .convertToFormat(QImage::Format_RGBA8888);
+            const QImage actual = ReadImage(avif.filePath(StateFileName("up_home.avif", s)));
+            ASSERT_TRUE(expected.hasAlphaChannel());
+            ASSERT_EQ(actual.size(), expected.size());
+            EXPECT_TRUE(actual.hasAlphaChannel());
+            int largest = 0;
+            bool someTransparent = false;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb e = expected.pixel(x, y), a = actual.pixel(x, y);
+                    someTransparent |= qAlpha(e) == 0;
+                    largest = std::max(largest, std::abs(qAlpha(e) - qAlpha(a)));
+                    // Colour under transparency is not seen.
+                    if (qAlpha(e) == 0) continue;
+                    for (int shift : {0, 8, 16})
+                        largest = std::max(
+                            largest, std::abs(int(e >> shift & 0xFF) - int(a >> shift & 0xFF)));
+                }
+            EXPECT_TRUE(someTransparent);
+            EXPECT_LE(largest, c.tolerance);
         }
     }
 }
@@ -525,7 +590,8 @@ TEST(SaveAll, TheTransparentColourStaysTransparentInAShapedPng) {
 // The file-size probe encodes what the export writes: the images with the shadow's room and
 // alpha.
 TEST(SaveAll, TheProbeGivesTheSizesOfTheFilesOfAShapedButton) {
-    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Webp}) {
+    for (ImageFormat format :
+         {ImageFormat::Png, ImageFormat::Bmp, ImageFormat::Webp, ImageFormat::Avif}) {
         SCOPED_TRACE(FormatOf(format).name);
         QTemporaryDir dir;
         ProjectState state;

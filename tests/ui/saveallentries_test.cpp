@@ -78,11 +78,18 @@ TEST_F(SaveAllEntries, EveryFormatIsSavedFromTheFilesMenu) {
     }
 }
 
-// A format without an entry of mainform.ui gets the one WebP has there: the same object
-// name, text and place.
+// A format without an entry of mainform.ui gets the one WebP has there, and the formats after
+// it follow: the same object names, texts and places.
 TEST_F(SaveAllEntries, AFormatWithoutAClassicEntryGetsOneFromTheTable) {
     const QStringList classic = Entries(u->Files1);
-    u->Files1->removeAction(u->saveallbuttonswebp1);
+    const auto objectNameOf = [](const FormatInfo& f) {
+        return QStringLiteral("saveallbuttons%1%2").arg(QLatin1String(f.name)).arg(1);
+    };
+    const std::span<const FormatInfo> fromWebp =
+        Formats().subspan(size_t(IndexOf(ImageFormat::Webp)));
+    for (QAction* a : u->Files1->actions())
+        for (const FormatInfo& f : fromWebp)
+            if (a->objectName() == objectNameOf(f)) u->Files1->removeAction(a);
     QObject owner;
     const std::vector<SaveAllEntry> entries = AddMissingSaveAllEntries(
         u->Files1, &owner,
@@ -92,11 +99,15 @@ TEST_F(SaveAllEntries, AFormatWithoutAClassicEntryGetsOneFromTheTable) {
          {u->saveallbuttonsjpg1, ImageFormat::Jpeg},
          {u->saveallbuttons2, ImageFormat::Png}});  // not in the Files menu: no place
     EXPECT_EQ(Entries(u->Files1), classic);
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 5u + fromWebp.size());
     EXPECT_EQ(entries[4].action, u->saveallbuttons2);
-    EXPECT_EQ(entries[5].format, ImageFormat::Webp);
-    EXPECT_EQ(entries[5].action->parent(), &owner);
-    EXPECT_EQ(entries[5].action->objectName(), u->saveallbuttonswebp1->objectName());
+    for (size_t i = 0; i < fromWebp.size(); ++i) {
+        SCOPED_TRACE(fromWebp[i].name);
+        EXPECT_EQ(entries[5 + i].format, fromWebp[i].id);
+        EXPECT_EQ(entries[5 + i].action->parent(), &owner);
+        EXPECT_EQ(entries[5 + i].action->objectName(), objectNameOf(fromWebp[i]));
+    }
+    EXPECT_EQ(objectNameOf(FormatOf(ImageFormat::Webp)), u->saveallbuttonswebp1->objectName());
 }
 
 // A menu that holds none of the entries gets one per format at its end, in table order.
