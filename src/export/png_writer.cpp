@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -259,31 +258,33 @@ int Paeth(int a, int b, int c) {
 }
 
 // Row `y` filtered with `type` into out (stride bytes); bpp is the filter's byte distance.
+// One loop per filter, the first pixel apart, so that the compiler can vectorise them.
 void FilterRow(const SmallForm& f, int y, int type, size_t bpp, png_byte* out) {
     const png_byte* row = f.rows.data() + f.stride * size_t(y);
     const png_byte* up = y > 0 ? row - f.stride : nullptr;
-    for (size_t i = 0; i < f.stride; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = up ? up[i] : 0;
-        const int c = up && i >= bpp ? up[i - bpp] : 0;
-        int predicted = 0;
-        switch (type) {
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = b;
-                break;
-            case 3:
-                predicted = (a + b) / 2;
-                break;
-            case 4:
-                predicted = Paeth(a, b, c);
-                break;
-            default:
-                break;
-        }
-        out[i] = png_byte(row[i] - predicted);
+    const size_t n = f.stride, lead = std::min(bpp, n);
+    if (!up && (type == 2 || type == 4)) type = type == 2 ? 0 : 1;  // b = c = 0: None, Sub
+    switch (type) {
+        case 1:
+            std::memcpy(out, row, lead);
+            for (size_t i = lead; i < n; ++i) out[i] = png_byte(row[i] - row[i - bpp]);
+            return;
+        case 2:
+            for (size_t i = 0; i < n; ++i) out[i] = png_byte(row[i] - up[i]);
+            return;
+        case 3:
+            for (size_t i = 0; i < lead; ++i) out[i] = png_byte(row[i] - (up ? up[i] : 0) / 2);
+            for (size_t i = lead; i < n; ++i)
+                out[i] = png_byte(row[i] - (row[i - bpp] + (up ? up[i] : 0)) / 2);
+            return;
+        case 4:
+            for (size_t i = 0; i < lead; ++i) out[i] = png_byte(row[i] - up[i]);
+            for (size_t i = lead; i < n; ++i)
+                out[i] = png_byte(row[i] - Paeth(row[i - bpp], up[i], up[i - bpp]));
+            return;
+        default:
+            std::memcpy(out, row, n);
+            return;
     }
 }
 
@@ -319,32 +320,55 @@ std::vector<png_byte> FilteredRows(const SmallForm& f, int height, int mode) {
     return out;
 }
 
-// The zlib stream of `data` at level 9 with a 32 KiB window, memLevel 9 and a match search
-// of at most `chain` candidates; empty when zlib fails (out of memory).
-std::vector<png_byte> Deflated(const std::vector<png_byte>& data, int strategy, int chain) {
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, strategy) != Z_OK) return {};
-    deflateTune(&z, 32, 258, 258, chain);  // level 9's, with the chain given
-    std::vector<png_byte> out;
-    std::array<png_byte, 1 << 16> buffer;
-    size_t given = 0;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (z.avail_in == 0 && given < data.size()) {
-            const size_t n = std::min<size_t>(data.size() - given, 1u << 30);
-            z.next_in = const_cast<png_byte*>(data.data() + given);
-            z.avail_in = uInt(n);
-            given += n;
-        }
-        z.next_out = buffer.data();
-        z.avail_out = uInt(buffer.size());
-        status = deflate(&z, given < data.size() ? Z_NO_FLUSH : Z_FINISH);
-        out.insert(out.end(), buffer.data(), z.next_out);
+// zlib streams at level 9 with a 32 KiB window and memLevel 9; one z_stream serves every
+// trial of an image (deflateReset keeps its tables instead of allocating them again).
+class Deflater {
+  public:
+    Deflater() { ok_ = deflateInit2(&z_, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ok_) deflateEnd(&z_);
     }
-    deflateEnd(&z);
-    if (status != Z_STREAM_END) return {};
-    return out;
-}
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // `data` deflated with `strategy` and a match search of at most `chain` candidates;
+    // empty when zlib fails (out of memory).
+    std::vector<png_byte> operator()(const std::vector<png_byte>& data, int strategy, int chain) {
+        if (!ok_ || deflateReset(&z_) != Z_OK || deflateParams(&z_, 9, strategy) != Z_OK) return {};
+        deflateTune(&z_, 32, 258, 258, chain);  // level 9's, with the chain given
+        // Room for the whole stream, so that one call does it (given in pieces of at most
+        // 1 GiB, which zlib's 32-bit counts hold).
+        std::vector<png_byte> out(deflateBound(&z_, uLong(data.size())));
+        constexpr size_t kPiece = size_t(1) << 30;
+        size_t given = 0, taken = 0;
+        z_.avail_in = 0;
+        z_.avail_out = 0;
+        int status = Z_OK;
+        while (status == Z_OK) {
+            if (z_.avail_in == 0 && given < data.size()) {
+                const size_t n = std::min(data.size() - given, kPiece);
+                z_.next_in = const_cast<png_byte*>(data.data() + given);
+                z_.avail_in = uInt(n);
+                given += n;
+            }
+            if (z_.avail_out == 0) {
+                if (taken == out.size()) out.resize(out.size() + kPiece);
+                const size_t n = std::min(out.size() - taken, kPiece);
+                z_.next_out = out.data() + taken;
+                z_.avail_out = uInt(n);
+                taken += n;
+            }
+            status = deflate(&z_, given < data.size() ? Z_NO_FLUSH : Z_FINISH);
+        }
+        if (status != Z_STREAM_END) return {};
+        out.resize(size_t(z_.total_out));
+        return out;
+    }
+
+  private:
+    z_stream z_{};
+    bool ok_ = false;
+};
 
 }  // namespace
 
@@ -385,15 +409,16 @@ QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent
                   {1, Z_DEFAULT_STRATEGY, false, 0},
                   {2, Z_DEFAULT_STRATEGY, false, 0},
                   {2, Z_FILTERED, false, 0}};
+    Deflater deflated;
     size_t quickest = SIZE_MAX;
     for (Trial& t : trials) {
-        t.quick = Deflated(rows[t.rows], t.strategy, kQuickSearch).size();
+        t.quick = deflated(rows[t.rows], t.strategy, kQuickSearch).size();
         if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
         quickest = std::min(quickest, t.quick);
     }
     for (const Trial& t : trials)
         if (t.always || double(t.quick) <= double(quickest) * 1.01)
-            consider(Deflated(rows[t.rows], t.strategy, kWholeSearch));
+            consider(deflated(rows[t.rows], t.strategy, kWholeSearch));
 
     std::vector<png_byte> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<png_byte> header;
