@@ -380,45 +380,43 @@ QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent
     const SmallForm f = SmallFormOf(source, alpha, transparent);
     const int height = source.height();
 
-    // The rows filtered three ways, each way deflated quickly (a chain of 32); every way
-    // within 1 % of the best of them (and a palette's unfiltered rows always, with both
-    // strategies) is deflated again with the whole search.
+    // A palette's rows are deflated unfiltered with both strategies and the whole search
+    // (its indices seldom predict each other: on the example buttons Sub and the adaptive
+    // filter never won). Truecolour and grey rows are filtered three ways, each way
+    // deflated quickly (a chain of 32), and every way within 1 % of the best of them is
+    // deflated again with the whole search.
     std::vector<png_byte> best;
     const auto consider = [&](std::vector<png_byte> stream) {
         if (stream.empty()) throw BrevinError(QStringLiteral("Out of memory"));
         if (best.empty() || stream.size() < best.size()) best = std::move(stream);
     };
     constexpr int kWholeSearch = 4096, kQuickSearch = 32;
-    const bool palette = f.colorType == PNG_COLOR_TYPE_PALETTE;
-    const std::vector<png_byte> rows[3] = {FilteredRows(f, height, kNoFilter),
-                                           FilteredRows(f, height, kSubFilter),
-                                           FilteredRows(f, height, kAdaptive)};
-    struct Trial {
-        int rows, strategy;
-        bool always;  // deflated with the whole search whatever the quick one gave
-        size_t quick;
-    };
-    std::vector<Trial> trials;
-    if (palette)
-        trials = {{0, Z_DEFAULT_STRATEGY, true, 0},
-                  {0, Z_FILTERED, true, 0},
-                  {1, Z_DEFAULT_STRATEGY, false, 0},
-                  {2, Z_FILTERED, false, 0}};
-    else
-        trials = {{0, Z_DEFAULT_STRATEGY, false, 0},
-                  {1, Z_DEFAULT_STRATEGY, false, 0},
-                  {2, Z_DEFAULT_STRATEGY, false, 0},
-                  {2, Z_FILTERED, false, 0}};
     Deflater deflated;
-    size_t quickest = SIZE_MAX;
-    for (Trial& t : trials) {
-        t.quick = deflated(rows[t.rows], t.strategy, kQuickSearch).size();
-        if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
-        quickest = std::min(quickest, t.quick);
+    if (f.colorType == PNG_COLOR_TYPE_PALETTE) {
+        const std::vector<png_byte> rows = FilteredRows(f, height, kNoFilter);
+        consider(deflated(rows, Z_DEFAULT_STRATEGY, kWholeSearch));
+        consider(deflated(rows, Z_FILTERED, kWholeSearch));
+    } else {
+        const std::vector<png_byte> rows[3] = {FilteredRows(f, height, kNoFilter),
+                                               FilteredRows(f, height, kSubFilter),
+                                               FilteredRows(f, height, kAdaptive)};
+        struct Trial {
+            int rows, strategy;
+            size_t quick;
+        } trials[] = {{0, Z_DEFAULT_STRATEGY, 0},
+                      {1, Z_DEFAULT_STRATEGY, 0},
+                      {2, Z_DEFAULT_STRATEGY, 0},
+                      {2, Z_FILTERED, 0}};
+        size_t quickest = SIZE_MAX;
+        for (Trial& t : trials) {
+            t.quick = deflated(rows[t.rows], t.strategy, kQuickSearch).size();
+            if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
+            quickest = std::min(quickest, t.quick);
+        }
+        for (const Trial& t : trials)
+            if (double(t.quick) <= double(quickest) * 1.01)
+                consider(deflated(rows[t.rows], t.strategy, kWholeSearch));
     }
-    for (const Trial& t : trials)
-        if (t.always || double(t.quick) <= double(quickest) * 1.01)
-            consider(deflated(rows[t.rows], t.strategy, kWholeSearch));
 
     std::vector<png_byte> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<png_byte> header;
