@@ -154,7 +154,9 @@ struct Counted {
     bool opaque = true;
 };
 
-SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> key) {
+// With `palette` false the pixels keep their colour channels even where a palette holds
+// them (a tiny image can be smaller without PLTE and tRNS).
+SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> key, bool palette) {
     const int w = source.width(), h = source.height();
     const int in = alpha ? 4 : 3;
     const auto rgba = [&](const uchar* p) -> uint32_t {
@@ -175,7 +177,7 @@ SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> ke
         for (int x = 0; x < w; ++x, p += in) {
             if (p[0] != p[1] || p[1] != p[2]) c.grey = false;
             if (alpha && p[3] != 255) c.opaque = false;
-            if (c.many) continue;
+            if (c.many || !palette) continue;
             const uint32_t v = rgba(p);
             if (!hasLast || v != last) {
                 last = v, hasLast = true;
@@ -188,7 +190,7 @@ SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> ke
     }
 
     SmallForm f;
-    if (!c.many) {
+    if (palette && !c.many) {
         // Transparent entries first, so that tRNS holds only them.
         // Within each group the most frequent colours come first: the codes of the
         // palette's indices then have lengths that fall off along the alphabet, which
@@ -370,16 +372,8 @@ class Deflater {
     bool ok_ = false;
 };
 
-}  // namespace
-
-QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent) {
-    const bool alpha = !image.isNull() && image.hasAlphaChannel();
-    const QImage source =
-        alpha ? image.convertToFormat(QImage::Format_RGBA8888) : writers::Source24(image);
-    if (source.isNull()) throw BrevinError(QStringLiteral("There is no image to write."));
-    const SmallForm f = SmallFormOf(source, alpha, transparent);
-    const int height = source.height();
-
+// The smallest zlib stream this encoder finds for the rows of `f`.
+std::vector<png_byte> SmallStream(const SmallForm& f, int height) {
     // A palette's rows are deflated unfiltered with both strategies and the whole search
     // (its indices seldom predict each other: on the example buttons Sub and the adaptive
     // filter never won). Truecolour and grey rows are filtered three ways, each way
@@ -417,10 +411,15 @@ QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent
             if (double(t.quick) <= double(quickest) * 1.01)
                 consider(deflated(rows[t.rows], t.strategy, kWholeSearch));
     }
+    return best;
+}
 
+// The PNG file of `f` (`width` x `height`) with the zlib stream `idat`.
+std::vector<png_byte> SmallFile(const SmallForm& f, int width, int height,
+                                const std::vector<png_byte>& idat) {
     std::vector<png_byte> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<png_byte> header;
-    PutBE32(header, uint32_t(source.width()));
+    PutBE32(header, uint32_t(width));
     PutBE32(header, uint32_t(height));
     header.insert(header.end(), {png_byte(f.bitDepth), png_byte(f.colorType), 0, 0, 0});
     PutChunk(file, "IHDR", header.data(), header.size());
@@ -428,8 +427,37 @@ QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent
     if (!f.trns.empty()) PutChunk(file, "tRNS", f.trns.data(), f.trns.size());
     // IDAT chunks of at most 1 MiB: one for every button, and far from PNG's chunk limit.
     constexpr size_t kIdat = 1u << 20;
-    for (size_t at = 0; at < best.size(); at += kIdat)
-        PutChunk(file, "IDAT", best.data() + at, std::min(kIdat, best.size() - at));
+    for (size_t at = 0; at < idat.size(); at += kIdat)
+        PutChunk(file, "IDAT", idat.data() + at, std::min(kIdat, idat.size() - at));
     PutChunk(file, "IEND", nullptr, 0);
+    return file;
+}
+
+}  // namespace
+
+QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent) {
+    const bool alpha = !image.isNull() && image.hasAlphaChannel();
+    const QImage source =
+        alpha ? image.convertToFormat(QImage::Format_RGBA8888) : writers::Source24(image);
+    if (source.isNull()) throw BrevinError(QStringLiteral("There is no image to write."));
+    const int width = source.width(), height = source.height();
+    const SmallForm f = SmallFormOf(source, alpha, transparent, /*palette=*/true);
+    std::vector<png_byte> file = SmallFile(f, width, height, SmallStream(f, height));
+    // PLTE and tRNS cost 12 bytes each and 3 and 1 per entry: on a tiny image that can be
+    // more than its colour channels take in the stream, so there the same pixels without
+    // the palette are tried too, and so is the PNG file as EncodePng writes it (libpng
+    // gives zlib a window no larger than the rows, which can save a byte or two). kTiny
+    // bounds the rows' bytes at 8 bits a channel (a few hundred pixels; deflating them
+    // costs microseconds).
+    constexpr size_t kTiny = 4096;
+    const size_t direct = size_t(width) * size_t(height) * (alpha ? 4 : 3);
+    if (f.colorType == PNG_COLOR_TYPE_PALETTE && direct <= kTiny) {
+        const SmallForm g = SmallFormOf(source, alpha, transparent, /*palette=*/false);
+        std::vector<png_byte> other = SmallFile(g, width, height, SmallStream(g, height));
+        if (other.size() < file.size()) file = std::move(other);
+        int level = 9;
+        QByteArray plain = EncodePng(image, level, transparent);
+        if (size_t(plain.size()) < file.size()) return plain;
+    }
     return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }
