@@ -599,7 +599,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"web", "email", F, Other, "0", nullptr, 93, 93, [](P p) { return Flag(p.Export().email); },
          [](S s, R r) { s.SetEmail(r.Flag()); }, nullptr, nullptr, true}.Step("e-mail page"),
         Key{"web", "pngsmall", F, Other, "0", nullptr, 94, 94, [](P p) { return Flag(p.Export().pngSmall); },
-         [](S s, R r) { s.SetPngSmall(r.Flag()); }, nullptr, nullptr, true}.Step("small PNG"),
+         [](S s, R r) { s.SetPngSmall(r.Flag()); }, nullptr, nullptr, true}.Step("small PNG")
+         .Control("CBPngSmall", [](P p) { return int(p.Export().pngSmall); }, [](S s, int v) { s.SetPngSmall(v); }),
     };
     // clang-format on
     return keys;
