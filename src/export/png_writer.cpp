@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -155,7 +154,9 @@ struct Counted {
     bool opaque = true;
 };
 
-SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> key) {
+// With `palette` false the pixels keep their colour channels even where a palette holds
+// them (a tiny image can be smaller without PLTE and tRNS).
+SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> key, bool palette) {
     const int w = source.width(), h = source.height();
     const int in = alpha ? 4 : 3;
     const auto rgba = [&](const uchar* p) -> uint32_t {
@@ -176,7 +177,7 @@ SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> ke
         for (int x = 0; x < w; ++x, p += in) {
             if (p[0] != p[1] || p[1] != p[2]) c.grey = false;
             if (alpha && p[3] != 255) c.opaque = false;
-            if (c.many) continue;
+            if (c.many || !palette) continue;
             const uint32_t v = rgba(p);
             if (!hasLast || v != last) {
                 last = v, hasLast = true;
@@ -189,7 +190,7 @@ SmallForm SmallFormOf(const QImage& source, bool alpha, std::optional<TColor> ke
     }
 
     SmallForm f;
-    if (!c.many) {
+    if (palette && !c.many) {
         // Transparent entries first, so that tRNS holds only them.
         // Within each group the most frequent colours come first: the codes of the
         // palette's indices then have lengths that fall off along the alphabet, which
@@ -259,31 +260,33 @@ int Paeth(int a, int b, int c) {
 }
 
 // Row `y` filtered with `type` into out (stride bytes); bpp is the filter's byte distance.
+// One loop per filter, the first pixel apart, so that the compiler can vectorise them.
 void FilterRow(const SmallForm& f, int y, int type, size_t bpp, png_byte* out) {
     const png_byte* row = f.rows.data() + f.stride * size_t(y);
     const png_byte* up = y > 0 ? row - f.stride : nullptr;
-    for (size_t i = 0; i < f.stride; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = up ? up[i] : 0;
-        const int c = up && i >= bpp ? up[i - bpp] : 0;
-        int predicted = 0;
-        switch (type) {
-            case 1:
-                predicted = a;
-                break;
-            case 2:
-                predicted = b;
-                break;
-            case 3:
-                predicted = (a + b) / 2;
-                break;
-            case 4:
-                predicted = Paeth(a, b, c);
-                break;
-            default:
-                break;
-        }
-        out[i] = png_byte(row[i] - predicted);
+    const size_t n = f.stride, lead = std::min(bpp, n);
+    if (!up && (type == 2 || type == 4)) type = type == 2 ? 0 : 1;  // b = c = 0: None, Sub
+    switch (type) {
+        case 1:
+            std::memcpy(out, row, lead);
+            for (size_t i = lead; i < n; ++i) out[i] = png_byte(row[i] - row[i - bpp]);
+            return;
+        case 2:
+            for (size_t i = 0; i < n; ++i) out[i] = png_byte(row[i] - up[i]);
+            return;
+        case 3:
+            for (size_t i = 0; i < lead; ++i) out[i] = png_byte(row[i] - (up ? up[i] : 0) / 2);
+            for (size_t i = lead; i < n; ++i)
+                out[i] = png_byte(row[i] - (row[i - bpp] + (up ? up[i] : 0)) / 2);
+            return;
+        case 4:
+            for (size_t i = 0; i < lead; ++i) out[i] = png_byte(row[i] - up[i]);
+            for (size_t i = lead; i < n; ++i)
+                out[i] = png_byte(row[i] - Paeth(row[i - bpp], up[i], up[i - bpp]));
+            return;
+        default:
+            std::memcpy(out, row, n);
+            return;
     }
 }
 
@@ -319,31 +322,115 @@ std::vector<png_byte> FilteredRows(const SmallForm& f, int height, int mode) {
     return out;
 }
 
-// The zlib stream of `data` at level 9 with a 32 KiB window, memLevel 9 and a match search
-// of at most `chain` candidates; empty when zlib fails (out of memory).
-std::vector<png_byte> Deflated(const std::vector<png_byte>& data, int strategy, int chain) {
-    z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, strategy) != Z_OK) return {};
-    deflateTune(&z, 32, 258, 258, chain);  // level 9's, with the chain given
-    std::vector<png_byte> out;
-    std::array<png_byte, 1 << 16> buffer;
-    size_t given = 0;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (z.avail_in == 0 && given < data.size()) {
-            const size_t n = std::min<size_t>(data.size() - given, 1u << 30);
-            z.next_in = const_cast<png_byte*>(data.data() + given);
-            z.avail_in = uInt(n);
-            given += n;
-        }
-        z.next_out = buffer.data();
-        z.avail_out = uInt(buffer.size());
-        status = deflate(&z, given < data.size() ? Z_NO_FLUSH : Z_FINISH);
-        out.insert(out.end(), buffer.data(), z.next_out);
+// zlib streams at level 9 with a 32 KiB window and memLevel 9; one z_stream serves every
+// trial of an image (deflateReset keeps its tables instead of allocating them again).
+class Deflater {
+  public:
+    Deflater() { ok_ = deflateInit2(&z_, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ok_) deflateEnd(&z_);
     }
-    deflateEnd(&z);
-    if (status != Z_STREAM_END) return {};
-    return out;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // `data` deflated with `strategy` and a match search of at most `chain` candidates;
+    // empty when zlib fails (out of memory).
+    std::vector<png_byte> operator()(const std::vector<png_byte>& data, int strategy, int chain) {
+        if (!ok_ || deflateReset(&z_) != Z_OK || deflateParams(&z_, 9, strategy) != Z_OK) return {};
+        deflateTune(&z_, 32, 258, 258, chain);  // level 9's, with the chain given
+        // Room for the whole stream, so that one call does it (given in pieces of at most
+        // 1 GiB, which zlib's 32-bit counts hold).
+        std::vector<png_byte> out(deflateBound(&z_, uLong(data.size())));
+        constexpr size_t kPiece = size_t(1) << 30;
+        size_t given = 0, taken = 0;
+        z_.avail_in = 0;
+        z_.avail_out = 0;
+        int status = Z_OK;
+        while (status == Z_OK) {
+            if (z_.avail_in == 0 && given < data.size()) {
+                const size_t n = std::min(data.size() - given, kPiece);
+                z_.next_in = const_cast<png_byte*>(data.data() + given);
+                z_.avail_in = uInt(n);
+                given += n;
+            }
+            if (z_.avail_out == 0) {
+                if (taken == out.size()) out.resize(out.size() + kPiece);
+                const size_t n = std::min(out.size() - taken, kPiece);
+                z_.next_out = out.data() + taken;
+                z_.avail_out = uInt(n);
+                taken += n;
+            }
+            status = deflate(&z_, given < data.size() ? Z_NO_FLUSH : Z_FINISH);
+        }
+        if (status != Z_STREAM_END) return {};
+        out.resize(size_t(z_.total_out));
+        return out;
+    }
+
+  private:
+    z_stream z_{};
+    bool ok_ = false;
+};
+
+// The smallest zlib stream this encoder finds for the rows of `f`.
+std::vector<png_byte> SmallStream(const SmallForm& f, int height) {
+    // A palette's rows are deflated unfiltered with both strategies and the whole search
+    // (its indices seldom predict each other: on the example buttons Sub and the adaptive
+    // filter never won). Truecolour and grey rows are filtered three ways, each way
+    // deflated quickly (a chain of 32), and every way within 1 % of the best of them is
+    // deflated again with the whole search.
+    std::vector<png_byte> best;
+    const auto consider = [&](std::vector<png_byte> stream) {
+        if (stream.empty()) throw BrevinError(QStringLiteral("Out of memory"));
+        if (best.empty() || stream.size() < best.size()) best = std::move(stream);
+    };
+    constexpr int kWholeSearch = 4096, kQuickSearch = 32;
+    Deflater deflated;
+    if (f.colorType == PNG_COLOR_TYPE_PALETTE) {
+        const std::vector<png_byte> rows = FilteredRows(f, height, kNoFilter);
+        consider(deflated(rows, Z_DEFAULT_STRATEGY, kWholeSearch));
+        consider(deflated(rows, Z_FILTERED, kWholeSearch));
+    } else {
+        const std::vector<png_byte> rows[3] = {FilteredRows(f, height, kNoFilter),
+                                               FilteredRows(f, height, kSubFilter),
+                                               FilteredRows(f, height, kAdaptive)};
+        struct Trial {
+            int rows, strategy;
+            size_t quick;
+        } trials[] = {{0, Z_DEFAULT_STRATEGY, 0},
+                      {1, Z_DEFAULT_STRATEGY, 0},
+                      {2, Z_DEFAULT_STRATEGY, 0},
+                      {2, Z_FILTERED, 0}};
+        size_t quickest = SIZE_MAX;
+        for (Trial& t : trials) {
+            t.quick = deflated(rows[t.rows], t.strategy, kQuickSearch).size();
+            if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
+            quickest = std::min(quickest, t.quick);
+        }
+        for (const Trial& t : trials)
+            if (double(t.quick) <= double(quickest) * 1.01)
+                consider(deflated(rows[t.rows], t.strategy, kWholeSearch));
+    }
+    return best;
+}
+
+// The PNG file of `f` (`width` x `height`) with the zlib stream `idat`.
+std::vector<png_byte> SmallFile(const SmallForm& f, int width, int height,
+                                const std::vector<png_byte>& idat) {
+    std::vector<png_byte> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<png_byte> header;
+    PutBE32(header, uint32_t(width));
+    PutBE32(header, uint32_t(height));
+    header.insert(header.end(), {png_byte(f.bitDepth), png_byte(f.colorType), 0, 0, 0});
+    PutChunk(file, "IHDR", header.data(), header.size());
+    if (!f.palette.empty()) PutChunk(file, "PLTE", f.palette.data(), f.palette.size());
+    if (!f.trns.empty()) PutChunk(file, "tRNS", f.trns.data(), f.trns.size());
+    // IDAT chunks of at most 1 MiB: one for every button, and far from PNG's chunk limit.
+    constexpr size_t kIdat = 1u << 20;
+    for (size_t at = 0; at < idat.size(); at += kIdat)
+        PutChunk(file, "IDAT", idat.data() + at, std::min(kIdat, idat.size() - at));
+    PutChunk(file, "IEND", nullptr, 0);
+    return file;
 }
 
 }  // namespace
@@ -353,60 +440,24 @@ QByteArray EncodeSmallPng(const QImage& image, std::optional<TColor> transparent
     const QImage source =
         alpha ? image.convertToFormat(QImage::Format_RGBA8888) : writers::Source24(image);
     if (source.isNull()) throw BrevinError(QStringLiteral("There is no image to write."));
-    const SmallForm f = SmallFormOf(source, alpha, transparent);
-    const int height = source.height();
-
-    // The rows filtered three ways, each way deflated quickly (a chain of 32); every way
-    // within 1 % of the best of them (and a palette's unfiltered rows always, with both
-    // strategies) is deflated again with the whole search.
-    std::vector<png_byte> best;
-    const auto consider = [&](std::vector<png_byte> stream) {
-        if (stream.empty()) throw BrevinError(QStringLiteral("Out of memory"));
-        if (best.empty() || stream.size() < best.size()) best = std::move(stream);
-    };
-    constexpr int kWholeSearch = 4096, kQuickSearch = 32;
-    const bool palette = f.colorType == PNG_COLOR_TYPE_PALETTE;
-    const std::vector<png_byte> rows[3] = {FilteredRows(f, height, kNoFilter),
-                                           FilteredRows(f, height, kSubFilter),
-                                           FilteredRows(f, height, kAdaptive)};
-    struct Trial {
-        int rows, strategy;
-        bool always;  // deflated with the whole search whatever the quick one gave
-        size_t quick;
-    };
-    std::vector<Trial> trials;
-    if (palette)
-        trials = {{0, Z_DEFAULT_STRATEGY, true, 0},
-                  {0, Z_FILTERED, true, 0},
-                  {1, Z_DEFAULT_STRATEGY, false, 0},
-                  {2, Z_FILTERED, false, 0}};
-    else
-        trials = {{0, Z_DEFAULT_STRATEGY, false, 0},
-                  {1, Z_DEFAULT_STRATEGY, false, 0},
-                  {2, Z_DEFAULT_STRATEGY, false, 0},
-                  {2, Z_FILTERED, false, 0}};
-    size_t quickest = SIZE_MAX;
-    for (Trial& t : trials) {
-        t.quick = Deflated(rows[t.rows], t.strategy, kQuickSearch).size();
-        if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
-        quickest = std::min(quickest, t.quick);
+    const int width = source.width(), height = source.height();
+    const SmallForm f = SmallFormOf(source, alpha, transparent, /*palette=*/true);
+    std::vector<png_byte> file = SmallFile(f, width, height, SmallStream(f, height));
+    // PLTE and tRNS cost 12 bytes each and 3 and 1 per entry: on a tiny image that can be
+    // more than its colour channels take in the stream, so there the same pixels without
+    // the palette are tried too, and so is the PNG file as EncodePng writes it (libpng
+    // gives zlib a window no larger than the rows, which can save a byte or two). kTiny
+    // bounds the rows' bytes at 8 bits a channel (a few hundred pixels; deflating them
+    // costs microseconds).
+    constexpr size_t kTiny = 4096;
+    const size_t direct = size_t(width) * size_t(height) * (alpha ? 4 : 3);
+    if (f.colorType == PNG_COLOR_TYPE_PALETTE && direct <= kTiny) {
+        const SmallForm g = SmallFormOf(source, alpha, transparent, /*palette=*/false);
+        std::vector<png_byte> other = SmallFile(g, width, height, SmallStream(g, height));
+        if (other.size() < file.size()) file = std::move(other);
+        int level = 9;
+        QByteArray plain = EncodePng(image, level, transparent);
+        if (size_t(plain.size()) < file.size()) return plain;
     }
-    for (const Trial& t : trials)
-        if (t.always || double(t.quick) <= double(quickest) * 1.01)
-            consider(Deflated(rows[t.rows], t.strategy, kWholeSearch));
-
-    std::vector<png_byte> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<png_byte> header;
-    PutBE32(header, uint32_t(source.width()));
-    PutBE32(header, uint32_t(height));
-    header.insert(header.end(), {png_byte(f.bitDepth), png_byte(f.colorType), 0, 0, 0});
-    PutChunk(file, "IHDR", header.data(), header.size());
-    if (!f.palette.empty()) PutChunk(file, "PLTE", f.palette.data(), f.palette.size());
-    if (!f.trns.empty()) PutChunk(file, "tRNS", f.trns.data(), f.trns.size());
-    // IDAT chunks of at most 1 MiB: one for every button, and far from PNG's chunk limit.
-    constexpr size_t kIdat = 1u << 20;
-    for (size_t at = 0; at < best.size(); at += kIdat)
-        PutChunk(file, "IDAT", best.data() + at, std::min(kIdat, best.size() - at));
-    PutChunk(file, "IEND", nullptr, 0);
     return QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
 }

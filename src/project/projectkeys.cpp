@@ -608,7 +608,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"web", "email", F, Other, "0", nullptr, 93, 93, [](P p) { return Flag(p.Export().email); },
          [](S s, R r) { s.SetEmail(r.Flag()); }, nullptr, nullptr, true}.Step("e-mail page"),
         Key{"web", "pngsmall", F, Other, "0", nullptr, 94, 94, [](P p) { return Flag(p.Export().pngSmall); },
-         [](S s, R r) { s.SetPngSmall(r.Flag()); }, nullptr, nullptr, true}.Step("small PNG"),
+         [](S s, R r) { s.SetPngSmall(r.Flag()); }, nullptr, nullptr, true}.Step("small PNG")
+         .Control("CBPngSmall", [](P p) { return int(p.Export().pngSmall); }, [](S s, int v) { s.SetPngSmall(v); }),
         Key{"web", "avifquality", I, Other, "80", nullptr, 95, 95, [](P p) { return Number(p.Export().avifQuality); },
          [](S s, R r) { s.SetAvifQuality(r.Integer()); }, nullptr, nullptr, true}.Rule(KeyRule::Range(0, 100)).Step("AVIF quality"),
         Key{"web", "avifspeed", I, Other, "6", nullptr, 96, 96, [](P p) { return Number(p.Export().avifSpeed); },

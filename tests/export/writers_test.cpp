@@ -731,6 +731,7 @@ QImage MakeArgb(int w, int h, const std::function<QRgb(int, int)>& argbAt) {
 
 }  // namespace
 
+// (Images above the size where the truecolour form is tried too: see the next test.)
 TEST_F(Writers, SmallPngKeepsThePixelsInTheSmallestColourType) {
     const struct Case {
         const char* name;
@@ -738,19 +739,19 @@ TEST_F(Writers, SmallPngKeepsThePixelsInTheSmallestColourType) {
         std::optional<TColor> transparent;
         int colorType, bitDepth;
     } cases[] = {
-        {"two colours", MakeImage(40, 9, [](int x, int) { return x < 20 ? clRed : clBlue; }),
+        {"two colours", MakeImage(200, 9, [](int x, int) { return x < 100 ? clRed : clBlue; }),
          std::nullopt, 3, 1},
         {"four colours and the key",
-         MakeImage(40, 9, [](int x, int) { return RGB(x % 4 * 60, 0, 0); }), RGB(60, 0, 0), 3, 2},
+         MakeImage(200, 9, [](int x, int) { return RGB(x % 4 * 60, 0, 0); }), RGB(60, 0, 0), 3, 2},
         {"many colours", Noise(64, 32), std::nullopt, 2, 8},
         {"many colours and the key", Noise(64, 32), RGB(1, 2, 3), 2, 8},
-        {"grey", MakeImage(300, 4, [](int x, int) { return RGB(x % 256, x % 256, x % 256); }),
+        {"grey", MakeImage(300, 8, [](int x, int) { return RGB(x % 256, x % 256, x % 256); }),
          std::nullopt, 3, 8},
         {"alpha with many colours",
          MakeArgb(70, 8, [](int x, int y) { return qRgba(x * 3, y * 30, x, (x * 7 + y) % 256); }),
          RGB(0, 0, 0), 6, 8},
         {"alpha of few values",
-         MakeArgb(30, 8,
+         MakeArgb(30, 40,
                   [](int x, int) {
                       return qRgba(200, 10, 10, x < 10 ? 0 : x < 20 ? 128 : 255);
                   }),
@@ -797,4 +798,42 @@ TEST_F(Writers, SmallPngIsChosenByTheOptionAndFailsAsThePngEncoderDoes) {
     EXPECT_NE(small, today);
     EXPECT_EQ(small, EncodeSmallPng(image, std::nullopt));
     EXPECT_THROW(EncodeSmallPng(QImage(), std::nullopt), BrevinError);
+}
+
+// PLTE and tRNS can cost a tiny image more than its colour channels do: the small PNG of
+// such an image is still no larger than today's file, and keeps its pixels.
+TEST_F(Writers, SmallPngOfATinyImageIsNoLargerThanTodays) {
+    const struct Case {
+        const char* name;
+        QImage image;
+        std::optional<TColor> transparent;
+    } cases[] = {
+        {"two colours", MakeImage(40, 9, [](int x, int) { return x < 20 ? clRed : clBlue; }),
+         std::nullopt},
+        {"one pixel", MakeImage(1, 1, [](int, int) { return RGB(10, 200, 30); }), std::nullopt},
+        {"one colour", MakeImage(16, 16, [](int, int) { return RGB(10, 200, 30); }), std::nullopt},
+        {"a stripe of colours",
+         MakeImage(12, 3, [](int x, int) { return RGB(x * 20, 255 - x * 20, x * 7); }),
+         std::nullopt},
+        {"two colours and the key",
+         MakeImage(40, 9, [](int x, int) { return x < 20 ? clRed : clBlue; }), clBlue},
+        {"alpha of two values",
+         MakeArgb(20, 6, [](int x, int) { return qRgba(0, 80, 160, x < 10 ? 0 : 255); }),
+         std::nullopt},
+        {"a grey ramp", MakeImage(30, 2, [](int x, int) { return RGB(x * 8, x * 8, x * 8); }),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int level = 9;
+        WriteImageFile(PathOf("today.png"),
+                       [&] { return EncodePng(c.image, level, c.transparent); });
+        WriteImageFile(PathOf("small.png"), [&] { return EncodeSmallPng(c.image, c.transparent); });
+        EXPECT_LE(ReadBytes(PathOf("small.png")).size(), ReadBytes(PathOf("today.png")).size());
+        const Decoded today = DecodeWithPil(PathOf("today.png"));
+        const Decoded smaller = DecodeWithPil(PathOf("small.png"));
+        EXPECT_EQ(smaller.width, c.image.width());
+        EXPECT_EQ(smaller.height, c.image.height());
+        EXPECT_EQ(smaller.rgba, today.rgba);
+    }
 }

@@ -452,3 +452,18 @@ TEST_F(MainForm, TheStatusBarBadgeShowsTheCaptionsContrast) {
     for (int i = 0; i < 100 && !badge->isHidden(); ++i) QTest::qWait(10);
     EXPECT_TRUE(badge->isHidden());
 }
+
+// The "small PNG" box beside the PNG compression is the project's [web] pngsmall.
+TEST_F(MainForm, TheSmallPngBoxIsTheProjectsPngSmallKey) {
+    const ExportOptions& e = form->State().Export();
+    u->PageControl1->setCurrentWidget(u->TabSave);
+    QTest::qWait(1);
+    EXPECT_FALSE(u->CBPngSmall->isChecked());
+    EXPECT_FALSE(e.pngSmall);
+    EXPECT_TRUE(u->CBPngSmall->isVisible());
+    u->CBPngSmall->click();
+    EXPECT_TRUE(e.pngSmall);
+    form->State().SetPngSmall(false);
+    form->RefreshControls();
+    EXPECT_FALSE(u->CBPngSmall->isChecked());
+}
