@@ -225,23 +225,6 @@ QJsonArray JsonFiles(const Result& r) {
     return QJsonDocument::fromJson(r.out.toUtf8()).object().value("files").toArray();
 }
 
-// Headless Chromium's picture of the page, at device scale 1.
-QImage BrowserScreenshot(const QString& pagePath, const QSize& size) {
-    QTemporaryDir profile;
-    const QString shot = profile.filePath("shot.png");
-    QProcess chromium;
-    chromium.start(
-        QStringLiteral("chromium"),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-         "--force-device-scale-factor=1", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile.filePath("p"),
-         "--allow-file-access-from-files", "--virtual-time-budget=10000",
-         QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
-         "--screenshot=" + shot, "file://" + pagePath});
-    EXPECT_TRUE(chromium.waitForFinished(120000));
-    return QImage(shot).convertToFormat(QImage::Format_RGB32);
-}
-
 // The image's pixel as a page of white shows it.
 QRgb OverWhite(QRgb pixel) {
     const int a = qAlpha(pixel);

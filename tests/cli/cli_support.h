@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,6 +65,27 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Headless Chromium's picture of the page at device scale 1, `size` large, as RGB32; `extra`
+// are further options of Chromium's.
+inline QImage BrowserScreenshot(const QString& pagePath, const QSize& size,
+                                const QStringList& extra = {}) {
+    QTemporaryDir profile;
+    const QString shot = profile.filePath("shot.png");
+    QProcess chromium;
+    chromium.start(
+        QStringLiteral("chromium"),
+        QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                    "--force-device-scale-factor=1", "--no-first-run",
+                    "--disable-background-networking", "--disable-component-update",
+                    "--disable-sync", "--user-data-dir=" + profile.filePath("p"),
+                    "--allow-file-access-from-files", "--virtual-time-budget=10000"} +
+            extra +
+            QStringList{QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
+                        "--screenshot=" + shot, "file://" + pagePath});
+    EXPECT_TRUE(chromium.waitForFinished(120000));
+    return QImage(shot).convertToFormat(QImage::Format_RGB32);
 }
 
 // Opens the harness page in headless Chromium and gives what its script wrote into

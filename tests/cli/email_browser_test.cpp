@@ -36,23 +36,6 @@ document.getElementById('page').onload = function () {
 
 const char kImagesOff[] = "--blink-settings=imagesEnabled=false";
 
-// Headless Chromium's picture of the page at device scale 1, with images blocked.
-QImage ScreenshotWithoutImages(const QString& pagePath, const QSize& size) {
-    QTemporaryDir profile;
-    const QString shot = profile.filePath("shot.png");
-    QProcess chromium;
-    chromium.start(
-        QStringLiteral("chromium"),
-        {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-         "--force-device-scale-factor=1", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile.filePath("p"),
-         "--allow-file-access-from-files", "--virtual-time-budget=10000", kImagesOff,
-         QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
-         "--screenshot=" + shot, "file://" + pagePath});
-    EXPECT_TRUE(chromium.waitForFinished(120000));
-    return QImage(shot).convertToFormat(QImage::Format_RGB32);
-}
-
 bool IsWhite(QRgb pixel) {
     return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
 }
@@ -115,8 +98,9 @@ TEST(EmailPageInBrowser, ImagesAreSharpAtTheirSizeAndTheirAltTextShowsWhenBlocke
 
     // Blocked, every box of a caption shows it inside, right of the browser's icon; nothing
     // lies below the boxes.
-    const QImage shot = ScreenshotWithoutImages(out + "/buttons-email.html",
-                                                QSize(16 + 5 * size.width(), size.height() + 60));
+    const QImage shot =
+        BrowserScreenshot(out + "/buttons-email.html",
+                          QSize(16 + 5 * size.width(), size.height() + 60), {kImagesOff});
     ASSERT_FALSE(shot.isNull());
     for (int i = 0; i < int(names.size()); ++i) {
         SCOPED_TRACE(names[i].toStdString());
