@@ -25,10 +25,12 @@ PageButton Button(const QString& core, std::array<QString, kButtonStates> files,
     return button;
 }
 
-// Where the rule with exactly this selector begins, -1 when there is none.
+// Where the rule with exactly this selector (alone or in a list of selectors) begins, -1 when
+// there is none.
 qsizetype RuleStart(const QString& css, const QString& selector) {
-    return css.indexOf(QRegularExpression(
-        QStringLiteral("(^|\\n)") + QRegularExpression::escape(selector) + QStringLiteral(" \\{")));
+    return css.indexOf(QRegularExpression(QStringLiteral("(^|\\n)([^{}\\n]*, )?") +
+                                          QRegularExpression::escape(selector) +
+                                          QStringLiteral("(, [^{}\\n]*)? \\{")));
 }
 
 bool HasRule(const QByteArray& css, const QString& selector) {
@@ -192,9 +194,10 @@ TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
         EXPECT_EQ(Values(css, ".b-a", "background-image"),
                   QStringList({url, "-webkit-image-set(" + set, "image-set(" + set}));
         EXPECT_EQ(Values(css, ".b-a:hover", "background-image").value(0), url);
-        // The class, hover and focus-visible, three declarations each with five url()s; the
-        // focus's fallback for browsers without image-set() the plain one and the prefixed.
-        EXPECT_EQ(css.count("url(\""), 3 * 5 + 3);
+        // The class and the one rule of hover and focus-visible, three declarations each with
+        // five url()s; the focus's fallback for browsers without image-set() the plain one and
+        // the prefixed.
+        EXPECT_EQ(css.count("url(\""), 2 * 5 + 3);
         // The page links the style sheet and names no image.
         EXPECT_FALSE(BuildButtonsHtml(buttons).contains(".png"));
     }
@@ -266,7 +269,7 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
     const qsizetype end = css.indexOf("\n}\n", block);
     EXPECT_EQ(css.mid(block, end + 3 - block),
               "\n@supports not selector(:focus-visible) {\n"
-              "    .b-home:focus { background-image: url(\"home_o.png\"); }\n}\n");
+              "\t.b-home:focus { background-image: url(\"home_o.png\"); }\n}\n");
     // No :focus outside the block.
     EXPECT_EQ(css.count(":focus "), 1);
     // Focus comes after hover (focused and hovered shows the focus) and before pressed.
@@ -280,7 +283,7 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
     const QByteArray sets = BuildButtonsCss(
         {Button("home", {"home.png", "home_o.png", ""}, {80, 80, 0}, {24, 24, 0})}, scaled);
     const QByteArray legacy = sets.mid(sets.indexOf("@supports"));
-    EXPECT_EQ(Values(legacy, "    .b-home:focus", "background-image"),
+    EXPECT_EQ(Values(legacy, "\t.b-home:focus", "background-image"),
               QStringList({R"(url("home_o.png"))",
                            R"(-webkit-image-set(url("home_o.png") 1x, url("home_o@2x.png") 2x))"}));
     EXPECT_EQ(Values(sets, ".b-home:focus-visible", "background-image").size(), 3);

@@ -308,8 +308,8 @@ TEST(SaveAll, ASpriteSheetStacksTheStatesImagesAndThePageUsesIt) {
         << rules.toStdString();
     // The taller pressed state has its own size.
     EXPECT_TRUE(
-        rules.contains(".b:active {\n    width: 64px;\n    height: 26px;\n"
-                       "    background-position: 0 -44px;\n}"))
+        rules.contains(".b:active {\n\twidth: 64px;\n\theight: 26px;\n"
+                       "\tbackground-position: 0 -44px;\n}"))
         << rules.toStdString();
     EXPECT_TRUE(QFile::exists(sheets.filePath("buttons.html")));
 }
