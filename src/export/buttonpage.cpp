@@ -332,7 +332,9 @@ class CssWriter {
         if (disabled) {
             const QString rules = RoleRules(Role::Disabled, {QStringLiteral(".is-disabled")}, {},
                                             {QStringLiteral("pointer-events: none")});
-            if (!rules.startsWith(base_ + QStringLiteral(".is-disabled ")))
+            // (A rule of several lines begins with an empty line.)
+            if (!rules.startsWith(base_ + QStringLiteral(".is-disabled ")) &&
+                !rules.startsWith(QStringLiteral("\n") + base_ + QStringLiteral(".is-disabled ")))
                 css_ += Rule(base_ + QStringLiteral(".is-disabled"),
                              {QStringLiteral("pointer-events: none")});
             css_ += rules;

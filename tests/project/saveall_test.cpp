@@ -304,7 +304,7 @@ TEST(SaveAll, ASpriteSheetStacksTheStatesImagesAndThePageUsesIt) {
     const QByteArray rules = css.readAll();
     EXPECT_TRUE(rules.contains(".b-up-home { background-image: url(\"up_home.png\"); }"))
         << rules.toStdString();
-    EXPECT_TRUE(rules.contains(".b:hover { background-position: 0 -22px; }"))
+    EXPECT_TRUE(rules.contains(".b:hover, .b:focus-visible { background-position: 0 -22px; }"))
         << rules.toStdString();
     // The taller pressed state has its own size.
     EXPECT_TRUE(
