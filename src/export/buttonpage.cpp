@@ -141,7 +141,8 @@ QString BackgroundSize(int width, int height) {
     return QStringLiteral("background-size: ") + Px(width) + u' ' + Px(height);
 }
 
-// A rule: one declaration on the selector's line, more one to a line.
+// A rule: one declaration on the selector's line, more one to a line, indented by a tab.
+// An empty declaration is an empty line (between custom properties and the rest).
 QString Rule(const QString& selector, const Declarations& declarations,
              const QString& indent = QString()) {
     if (declarations.isEmpty()) return {};
@@ -150,8 +151,10 @@ QString Rule(const QString& selector, const Declarations& declarations,
                QStringLiteral("; }\n");
     // A rule of several lines has an empty line before it (but as the first of its block).
     QString out = QStringLiteral("\n") + indent + selector + QStringLiteral(" {\n");
-    for (const QString& declaration : declarations)
-        out += indent + QStringLiteral("    ") + declaration + QStringLiteral(";\n");
+    for (const QString& declaration : declarations) {
+        out += declaration.isEmpty() ? QStringLiteral("\n")
+                                     : indent + u'\t' + declaration + QStringLiteral(";\n");
+    }
     return out + indent + QStringLiteral("}\n");
 }
 
@@ -189,7 +192,27 @@ struct ButtonLook {
     // `full` has every size of the state as well, for a state that has to undo another's.
     std::array<StateLook, kButtonStates> states, full;
     std::array<bool, kButtonStates> on{};
+    // The custom properties of the button's class that name its images ("--h: url(...)"),
+    // see CssWriter::ShareImages.
+    Declarations properties;
 };
+
+// The custom property that names a state's image in a button's class: "--" and the first
+// letter of its section ("--h" for hover); every state's is another.
+QString PropertyOf(const StateRow& row) {
+    return QStringLiteral("--") + QLatin1Char(row.section[0]);
+}
+
+// The one "background-image: ..." of a state's declarations, -1 for none or more than one.
+qsizetype TheImage(const Declarations& declarations) {
+    qsizetype at = -1;
+    for (qsizetype k = 0; k < declarations.size(); ++k) {
+        if (!declarations[k].startsWith(QLatin1String("background-image: "))) continue;
+        if (at >= 0) return -1;
+        at = k;
+    }
+    return at;
+}
 
 // Everything a button's rules would hold, before what all buttons share is taken out.
 ButtonLook LookOf(const PageButton& button, const PageOptions& options,
@@ -277,35 +300,41 @@ class CssWriter {
           overflows_(!options.margins.IsNull()) {
         const std::vector<int> scales = FurtherScales(options);
         for (const PageButton& button : buttons) looks_.push_back(LookOf(button, options, scales));
+        if (!options.sprite && buttons.size() > 1) ShareImages();
     }
 
     QString Css() {
         Shared();
-        for (size_t i = 0; i < buttons_.size(); ++i) {
-            css_ += Rules(Selector(i), looks_[i].states[0], {});
+        for (size_t i = 0; i < buttons_.size(); ++i) css_ += ButtonRules(i);
+        // Focus with the hover look is the same rule.
+        if (FocusIsHover()) {
+            WriteRole(Role::Hover, {QStringLiteral(":hover"), QStringLiteral(":focus-visible")});
+        } else {
+            WriteRole(Role::Hover, {QStringLiteral(":hover")});
+            WriteRole(Role::Focus, {QStringLiteral(":focus-visible")});
         }
-        WriteRole(Role::Hover, QStringLiteral(":hover"));
-        WriteRole(Role::Focus, QStringLiteral(":focus-visible"));
         // A browser that does not know :focus-visible shows the focus look on :focus; one
         // that knows it never reads this, and a click does not show it there.
         // Such a browser knows no image-set() without prefix either: the block leaves it out.
         const QString fallback =
-            RoleRules(Role::Focus, QStringLiteral(":focus"), QStringLiteral("    "), {}, true);
+            RoleRules(Role::Focus, {QStringLiteral(":focus")}, QStringLiteral("\t"), {}, true);
         if (!fallback.isEmpty()) {
             css_ += QStringLiteral("\n@supports not selector(:focus-visible) {\n") +
                     (fallback.startsWith(u'\n') ? fallback.mid(1) : fallback) +
                     QStringLiteral("}\n");
         }
-        WriteRole(Role::Pressed, QStringLiteral(":active"));
+        WriteRole(Role::Pressed, {QStringLiteral(":active")});
         // Disabled buttons take no pointer: no hover, no press; their rules come last, so
         // that they hold against every state's.
         bool disabled = false;
         for (const PageButton& button : buttons_)
             disabled = disabled || button.disabled || StateOf(button, Role::Disabled) >= 0;
         if (disabled) {
-            const QString rules = RoleRules(Role::Disabled, QStringLiteral(".is-disabled"), {},
+            const QString rules = RoleRules(Role::Disabled, {QStringLiteral(".is-disabled")}, {},
                                             {QStringLiteral("pointer-events: none")});
-            if (!rules.startsWith(base_ + QStringLiteral(".is-disabled ")))
+            // (A rule of several lines begins with an empty line.)
+            if (!rules.startsWith(base_ + QStringLiteral(".is-disabled ")) &&
+                !rules.startsWith(QStringLiteral("\n") + base_ + QStringLiteral(".is-disabled ")))
                 css_ += Rule(base_ + QStringLiteral(".is-disabled"),
                              {QStringLiteral("pointer-events: none")});
             css_ += rules;
@@ -317,6 +346,69 @@ class CssWriter {
     }
 
   private:
+    // Separate files give each button a rule per state with its own image, and the keyboard's
+    // focus the hover image again. Instead, each image is named once, in a custom property
+    // of the button's class, and the state's rule reads it, one rule on the base class when
+    // the state is then alike for every button:
+    //   .b-home { --n: url("home.png"); --h: url("home_hover.png"); }
+    //   .b:hover, .b:focus-visible { background-image: var(--h); }
+    // A var() that names no property is invalid when the page is drawn and leaves no image
+    // (no earlier declaration holds instead), so a state goes through its property only when
+    // every button has it; and an image of more than one declaration (the url() then
+    // image-set() of further scales, each for the browsers that know no later one) keeps
+    // its own declarations. The normal image goes through "--n" when any state does.
+    void ShareImages() {
+        bool any = false;
+        for (const StateRow& row : kStateRows) {
+            const int s = int(row.state);
+            if (row.state == ButtonState::Normal) continue;
+            std::vector<ButtonLook> tried = looks_;
+            const QString read = QStringLiteral("background-image: var(") + PropertyOf(row) + u')';
+            bool alike = true;
+            for (ButtonLook& look : tried) {
+                StateLook& state = look.states[size_t(s)];
+                StateLook& full = look.full[size_t(s)];
+                const qsizetype at = TheImage(state.image), fullAt = TheImage(full.image);
+                if (!look.on[size_t(s)] || at < 0 || fullAt < 0 ||
+                    state.image[at] != full.image[fullAt]) {
+                    alike = false;
+                    break;
+                }
+                look.properties += PropertyOf(row) + state.image[at].mid(16);
+                state.image[at] = read;
+                full.image[fullAt] = read;
+                alike = state == tried[0].states[size_t(s)];
+                if (!alike) break;
+            }
+            if (!alike) continue;
+            looks_ = std::move(tried);
+            any = true;
+        }
+        if (!any) return;
+        for (ButtonLook& look : looks_) {
+            Declarations& image = look.states[0].image;
+            const qsizetype at = TheImage(image);
+            if (at < 0) continue;
+            look.properties.prepend(PropertyOf(kStateRows[0]) + image[at].mid(16));
+            image[at] = QStringLiteral("background-image: var(") + PropertyOf(kStateRows[0]) + u')';
+        }
+    }
+
+    // A button's own rules: its custom properties first (an empty line between them and the
+    // declarations), on the rule of its image.
+    QString ButtonRules(size_t i) const {
+        const ButtonLook& look = looks_[i];
+        const auto withProperties = [&](const Declarations& declarations) {
+            Declarations out = look.properties;
+            if (!out.isEmpty() && !declarations.isEmpty()) out += QString();
+            return out + declarations;
+        };
+        if (!overflows_)
+            return Rule(Selector(i), withProperties(look.states[0].box + look.states[0].image));
+        return Rule(Selector(i), look.states[0].box) +
+               Rule(Selector(i) + QStringLiteral("::before"), withProperties(look.states[0].image));
+    }
+
     static QString BaseClassOf(const PageOptions& options) {
         return options.baseClass.isEmpty() ? QStringLiteral("b") : options.baseClass;
     }
@@ -337,7 +429,7 @@ class CssWriter {
         }
         Declarations& image = overflows_ ? drawn : box;
         image += QStringLiteral("background-repeat: no-repeat");
-        for (const char* property : {"width", "height", "background-size"}) {
+        for (const char* property : {"width", "height", "background-size", "background-image"}) {
             for (bool onImage : {false, true}) {
                 std::optional<QString> common;
                 bool alike = true;
@@ -352,7 +444,11 @@ class CssWriter {
                     }
                     common = value;
                 }
-                if (!alike || !common) continue;
+                // A button's own image stays in its class, also where every button has it.
+                if (!alike || !common ||
+                    (common->startsWith(QLatin1String("background-image: ")) &&
+                     !common->contains(QLatin1String("var("))))
+                    continue;
                 (onImage && overflows_ ? drawn : box) += *common;
                 for (ButtonLook& look : looks_)
                     (onImage ? look.states[0].image : look.states[0].box).removeAll(*common);
@@ -366,11 +462,11 @@ class CssWriter {
                  {QStringLiteral("position: absolute"), QStringLiteral("width: 1px"),
                   QStringLiteral("height: 1px"), QStringLiteral("overflow: hidden"),
                   QStringLiteral("clip-path: inset(50%)"), QStringLiteral("white-space: nowrap")});
-        // The menu: a row without gaps, wrapped where the page is narrow.
+        // The menu: a row without gaps, wrapped where the page is narrow. Its items are flex
+        // boxes, no list items, and so have no marker (and keep the list's role).
         css_ += Rule(QLatin1Char('.') + NavClass(),
                      {QStringLiteral("display: flex"), QStringLiteral("flex-wrap: wrap"),
-                      QStringLiteral("margin: 0"), QStringLiteral("padding: 0"),
-                      QStringLiteral("list-style: none")});
+                      QStringLiteral("margin: 0"), QStringLiteral("padding: 0")});
         css_ += Rule(QLatin1Char('.') + NavClass() + QStringLiteral(" > li"),
                      {QStringLiteral("display: flex")});
         // A blank caption's image is no link: no hover, no press.
@@ -383,11 +479,18 @@ class CssWriter {
 
     QString NavClass() const { return BaseClassOf(options_) + QStringLiteral("-nav"); }
 
-    // The rules of one look: the box's on `selector`, the image's on it or on its "::before".
-    QString Rules(const QString& selector, const StateLook& look, const QString& indent) const {
-        if (!overflows_) return Rule(selector, look.box + look.image, indent);
-        return Rule(selector, look.box, indent) +
-               Rule(selector + QStringLiteral("::before"), look.image, indent);
+    // The rules of one look on `selector` with each of the pseudo-classes (a list of
+    // selectors on one line): the box's on them, the image's on them or on their "::before".
+    QString Rules(const QString& selector, const StateLook& look, const QString& indent,
+                  const QStringList& pseudos = {QString()}) const {
+        const auto list = [&](const QString& after) {
+            QStringList selectors;
+            for (const QString& pseudo : pseudos) selectors += selector + pseudo + after;
+            return selectors.join(QLatin1String(", "));
+        };
+        if (!overflows_) return Rule(list({}), look.box + look.image, indent);
+        return Rule(list({}), look.box, indent) +
+               Rule(list(QStringLiteral("::before")), look.image, indent);
     }
 
     // The look of a role for a button: its own state's, for focus without a focus state the
@@ -403,7 +506,8 @@ class CssWriter {
     // The rules of a role: one rule on the base class when every button shows it alike,
     // else one per button that has it.
     // `legacy`: without the unprefixed image-set(), for the browsers that know only the rest.
-    QString RoleRules(Role role, const QString& pseudo, const QString& indent,
+    // `pseudos`: the pseudo-classes (or classes) the rules hold on, one selector each.
+    QString RoleRules(Role role, const QStringList& pseudos, const QString& indent,
                       const Declarations& shared = {}, bool legacy = false) const {
         std::vector<std::optional<StateLook>> looks;
         for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -420,15 +524,22 @@ class CssWriter {
         if (alike) {
             StateLook look = *looks[0];
             look.box += shared;
-            return Rules(base_ + pseudo, look, indent);
+            return Rules(base_, look, indent, pseudos);
         }
         QString out;
         for (size_t i = 0; i < looks.size(); ++i)
-            if (looks[i]) out += Rules(Selector(i) + pseudo, *looks[i], indent);
+            if (looks[i]) out += Rules(Selector(i), *looks[i], indent, pseudos);
         return out;
     }
 
-    void WriteRole(Role role, const QString& pseudo) { css_ += RoleRules(role, pseudo, {}); }
+    void WriteRole(Role role, const QStringList& pseudos) { css_ += RoleRules(role, pseudos, {}); }
+
+    // Every button shows the same on keyboard focus as on hover (no focus state).
+    bool FocusIsHover() const {
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            if (RoleLook(i, Role::Focus) != RoleLook(i, Role::Hover)) return false;
+        return true;
+    }
 
     void WriteState(int s, const QString& pseudo) {
         for (size_t i = 0; i < buttons_.size(); ++i)

@@ -58,9 +58,11 @@ function report(id) {
   for (var s = 0; s < d.styleSheets.length; s++) {
     var sheet = d.styleSheets[s];
     for (var r = 0; r < sheet.cssRules.length; r++) (function (rule) {
-      if (!/^\.b-[a-z0-9-]+:(hover|active)$/.test(rule.selectorText)) return;
+      // The first of its selectors (hover shares its rule with the keyboard's focus).
+      var first = (rule.selectorText || '').split(', ')[0];
+      if (!/^\.b-[a-z0-9-]+:(hover|active)$/.test(first)) return;
       jobs.push(images(rule.style.backgroundImage, sheet.href).then(function (found) {
-        return [id, rule.selectorText, rule.style.width || '-', rule.style.height || '-',
+        return [id, first, rule.style.width || '-', rule.style.height || '-',
                 'position', rule.style.backgroundPosition || '-', 'images', found || '-'].join(' ');
       }));
     })(sheet.cssRules[r]);

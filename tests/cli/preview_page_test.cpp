@@ -92,7 +92,7 @@ document.getElementById('f').onload = function () {
   var hovers = 0;
   for (var i = 0; i < d.styleSheets.length; i++)
     for (var j = 0; j < d.styleSheets[i].cssRules.length; j++)
-      if (/:hover$/.test(d.styleSheets[i].cssRules[j].selectorText || '')) hovers++;
+      if (/:hover(,|$)/.test(d.styleSheets[i].cssRules[j].selectorText || '')) hovers++;
   lines.push('hover rules ' + hovers);
   var show = function (text) {
     lines.push(text);
@@ -117,7 +117,8 @@ TEST(PreviewPage, WithStatesTheLiveButtonsFollowTheTable) {
         ASSERT_FALSE(report.isEmpty());
         EXPECT_TRUE(report.contains("links 5")) << report.toStdString();
         EXPECT_TRUE(report.contains("size 180px 44px")) << report.toStdString();
-        EXPECT_TRUE(report.contains("hover rules 5")) << report.toStdString();
+        // One rule of the base class, which reads each button's hover image from its class.
+        EXPECT_TRUE(report.contains("hover rules 1")) << report.toStdString();
         EXPECT_TRUE(report.contains("image 180x44")) << report.toStdString();
     }
 }

@@ -144,9 +144,10 @@ TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
 }
 
 // buttons.css for the states example (five buttons, three states) against the size the same
-// plan wrote before the base class: sprite sheets share every state rule and take at most
-// half; separate files name each state's image in a rule of its own (and the hover image
-// again for the keyboard's focus) and stay below what they took.
+// plan wrote before the base class: sprite sheets share every state rule, separate files name
+// each image once in a custom property that rules of the base class read, and both take at
+// most half. At 1x and 2x each image keeps its url() and image-set() chain in rules of its
+// own, keyboard focus shares the hover rule; that is still more than the sheet was.
 TEST(WebCli, TheStyleSheetIsLeanerThanItWas) {
     const struct {
         const char* name;
@@ -155,7 +156,8 @@ TEST(WebCli, TheStyleSheetIsLeanerThanItWas) {
         qint64 bound;
     } cases[] = {
         {"sprite sheets", {"--sprite"}, 2243, 2243 / 2},
-        {"files", {}, 2447, 2447},
+        {"files", {}, 2447, 2447 / 2},
+        {"files at 1x and 2x", {"--scales", "1,2"}, 4474, 5747},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +214,7 @@ TEST(WebCli, APngFallbackIsWrittenBesideWebpOnly) {
             ASSERT_TRUE(css.open(QIODevice::ReadOnly));
             const QByteArray rules = css.readAll();
             EXPECT_TRUE(
-                rules.contains(".b-menu-home {\n    background-image: url(\"menu_home.png\");\n"))
+                rules.contains(".b-menu-home {\n\tbackground-image: url(\"menu_home.png\");\n"))
                 << rules.toStdString();
             EXPECT_TRUE(rules.contains("image-set(url(\"menu_home.webp\") type(\"image/webp\") 1x"))
                 << rules.toStdString();

@@ -25,10 +25,12 @@ PageButton Button(const QString& core, std::array<QString, kButtonStates> files,
     return button;
 }
 
-// Where the rule with exactly this selector begins, -1 when there is none.
+// Where the rule with exactly this selector (alone or in a list of selectors) begins, -1 when
+// there is none.
 qsizetype RuleStart(const QString& css, const QString& selector) {
-    return css.indexOf(QRegularExpression(
-        QStringLiteral("(^|\\n)") + QRegularExpression::escape(selector) + QStringLiteral(" \\{")));
+    return css.indexOf(QRegularExpression(QStringLiteral("(^|\\n)([^{}\\n]*, )?") +
+                                          QRegularExpression::escape(selector) +
+                                          QStringLiteral("(, [^{}\\n]*)? \\{")));
 }
 
 bool HasRule(const QByteArray& css, const QString& selector) {
@@ -53,6 +55,23 @@ QStringList Values(const QByteArray& css, const QString& selector, const QString
             values += declaration.mid(colon + 1).trimmed();
     }
     return values;
+}
+
+// The image the button of class `name` shows with `pseudo` (nothing for its normal look) as
+// a browser reads it: the first background-image of the button's own rule for it, else of the
+// base class's, a var() there taken from the button's class. Empty when no rule draws one.
+QString Shown(const QByteArray& css, const QString& name, const QString& pseudo) {
+    QStringList values;
+    for (const QString& selector : {"." + name + pseudo, ".b" + pseudo}) {
+        if (!HasRule(css, selector)) continue;
+        values = Values(css, selector, "background-image");
+        if (!values.isEmpty()) break;
+    }
+    QString value = values.value(0);
+    static const QRegularExpression read(QStringLiteral("^var\\((--[a-z]+)\\)$"));
+    const QRegularExpressionMatch m = read.match(value);
+    if (m.hasMatch()) value = Values(css, "." + name, m.captured(1)).value(0);
+    return value;
 }
 
 TEST(PageClassNamesTest, LowerCasedRunsJoinedAndDuplicatesNumbered) {
@@ -192,9 +211,10 @@ TEST(ButtonsPageTest, FileNameCannotEndTheUrlString) {
         EXPECT_EQ(Values(css, ".b-a", "background-image"),
                   QStringList({url, "-webkit-image-set(" + set, "image-set(" + set}));
         EXPECT_EQ(Values(css, ".b-a:hover", "background-image").value(0), url);
-        // The class, hover and focus-visible, three declarations each with five url()s; the
-        // focus's fallback for browsers without image-set() the plain one and the prefixed.
-        EXPECT_EQ(css.count("url(\""), 3 * 5 + 3);
+        // The class and the one rule of hover and focus-visible, three declarations each with
+        // five url()s; the focus's fallback for browsers without image-set() the plain one and
+        // the prefixed.
+        EXPECT_EQ(css.count("url(\""), 2 * 5 + 3);
         // The page links the style sheet and names no image.
         EXPECT_FALSE(BuildButtonsHtml(buttons).contains(".png"));
     }
@@ -266,7 +286,7 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
     const qsizetype end = css.indexOf("\n}\n", block);
     EXPECT_EQ(css.mid(block, end + 3 - block),
               "\n@supports not selector(:focus-visible) {\n"
-              "    .b-home:focus { background-image: url(\"home_o.png\"); }\n}\n");
+              "\t.b-home:focus { background-image: url(\"home_o.png\"); }\n}\n");
     // No :focus outside the block.
     EXPECT_EQ(css.count(":focus "), 1);
     // Focus comes after hover (focused and hovered shows the focus) and before pressed.
@@ -280,7 +300,7 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
     const QByteArray sets = BuildButtonsCss(
         {Button("home", {"home.png", "home_o.png", ""}, {80, 80, 0}, {24, 24, 0})}, scaled);
     const QByteArray legacy = sets.mid(sets.indexOf("@supports"));
-    EXPECT_EQ(Values(legacy, "    .b-home:focus", "background-image"),
+    EXPECT_EQ(Values(legacy, "\t.b-home:focus", "background-image"),
               QStringList({R"(url("home_o.png"))",
                            R"(-webkit-image-set(url("home_o.png") 1x, url("home_o@2x.png") 2x))"}));
     EXPECT_EQ(Values(sets, ".b-home:focus-visible", "background-image").size(), 3);
@@ -288,6 +308,97 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
     const QByteArray pressedOnly = BuildButtonsCss(
         {Button("home", {"home.png", "", "home_d.png"}, {80, 0, 80}, {24, 0, 24})}, {});
     EXPECT_FALSE(pressedOnly.contains(":focus")) << pressedOnly.toStdString();
+}
+
+// Separate files name each state's image once: in a custom property of the button's class,
+// read by one rule of the base class per state (hover and the keyboard's focus in one). A
+// var() that names no property leaves no image at all, so a state that not every button has,
+// or that differs between them, keeps each button's own rule with its url(); so does an
+// image of further scales (its url() and image-set() chain), and a single button.
+TEST(ButtonsCssTest, SeparateFilesNameEachImageOnce) {
+    const std::array<int, kButtonStates> same = {80, 80, 80, 80, 80};
+    const struct {
+        const char* name;
+        std::vector<PageButton> buttons;
+        std::vector<int> scales;
+        bool properties;  // the images in custom properties
+        // Per button: the url()s shown with "", ":hover", ":focus-visible", ":active",
+        // ".is-disabled"; "" for no rule.
+        std::vector<std::array<const char*, 5>> shown;
+    } cases[] = {
+        {"three states",
+         {Button("a", {"a.png", "a_o.png", "a_d.png"}, same, same),
+          Button("b", {"b.png", "b_o.png", "b_d.png"}, same, same)},
+         {},
+         true,
+         {{"a.png", "a_o.png", "a_o.png", "a_d.png", ""},
+          {"b.png", "b_o.png", "b_o.png", "b_d.png", ""}}},
+        {"every state",
+         {Button("a", {"a.png", "a_o.png", "a_d.png", "a_f.png", "a_x.png"}, same, same),
+          Button("b", {"b.png", "b_o.png", "b_d.png", "b_f.png", "b_x.png"}, same, same)},
+         {},
+         true,
+         {{"a.png", "a_o.png", "a_f.png", "a_d.png", "a_x.png"},
+          {"b.png", "b_o.png", "b_f.png", "b_d.png", "b_x.png"}}},
+        {"a state one button lacks",
+         {Button("a", {"a.png", "a_o.png", "a_d.png"}, same, same),
+          Button("b", {"b.png", "b_o.png", ""}, same, same)},
+         {},
+         true,
+         {{"a.png", "a_o.png", "a_o.png", "a_d.png", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
+        {"a focus state one button lacks",
+         {Button("a", {"a.png", "a_o.png", "", "a_f.png"}, same, same),
+          Button("b", {"b.png", "b_o.png", "", ""}, same, same)},
+         {},
+         true,
+         {{"a.png", "a_o.png", "a_f.png", "", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
+        {"hover states of other sizes",
+         {Button("a", {"a.png", "a_o.png"}, {80, 84}, {24, 24}),
+          Button("b", {"b.png", "b_o.png"}, {80, 88}, {24, 24})},
+         {},
+         false,
+         {{"a.png", "a_o.png", "a_o.png", "", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
+        {"further scales",
+         {Button("a", {"a.png", "a_o.png"}, same, same),
+          Button("b", {"b.png", "b_o.png"}, same, same)},
+         {2},
+         false,
+         {{"a.png", "a_o.png", "a_o.png", "", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
+        {"one button",
+         {Button("a", {"a.png", "a_o.png", "a_d.png"}, same, same)},
+         {},
+         false,
+         {{"a.png", "a_o.png", "a_o.png", "a_d.png", ""}}},
+    };
+    const char* pseudos[] = {"", ":hover", ":focus-visible", ":active", ".is-disabled"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageOptions options;
+        options.scales = c.scales;
+        const QByteArray css = BuildButtonsCss(c.buttons, options);
+        SCOPED_TRACE(css.toStdString());
+        EXPECT_EQ(css.contains("var(--"), c.properties);
+        // The disabled buttons' rule on the base class holds "no pointer" as well: one rule.
+        EXPECT_LE(css.count(".b.is-disabled {"), 1);
+        const QStringList names = PageClassNames(c.buttons);
+        for (size_t i = 0; i < c.buttons.size(); ++i) {
+            for (int k = 0; k < 5; ++k) {
+                SCOPED_TRACE(pseudos[k]);
+                const QString file = QLatin1String(c.shown[i][k]);
+                EXPECT_EQ(Shown(css, names[qsizetype(i)], pseudos[k]),
+                          file.isEmpty() ? QString() : R"(url(")" + file + R"("))");
+            }
+            // Through the properties each file of a state every button has is named once.
+            for (size_t s = 0; s < kButtonStates && c.properties; ++s) {
+                bool everyButton = true;
+                for (const PageButton& button : c.buttons)
+                    everyButton = everyButton && !button.files[s].isEmpty();
+                if (!everyButton) continue;
+                const QByteArray file = c.buttons[i].files[s].toLatin1();
+                EXPECT_EQ(css.count(R"(url(")" + file + R"("))"), 1) << file.toStdString();
+            }
+        }
+    }
 }
 
 TEST(ButtonsCssTest, SpriteSheetPositions) {

@@ -304,12 +304,12 @@ TEST(SaveAll, ASpriteSheetStacksTheStatesImagesAndThePageUsesIt) {
     const QByteArray rules = css.readAll();
     EXPECT_TRUE(rules.contains(".b-up-home { background-image: url(\"up_home.png\"); }"))
         << rules.toStdString();
-    EXPECT_TRUE(rules.contains(".b:hover { background-position: 0 -22px; }"))
+    EXPECT_TRUE(rules.contains(".b:hover, .b:focus-visible { background-position: 0 -22px; }"))
         << rules.toStdString();
     // The taller pressed state has its own size.
     EXPECT_TRUE(
-        rules.contains(".b:active {\n    width: 64px;\n    height: 26px;\n"
-                       "    background-position: 0 -44px;\n}"))
+        rules.contains(".b:active {\n\twidth: 64px;\n\theight: 26px;\n"
+                       "\tbackground-position: 0 -44px;\n}"))
         << rules.toStdString();
     EXPECT_TRUE(QFile::exists(sheets.filePath("buttons.html")));
 }
