@@ -300,12 +300,17 @@ class CssWriter {
           overflows_(!options.margins.IsNull()) {
         const std::vector<int> scales = FurtherScales(options);
         for (const PageButton& button : buttons) looks_.push_back(LookOf(button, options, scales));
-        if (!options.sprite && buttons.size() > 1) ShareImages();
+        if (!options.sprite && buttons.size() > 1) {
+            sets_ =
+                !scales.empty() && options.fallbackExtension.isEmpty() && ShareImageSets(scales);
+            if (!sets_) ShareImages();
+        }
     }
 
     QString Css() {
         Shared();
         for (size_t i = 0; i < buttons_.size(); ++i) css_ += ButtonRules(i);
+        if (sets_) return SetsCss();
         // Focus with the hover look is the same rule.
         if (FocusIsHover()) {
             WriteRole(Role::Hover, {QStringLiteral(":hover"), QStringLiteral(":focus-visible")});
@@ -346,6 +351,127 @@ class CssWriter {
     }
 
   private:
+    // The scales of a state's images: the base and the further ones; `scales_` names them.
+    // The custom properties of a state: "--h" its image at the base scale, "--h2" at 2x.
+    QString ScaleProperty(const StateRow& row, size_t k) const {
+        return PropertyOf(row) + (k == 0 ? QString() : QString::number(scales_[k]));
+    }
+
+    // Separate files at further scales repeat each image's url() in its -webkit-image-set()
+    // and its image-set(), and that for each state of each button. Instead, where every
+    // button has the same states at the normal state's size, each file is named once, in a
+    // custom property of the button's class ("--h" at the base scale, "--h2" at 2x), the
+    // state rules of the base class only say which state's properties are the image now
+    // ("--i", "--i2"), and three declarations on the base class draw it:
+    //   .b { --i: var(--n); --i2: var(--n2); background-image: var(--i); }
+    //   .b:hover { --i: var(--h); --i2: var(--h2); }
+    //   @supports (background-image: image-set(url("x") 1x)) {
+    //       .b { background-image: image-set(var(--i) 1x, var(--i2) 2x); }
+    //   }
+    // A var() in an image-set() that the browser does not know is no error when the sheet is
+    // read, only when the page is drawn, and then leaves no image (the url() before it does
+    // not hold instead): so each image-set() stands in a block for the browsers that know it.
+    // With margins "::before" inherits the properties and draws the image.
+    bool ShareImageSets(const std::vector<int>& scales) {
+        const int base = std::max(1, options_.baseScale);
+        scales_ = {base};
+        scales_.insert(scales_.end(), scales.begin(), scales.end());
+        std::vector<ButtonLook> tried = looks_;
+        for (size_t i = 0; i < tried.size(); ++i) {
+            ButtonLook& look = tried[i];
+            if (look.on != tried[0].on || buttons_[i].files[0].isEmpty()) return false;
+            for (const StateRow& row : kStateRows) {
+                const size_t s = size_t(row.state);
+                if (!look.on[s]) continue;
+                const QString& file = buttons_[i].files[s];
+                const Declarations images =
+                    ImageDeclarations(file, scales, base, options_.fallbackExtension);
+                Declarations& image = look.states[s].image;
+                if (s != 0) {
+                    // Only the image differs from the normal state.
+                    if (!look.states[s].box.isEmpty() || image != images) return false;
+                    image.clear();
+                    look.full[s].image.clear();
+                } else {
+                    for (const QString& declaration : images)
+                        if (image.removeAll(declaration) != 1) return false;
+                }
+                for (size_t k = 0; k < scales_.size(); ++k)
+                    look.properties += ScaleProperty(row, k) + QStringLiteral(": ") +
+                                       CssUrl(ScaledFileName(file, scales_[k]));
+            }
+        }
+        looks_ = std::move(tried);
+        return true;
+    }
+
+    // The declarations that make a state's images the one drawn.
+    Declarations Current(const StateRow& row) const {
+        Declarations out;
+        for (size_t k = 0; k < scales_.size(); ++k)
+            out += ScaleProperty(kStateRows[0], k).replace(2, 1, u'i') + QStringLiteral(": var(") +
+                   ScaleProperty(row, k) + u')';
+        return out;
+    }
+
+    // The row of a role that every button has on (ShareImageSets), nullptr for none.
+    const StateRow* RowOf(Role role) const {
+        for (const StateRow& row : kStateRows)
+            if (RoleOf(row) == role && looks_[0].on[size_t(row.state)]) return &row;
+        return nullptr;
+    }
+
+    // The rest of the sheet with the images in ShareImageSets's properties.
+    QString SetsCss() {
+        const QString drawn = base_ + (overflows_ ? QStringLiteral("::before") : QString());
+        for (const char* form : {"-webkit-image-set", "image-set"}) {
+            QStringList entries;
+            for (size_t k = 0; k < scales_.size(); ++k)
+                entries += QStringLiteral("var(") +
+                           ScaleProperty(kStateRows[0], k).replace(2, 1, u'i') +
+                           QStringLiteral(") %1x").arg(scales_[k]);
+            css_ += QStringLiteral("\n@supports (background-image: ") + QLatin1String(form) +
+                    QStringLiteral("(url(\"x\") 1x)) {\n") +
+                    Rule(drawn,
+                         {QStringLiteral("background-image: ") + QLatin1String(form) + u'(' +
+                          entries.join(QLatin1String(", ")) + u')'},
+                         QStringLiteral("\t")) +
+                    QStringLiteral("}\n");
+        }
+        const StateRow* hover = RowOf(Role::Hover);
+        const StateRow* focus = RowOf(Role::Focus);
+        if (!focus) focus = hover;
+        if (hover && focus == hover) {
+            css_ +=
+                Rule(base_ + QStringLiteral(":hover, ") + base_ + QStringLiteral(":focus-visible"),
+                     Current(*hover));
+        } else {
+            if (hover) css_ += Rule(base_ + QStringLiteral(":hover"), Current(*hover));
+            if (focus) css_ += Rule(base_ + QStringLiteral(":focus-visible"), Current(*focus));
+        }
+        if (focus) {
+            const QString rule =
+                Rule(base_ + QStringLiteral(":focus"), Current(*focus), QStringLiteral("\t"));
+            css_ += QStringLiteral("\n@supports not selector(:focus-visible) {\n") +
+                    (rule.startsWith(u'\n') ? rule.mid(1) : rule) + QStringLiteral("}\n");
+        }
+        if (const StateRow* pressed = RowOf(Role::Pressed))
+            css_ += Rule(base_ + QStringLiteral(":active"), Current(*pressed));
+        bool disabled = false;
+        for (const PageButton& button : buttons_) disabled = disabled || button.disabled;
+        const StateRow* looks = RowOf(Role::Disabled);
+        if (disabled || looks) {
+            Declarations declarations;
+            if (looks) declarations = Current(*looks) + Declarations{QString()};
+            css_ += Rule(base_ + QStringLiteral(".is-disabled"),
+                         declarations + Declarations{QStringLiteral("pointer-events: none")});
+        }
+        for (const StateRow& row : kStateRows)
+            if (RoleOf(row) == Role::Other && *row.selector && looks_[0].on[size_t(row.state)])
+                css_ += Rule(base_ + QLatin1String(row.selector), Current(row));
+        return css_.startsWith(u'\n') ? css_.mid(1) : css_;
+    }
+
     // Separate files give each button a rule per state with its own image, and the keyboard's
     // focus the hover image again. Instead, each image is named once, in a custom property
     // of the button's class, and the state's rule reads it, one rule on the base class when
@@ -405,6 +531,10 @@ class CssWriter {
         };
         if (!overflows_)
             return Rule(Selector(i), withProperties(look.states[0].box + look.states[0].image));
+        // The state rules set "--i" on the button, where the properties it reads have to be.
+        if (sets_)
+            return Rule(Selector(i), withProperties(look.states[0].box)) +
+                   Rule(Selector(i) + QStringLiteral("::before"), look.states[0].image);
         return Rule(Selector(i), look.states[0].box) +
                Rule(Selector(i) + QStringLiteral("::before"), withProperties(look.states[0].image));
     }
@@ -428,6 +558,11 @@ class CssWriter {
                      QStringLiteral("pointer-events: none")};
         }
         Declarations& image = overflows_ ? drawn : box;
+        if (sets_) {
+            // The normal state's images are drawn until a state's rule says otherwise.
+            box = Current(kStateRows[0]) + Declarations{QString()} + box;
+            image += QStringLiteral("background-image: var(--i)");
+        }
         image += QStringLiteral("background-repeat: no-repeat");
         for (const char* property : {"width", "height", "background-size", "background-image"}) {
             for (bool onImage : {false, true}) {
@@ -552,6 +687,9 @@ class CssWriter {
     QStringList names_;
     QString base_;
     bool overflows_;
+    // The images are in custom properties of each scale (ShareImageSets).
+    bool sets_ = false;
+    std::vector<int> scales_;
     std::vector<ButtonLook> looks_;
     QString css_;
 };

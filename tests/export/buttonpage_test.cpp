@@ -58,19 +58,32 @@ QStringList Values(const QByteArray& css, const QString& selector, const QString
 }
 
 // The image the button of class `name` shows with `pseudo` (nothing for its normal look) as
-// a browser reads it: the first background-image of the button's own rule for it, else of the
-// base class's, a var() there taken from the button's class. Empty when no rule draws one.
+// a browser reads it, where a rule for `pseudo` (of the button's class or of the base class)
+// holds: the first background-image of the rules in the order of the cascade (the button's own
+// and the base class's rule for it, then those of the normal look), and a var() in it taken
+// from the first of those rules that sets the property, again until no var() is left. Empty
+// when no rule draws one. Rules inside @supports blocks are not read (the plain url()).
 QString Shown(const QByteArray& css, const QString& name, const QString& pseudo) {
-    QStringList values;
-    for (const QString& selector : {"." + name + pseudo, ".b" + pseudo}) {
-        if (!HasRule(css, selector)) continue;
-        values = Values(css, selector, "background-image");
-        if (!values.isEmpty()) break;
+    QStringList order = {"." + name + pseudo, ".b" + pseudo};
+    bool any = pseudo.isEmpty();
+    for (const QString& selector : order) any = any || HasRule(css, selector);
+    if (!any) return {};
+    if (!pseudo.isEmpty()) order += QStringList{"." + name, ".b"};
+    const auto lookup = [&](const QString& property) {
+        for (const QString& selector : order) {
+            if (!HasRule(css, selector)) continue;
+            const QStringList values = Values(css, selector, property);
+            if (!values.isEmpty()) return values[0];
+        }
+        return QString();
+    };
+    QString value = lookup("background-image");
+    static const QRegularExpression read(QStringLiteral("^var\\((--[a-z][a-z0-9]*)\\)$"));
+    for (int depth = 0; depth < 4; ++depth) {
+        const QRegularExpressionMatch m = read.match(value);
+        if (!m.hasMatch()) break;
+        value = lookup(m.captured(1));
     }
-    QString value = values.value(0);
-    static const QRegularExpression read(QStringLiteral("^var\\((--[a-z]+)\\)$"));
-    const QRegularExpressionMatch m = read.match(value);
-    if (m.hasMatch()) value = Values(css, "." + name, m.captured(1)).value(0);
     return value;
 }
 
@@ -313,8 +326,10 @@ TEST(ButtonsCssTest, KeyboardFocusShowsTheHoverImage) {
 // Separate files name each state's image once: in a custom property of the button's class,
 // read by one rule of the base class per state (hover and the keyboard's focus in one). A
 // var() that names no property leaves no image at all, so a state that not every button has,
-// or that differs between them, keeps each button's own rule with its url(); so does an
-// image of further scales (its url() and image-set() chain), and a single button.
+// or that differs between them, keeps each button's own rule with its url(); so does a single
+// button. At further scales each scale's file has a property of its own (see
+// ImageSetsOfFurtherScalesReadTheProperties), where every button has the same states at the
+// normal size; else each image keeps its url() and image-set() chain in rules of its own.
 TEST(ButtonsCssTest, SeparateFilesNameEachImageOnce) {
     const std::array<int, kButtonStates> same = {80, 80, 80, 80, 80};
     const struct {
@@ -362,6 +377,25 @@ TEST(ButtonsCssTest, SeparateFilesNameEachImageOnce) {
          {Button("a", {"a.png", "a_o.png"}, same, same),
           Button("b", {"b.png", "b_o.png"}, same, same)},
          {2},
+         true,
+         {{"a.png", "a_o.png", "a_o.png", "", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
+        {"every state at further scales",
+         {Button("a", {"a.png", "a_o.png", "a_d.png", "a_f.png", "a_x.png"}, same, same),
+          Button("b", {"b.png", "b_o.png", "b_d.png", "b_f.png", "b_x.png"}, same, same)},
+         {2, 3},
+         true,
+         {{"a.png", "a_o.png", "a_f.png", "a_d.png", "a_x.png"},
+          {"b.png", "b_o.png", "b_f.png", "b_d.png", "b_x.png"}}},
+        {"a state one button lacks at further scales",
+         {Button("a", {"a.png", "a_o.png", "a_d.png"}, same, same),
+          Button("b", {"b.png", "b_o.png", ""}, same, same)},
+         {2},
+         false,
+         {{"a.png", "a_o.png", "a_o.png", "a_d.png", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
+        {"hover states of other sizes at further scales",
+         {Button("a", {"a.png", "a_o.png"}, {80, 84}, {24, 24}),
+          Button("b", {"b.png", "b_o.png"}, {80, 88}, {24, 24})},
+         {2},
          false,
          {{"a.png", "a_o.png", "a_o.png", "", ""}, {"b.png", "b_o.png", "b_o.png", "", ""}}},
         {"one button",
@@ -396,8 +430,62 @@ TEST(ButtonsCssTest, SeparateFilesNameEachImageOnce) {
                 if (!everyButton) continue;
                 const QByteArray file = c.buttons[i].files[s].toLatin1();
                 EXPECT_EQ(css.count(R"(url(")" + file + R"("))"), 1) << file.toStdString();
+                for (const int scale : c.scales) {
+                    const QByteArray scaled =
+                        QByteArray(file).replace(".png", "@" + QByteArray::number(scale) + "x.png");
+                    EXPECT_EQ(css.count(R"(url(")" + scaled + R"("))"), 1) << scaled.toStdString();
+                }
             }
         }
+    }
+}
+
+// At further scales the state rules of the base class say which state's properties are the
+// image now, and the base class draws them: the plain url() for every browser, then each
+// image-set() form in a block for the browsers that know it (a var() in a form the browser
+// does not know would leave no image at all, not the url() before it). With margins the
+// button's "::before" draws them, and inherits the properties the state rules set.
+TEST(ButtonsCssTest, ImageSetsOfFurtherScalesReadTheProperties) {
+    const std::array<int, kButtonStates> same = {80, 80, 80};
+    const std::vector<PageButton> buttons = {
+        Button("a", {"a.png", "a_o.png", "a_d.png"}, same, same),
+        Button("b", {"b.png", "b_o.png", "b_d.png"}, same, same)};
+    for (const bool margins : {false, true}) {
+        SCOPED_TRACE(margins);
+        PageOptions options;
+        options.scales = {2};
+        if (margins) options.margins = {2, 2, 6, 6};
+        const QByteArray css = BuildButtonsCss(buttons, options);
+        SCOPED_TRACE(css.toStdString());
+        const QString drawn = margins ? ".b::before" : ".b";
+        EXPECT_EQ(Values(css, drawn, "background-image"), QStringList{"var(--i)"});
+        EXPECT_EQ(Values(css, ".b", "--i"), QStringList{"var(--n)"});
+        EXPECT_EQ(Values(css, ".b", "--i2"), QStringList{"var(--n2)"});
+        EXPECT_EQ(Values(css, ".b-a", "--n2"), QStringList{R"(url("a@2x.png"))"});
+        EXPECT_EQ(Values(css, ".b:active", "--i2"), QStringList{"var(--p2)"});
+        EXPECT_TRUE(Values(css, ".b:hover", "background-image").isEmpty());
+        const QByteArray prefixed =
+            "\n@supports (background-image: -webkit-image-set(url(\"x\") 1x)) "
+            "{\n\t" +
+            drawn.toLatin1() +
+            " { background-image: -webkit-image-set(var(--i) 1x, "
+            "var(--i2) 2x); }\n}\n";
+        const QByteArray unprefixed =
+            "\n@supports (background-image: image-set(url(\"x\") 1x)) {\n\t" + drawn.toLatin1() +
+            " { background-image: image-set(var(--i) 1x, var(--i2) 2x); }\n}\n";
+        EXPECT_EQ(css.count(prefixed), 1);
+        EXPECT_EQ(css.count(unprefixed), 1);
+        // The url() first, then the prefixed form, then image-set(); no image-set() elsewhere.
+        EXPECT_LT(css.indexOf("background-image: var(--i)"), css.indexOf(prefixed));
+        EXPECT_LT(css.indexOf(prefixed), css.indexOf(unprefixed));
+        // (Each block's condition names its form once.)
+        EXPECT_EQ(css.count("image-set("), 2 * 2);
+        // Keyboard focus without a focus state: the hover properties, also on :focus where
+        // :focus-visible is unknown.
+        EXPECT_EQ(Values(css, ".b:focus-visible", "--i2"), QStringList{"var(--h2)"});
+        EXPECT_TRUE(
+            css.contains("\n@supports not selector(:focus-visible) {\n\t.b:focus {\n"
+                         "\t\t--i: var(--h);\n\t\t--i2: var(--h2);\n\t}\n}\n"));
     }
 }
 
