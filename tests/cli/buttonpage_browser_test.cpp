@@ -303,32 +303,41 @@ TEST(ButtonsPageInBrowser, AShadowOverflowsTheButtonsBoxAndEachStateShowsItsImag
         }
 
         // The pixels: in each row each button's state image around its box (but for the
-        // columns its neighbours' shadows reach into).
-        const QImage shot = BrowserScreenshot(harness, QSize(20 + count * width + 40, 360));
-        ASSERT_FALSE(shot.isNull());
-        for (int row = 0; row < 3; ++row) {
-            const ButtonState state = ButtonState(row);
-            for (int column = 0; column < count; ++column) {
-                const QString file = StateFileName(normals[column], state);
-                SCOPED_TRACE(file.toStdString());
-                const QImage image(file);
-                ASSERT_EQ(image.size(), QSize(imageWidth, imageHeight));
-                // Where the image lies on the page; its first columns lie under the
-                // previous button's image, its last ones under the next one's.
-                const int x0 = 20 + column * width - left, y0 = 20 + 100 * row - top;
-                const int from = column > 0 ? imageWidth - width : 0;
-                const int to = column + 1 < count ? width : imageWidth;
-                int worst = 0;
-                for (int y = 0; y < imageHeight; ++y) {
-                    for (int x = from; x < to; ++x) {
-                        const QRgb want = OverWhite(image.pixel(x, y));
-                        const QRgb got = shot.pixel(x0 + x, y0 + y);
-                        worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
-                                          std::abs(qGreen(want) - qGreen(got)),
-                                          std::abs(qBlue(want) - qBlue(got))});
+        // columns its neighbours' shadows reach into); at device scale 2 the @2x image, pixel
+        // for pixel, which only the image-set() chain names.
+        for (const int scale : {1, 2}) {
+            SCOPED_TRACE(scale);
+            const QImage shot =
+                BrowserScreenshot(harness, QSize(20 + count * width + 40, 360),
+                                  {QStringLiteral("--force-device-scale-factor=%1").arg(scale)});
+            ASSERT_FALSE(shot.isNull());
+            ASSERT_EQ(shot.width(), scale * (20 + count * width + 40));
+            for (int row = 0; row < 3; ++row) {
+                const ButtonState state = ButtonState(row);
+                for (int column = 0; column < count; ++column) {
+                    const QString file =
+                        ScaledFileName(StateFileName(normals[column], state), scale);
+                    SCOPED_TRACE(file.toStdString());
+                    const QImage image(file);
+                    ASSERT_EQ(image.size(), QSize(imageWidth, imageHeight) * scale);
+                    // Where the image lies on the page; its first columns lie under the
+                    // previous button's image, its last ones under the next one's.
+                    const int x0 = scale * (20 + column * width - left);
+                    const int y0 = scale * (20 + 100 * row - top);
+                    const int from = column > 0 ? scale * (imageWidth - width) : 0;
+                    const int to = scale * (column + 1 < count ? width : imageWidth);
+                    int worst = 0;
+                    for (int y = 0; y < image.height(); ++y) {
+                        for (int x = from; x < to; ++x) {
+                            const QRgb want = OverWhite(image.pixel(x, y));
+                            const QRgb got = shot.pixel(x0 + x, y0 + y);
+                            worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
+                                              std::abs(qGreen(want) - qGreen(got)),
+                                              std::abs(qBlue(want) - qBlue(got))});
+                        }
                     }
+                    EXPECT_LE(worst, 3) << "row " << row << " column " << column;
                 }
-                EXPECT_LE(worst, 3) << "row " << row << " column " << column;
             }
         }
     }

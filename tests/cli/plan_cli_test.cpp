@@ -218,10 +218,10 @@ TEST(PlanCli, WithoutScaleOneThePageUsesTheSmallestScale) {
     QFile css(QDir(out.path()).filePath("buttons.css"));
     ASSERT_TRUE(css.open(QIODevice::ReadOnly));
     const QByteArray text = css.readAll();
-    EXPECT_TRUE(text.contains("background-image: url(\"menu_home@2x.png\");")) << text.data();
-    EXPECT_TRUE(
-        text.contains("image-set(url(\"menu_home@2x.png\") 2x, url(\"menu_home@3x.png\") "
-                      "3x)"))
+    // Each file named once, in a property of the button's class that the base class reads.
+    EXPECT_TRUE(text.contains("--n: url(\"menu_home@2x.png\");")) << text.data();
+    EXPECT_TRUE(text.contains("--n3: url(\"menu_home@3x.png\");")) << text.data();
+    EXPECT_TRUE(text.contains("background-image: image-set(var(--i) 2x, var(--i3) 3x);"))
         << text.data();
     EXPECT_FALSE(text.contains("url(\"menu_home.png\")"));
 
