@@ -145,9 +145,9 @@ TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
 
 // buttons.css for the states example (five buttons, three states) against the size the same
 // plan wrote before the base class: sprite sheets share every state rule, separate files name
-// each image once in a custom property that rules of the base class read, and both take at
-// most half. At 1x and 2x each image keeps its url() and image-set() chain in rules of its
-// own, keyboard focus shares the hover rule; that is still more than the sheet was.
+// each image once in a custom property that rules of the base class read, also at 1x and 2x
+// (a property per scale's file, and one image-set() of each form on the base class), and
+// every plan takes at most half.
 TEST(WebCli, TheStyleSheetIsLeanerThanItWas) {
     const struct {
         const char* name;
@@ -157,7 +157,7 @@ TEST(WebCli, TheStyleSheetIsLeanerThanItWas) {
     } cases[] = {
         {"sprite sheets", {"--sprite"}, 2243, 2243 / 2},
         {"files", {}, 2447, 2447 / 2},
-        {"files at 1x and 2x", {"--scales", "1,2"}, 4474, 5747},
+        {"files at 1x and 2x", {"--scales", "1,2"}, 4474, 4474 / 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
