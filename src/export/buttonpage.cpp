@@ -301,8 +301,7 @@ class CssWriter {
         const std::vector<int> scales = FurtherScales(options);
         for (const PageButton& button : buttons) looks_.push_back(LookOf(button, options, scales));
         if (!options.sprite && buttons.size() > 1) {
-            sets_ =
-                !scales.empty() && options.fallbackExtension.isEmpty() && ShareImageSets(scales);
+            sets_ = !scales.empty() && ShareImageSets(scales);
             if (!sets_) ShareImages();
         }
     }
@@ -351,10 +350,17 @@ class CssWriter {
     }
 
   private:
-    // The scales of a state's images: the base and the further ones; `scales_` names them.
-    // The custom properties of a state: "--h" its image at the base scale, "--h2" at 2x.
-    QString ScaleProperty(const StateRow& row, size_t k) const {
-        return PropertyOf(row) + (k == 0 ? QString() : QString::number(scales_[k]));
+    // The custom properties of a state: "--h" its image at the base scale, "--h2" at 2x
+    // (`scales_[k]`); with a fallback format those name its files, and "--hw", "--hw2" the
+    // images' own (the first letter of their extension: "--ha" for AVIF).
+    QString ScaleProperty(const StateRow& row, size_t k, bool own = false) const {
+        return PropertyOf(row) + (own ? ownMark_ : QString()) +
+               (k == 0 ? QString() : QString::number(scales_[k]));
+    }
+
+    // The property the state rules set to the image drawn now: "--i", "--i2", "--iw", ...
+    QString CurrentProperty(size_t k, bool own = false) const {
+        return ScaleProperty(kStateRows[0], k, own).replace(2, 1, u'i');
     }
 
     // Separate files at further scales repeat each image's url() in its -webkit-image-set()
@@ -371,11 +377,21 @@ class CssWriter {
     // A var() in an image-set() that the browser does not know is no error when the sheet is
     // read, only when the page is drawn, and then leaves no image (the url() before it does
     // not hold instead): so each image-set() stands in a block for the browsers that know it.
-    // With margins "::before" inherits the properties and draws the image.
+    // With margins "::before" inherits the properties and draws the image. With a fallback
+    // format image-set() lists the images' own files, then the fallback's, each with its
+    // type(), which the same rule names for every button: every image has to be of one type.
     bool ShareImageSets(const std::vector<int>& scales) {
         const int base = std::max(1, options_.baseScale);
         scales_ = {base};
         scales_.insert(scales_.end(), scales.begin(), scales.end());
+        const QString& extension = options_.fallbackExtension;
+        const QString& first = buttons_[0].files[0];
+        if (!extension.isEmpty() && !first.isEmpty() &&
+            !first.endsWith(extension, Qt::CaseInsensitive)) {
+            ownType_ = MediaType(first);
+            fallbackType_ = MediaType(extension);
+            ownMark_ = ownType_.mid(6, 1);
+        }
         std::vector<ButtonLook> tried = looks_;
         for (size_t i = 0; i < tried.size(); ++i) {
             ButtonLook& look = tried[i];
@@ -384,6 +400,10 @@ class CssWriter {
                 const size_t s = size_t(row.state);
                 if (!look.on[s]) continue;
                 const QString& file = buttons_[i].files[s];
+                const bool fallback =
+                    !extension.isEmpty() && !file.endsWith(extension, Qt::CaseInsensitive);
+                if (fallback != !ownType_.isEmpty() || (fallback && MediaType(file) != ownType_))
+                    return false;
                 const Declarations images =
                     ImageDeclarations(file, scales, base, options_.fallbackExtension);
                 Declarations& image = look.states[s].image;
@@ -396,8 +416,12 @@ class CssWriter {
                     for (const QString& declaration : images)
                         if (image.removeAll(declaration) != 1) return false;
                 }
+                const QString plain = fallback ? WithExtension(file, extension) : file;
                 for (size_t k = 0; k < scales_.size(); ++k)
                     look.properties += ScaleProperty(row, k) + QStringLiteral(": ") +
+                                       CssUrl(ScaledFileName(plain, scales_[k]));
+                for (size_t k = 0; k < scales_.size() && fallback; ++k)
+                    look.properties += ScaleProperty(row, k, true) + QStringLiteral(": ") +
                                        CssUrl(ScaledFileName(file, scales_[k]));
             }
         }
@@ -408,9 +432,12 @@ class CssWriter {
     // The declarations that make a state's images the one drawn.
     Declarations Current(const StateRow& row) const {
         Declarations out;
-        for (size_t k = 0; k < scales_.size(); ++k)
-            out += ScaleProperty(kStateRows[0], k).replace(2, 1, u'i') + QStringLiteral(": var(") +
-                   ScaleProperty(row, k) + u')';
+        for (const bool own : {false, true}) {
+            if (own && ownType_.isEmpty()) break;
+            for (size_t k = 0; k < scales_.size(); ++k)
+                out += CurrentProperty(k, own) + QStringLiteral(": var(") +
+                       ScaleProperty(row, k, own) + u')';
+        }
         return out;
     }
 
@@ -425,13 +452,24 @@ class CssWriter {
     QString SetsCss() {
         const QString drawn = base_ + (overflows_ ? QStringLiteral("::before") : QString());
         for (const char* form : {"-webkit-image-set", "image-set"}) {
+            // The prefixed form knows no type(): it lists the fallback's files alone; a
+            // browser that knows image-set() but not type() keeps it.
+            const bool typed = !ownType_.isEmpty() && QLatin1String(form) == "image-set";
+            const auto type = [&](const QString& media) {
+                return typed ? QStringLiteral(" type(\"") + media + QStringLiteral("\")")
+                             : QString();
+            };
             QStringList entries;
-            for (size_t k = 0; k < scales_.size(); ++k)
-                entries += QStringLiteral("var(") +
-                           ScaleProperty(kStateRows[0], k).replace(2, 1, u'i') +
-                           QStringLiteral(") %1x").arg(scales_[k]);
+            for (const bool own : {true, false}) {
+                if (own && !typed) continue;
+                for (size_t k = 0; k < scales_.size(); ++k)
+                    entries += QStringLiteral("var(") + CurrentProperty(k, own) + u')' +
+                               type(own ? ownType_ : fallbackType_) +
+                               QStringLiteral(" %1x").arg(scales_[k]);
+            }
             css_ += QStringLiteral("\n@supports (background-image: ") + QLatin1String(form) +
-                    QStringLiteral("(url(\"x\") 1x)) {\n") +
+                    QStringLiteral("(url(\"x\")") + type(fallbackType_) +
+                    QStringLiteral(" 1x)) {\n") +
                     Rule(drawn,
                          {QStringLiteral("background-image: ") + QLatin1String(form) + u'(' +
                           entries.join(QLatin1String(", ")) + u')'},
@@ -690,6 +728,9 @@ class CssWriter {
     // The images are in custom properties of each scale (ShareImageSets).
     bool sets_ = false;
     std::vector<int> scales_;
+    // With a fallback format: the images' own media type, the fallback's, and the mark of
+    // the properties of the images' own files (ScaleProperty); empty without.
+    QString ownType_, fallbackType_, ownMark_;
     std::vector<ButtonLook> looks_;
     QString css_;
 };

@@ -213,10 +213,15 @@ TEST(WebCli, APngFallbackIsWrittenBesideWebpOnly) {
             QFile css(dir.filePath("buttons.css"));
             ASSERT_TRUE(css.open(QIODevice::ReadOnly));
             const QByteArray rules = css.readAll();
-            EXPECT_TRUE(
-                rules.contains(".b-menu-home {\n\tbackground-image: url(\"menu_home.png\");\n"))
+            // Each file in a property of the button's class, the PNG's first (the plain url()
+            // reads it); image-set() offers the WebP files first.
+            EXPECT_TRUE(rules.contains(".b-menu-home {\n\t--n: url(\"menu_home.png\");\n"))
                 << rules.toStdString();
-            EXPECT_TRUE(rules.contains("image-set(url(\"menu_home.webp\") type(\"image/webp\") 1x"))
+            EXPECT_TRUE(rules.contains("\t--nw: url(\"menu_home.webp\");\n"))
+                << rules.toStdString();
+            EXPECT_TRUE(
+                rules.contains("image-set(var(--iw) type(\"image/webp\") 1x, var(--iw2) "
+                               "type(\"image/webp\") 2x, var(--i) type(\"image/png\") 1x"))
                 << rules.toStdString();
         }
     }
