@@ -342,3 +342,84 @@ TEST(ButtonsPageInBrowser, AShadowOverflowsTheButtonsBoxAndEachStateShowsItsImag
         }
     }
 }
+
+// The states example's page in Chromium at device scale 1 and 2: each button and state shows
+// the image of the scale, pixel for pixel, through the image-set() that reads the properties
+// of each button's class. Where a PNG fallback is written beside WebP files, the PNGs are
+// overwritten with a plain colour before the page is shown: Chromium takes the WebP files
+// (the same pixels as the PNGs were).
+TEST(ButtonsPageInBrowser, EachDeviceScaleShowsItsOwnImages) {
+    const struct {
+        const char* name;
+        QStringList options;
+        int scale;
+        bool fallback;
+    } cases[] = {
+        {"files at 1x", {"--scales", "1,2"}, 1, false},
+        {"files at 2x", {"--scales", "1,2"}, 2, false},
+        {"WebP with PNG at 1x",
+         {"-f", "webp", "--scales", "1,2", "--set", "web.fallback=png"},
+         1,
+         true},
+        {"WebP with PNG at 2x",
+         {"-f", "webp", "--scales", "1,2", "--set", "web.fallback=png"},
+         2,
+         true},
+    };
+    const char* states[] = {"", "_hover", "_pressed"};
+    const char* cores[] = {"home", "aboutus", "products", "contactinfo", "uberuns"};
+    const int width = 180, height = 44, count = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const Result r = Render(QStringList{"-q", "--css", "-o", dir.path()} + c.options +
+                                QStringList{kStatesExample});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // The images expected, read before a fallback's files are spoilt.
+        std::vector<QImage> expected;
+        for (const char* state : states) {
+            for (const char* core : cores) {
+                const QString name = QStringLiteral("menu_%1%2.png").arg(core, state);
+                expected.push_back(QImage(dir.filePath(ScaledFileName(name, c.scale))));
+                ASSERT_EQ(expected.back().size(), QSize(width, height) * c.scale)
+                    << name.toStdString();
+            }
+        }
+        if (c.fallback) {
+            for (const QString& name : QDir(dir.path()).entryList({"*.png"}, QDir::Files)) {
+                QImage spoilt(QImage(dir.filePath(name)).size(), QImage::Format_RGB32);
+                spoilt.fill(QColor(255, 0, 255));
+                ASSERT_TRUE(spoilt.save(dir.filePath(name), "PNG"));
+            }
+        }
+        QFile page(dir.filePath("buttons.html"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        const qsizetype begin = html.indexOf("<!-- buttons: begin -->\n") + 24;
+        const QByteArray markup = html.mid(begin, html.indexOf("<!-- buttons: end -->") - begin);
+        const QString harness = dir.filePath("harness.html");
+        WriteFile(harness, ShadowHarness(markup));
+        const QSize size(20 + count * width + 40, 360);
+        const QImage shot = BrowserScreenshot(
+            harness, size, {QStringLiteral("--force-device-scale-factor=%1").arg(c.scale)});
+        ASSERT_EQ(shot.size(), size * c.scale);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < count; ++column) {
+                const QImage& image = expected[size_t(row * count + column)];
+                const int x0 = c.scale * (20 + column * width), y0 = c.scale * (20 + 100 * row);
+                int worst = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb want = OverWhite(image.pixel(x, y));
+                        const QRgb got = shot.pixel(x0 + x, y0 + y);
+                        worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
+                                          std::abs(qGreen(want) - qGreen(got)),
+                                          std::abs(qBlue(want) - qBlue(got))});
+                    }
+                }
+                EXPECT_LE(worst, 3) << "row " << row << " column " << column;
+            }
+        }
+    }
+}
