@@ -234,6 +234,21 @@ QRgb OverWhite(QRgb pixel) {
     return qRgb(mix(qRed(pixel)), mix(qGreen(pixel)), mix(qBlue(pixel)));
 }
 
+// The largest channel difference between the image's columns [from, to) over white and the
+// screenshot's pixels with the image's top left at (x0, y0).
+int WorstDifference(const QImage& image, const QImage& shot, int x0, int y0, int from, int to) {
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < to; ++x) {
+            const QRgb want = OverWhite(image.pixel(x, y));
+            const QRgb got = shot.pixel(x0 + x, y0 + y);
+            worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
+                              std::abs(qGreen(want) - qGreen(got)),
+                              std::abs(qBlue(want) - qBlue(got))});
+        }
+    return worst;
+}
+
 }  // namespace
 
 // A menu with a drop shadow, larger in the hover state and smaller when pressed, written by
@@ -326,16 +341,7 @@ TEST(ButtonsPageInBrowser, AShadowOverflowsTheButtonsBoxAndEachStateShowsItsImag
                     const int y0 = scale * (20 + 100 * row - top);
                     const int from = column > 0 ? scale * (imageWidth - width) : 0;
                     const int to = scale * (column + 1 < count ? width : imageWidth);
-                    int worst = 0;
-                    for (int y = 0; y < image.height(); ++y) {
-                        for (int x = from; x < to; ++x) {
-                            const QRgb want = OverWhite(image.pixel(x, y));
-                            const QRgb got = shot.pixel(x0 + x, y0 + y);
-                            worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
-                                              std::abs(qGreen(want) - qGreen(got)),
-                                              std::abs(qBlue(want) - qBlue(got))});
-                        }
-                    }
+                    const int worst = WorstDifference(image, shot, x0, y0, from, to);
                     EXPECT_LE(worst, 3) << "row " << row << " column " << column;
                 }
             }
@@ -408,16 +414,7 @@ TEST(ButtonsPageInBrowser, EachDeviceScaleShowsItsOwnImages) {
             for (int column = 0; column < count; ++column) {
                 const QImage& image = expected[size_t(row * count + column)];
                 const int x0 = c.scale * (20 + column * width), y0 = c.scale * (20 + 100 * row);
-                int worst = 0;
-                for (int y = 0; y < image.height(); ++y) {
-                    for (int x = 0; x < image.width(); ++x) {
-                        const QRgb want = OverWhite(image.pixel(x, y));
-                        const QRgb got = shot.pixel(x0 + x, y0 + y);
-                        worst = std::max({worst, std::abs(qRed(want) - qRed(got)),
-                                          std::abs(qGreen(want) - qGreen(got)),
-                                          std::abs(qBlue(want) - qBlue(got))});
-                    }
-                }
+                const int worst = WorstDifference(image, shot, x0, y0, 0, image.width());
                 EXPECT_LE(worst, 3) << "row " << row << " column " << column;
             }
         }
