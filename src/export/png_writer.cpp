@@ -111,14 +111,13 @@ QByteArray EncodePng(const QImage& image, int& level, std::optional<TColor> tran
 //    (counting alpha, and the transparent colour's pixels as transparent) become a palette
 //    of 1, 2, 4 or 8 bits with a tRNS of the transparent entries, placed first; an alpha
 //    channel that is opaque everywhere is dropped; grey pixels are written as grey.
-// 2. The rows are filtered three ways: not at all (flat buttons repeat whole runs, and a
-//    palette's indices seldom predict each other; these are deflated with the default
-//    strategy and, for a palette, with Z_FILTERED too), all with Sub (textures, grey ramps)
-//    and each row with the filter of the five whose output has the smallest sum of absolute
-//    values as signed bytes (the usual adaptive heuristic, deflated with both strategies
-//    for truecolour, with Z_FILTERED for a palette).
-//    Each way is deflated with a short match search (a chain of 32) to rank them, and the
-//    ways within 1 % of the best are deflated again with level 9's whole search.
+// 2. A palette's rows are left unfiltered and deflated with the default strategy and with
+//    Z_FILTERED. Truecolour and grey rows are filtered three ways: not at all (flat buttons
+//    repeat whole runs), all with Sub (textures, grey ramps) and each row with the filter
+//    of the five whose output has the smallest sum of absolute values as signed bytes (the
+//    usual adaptive heuristic, deflated with both strategies).
+//    Each way is deflated with a short match search (a chain of 32) to rank them, and only
+//    the ways within 1 % of the best are deflated again with level 9's whole search.
 // 3. zlib: level 9, a 32 KiB window (all PNG allows; buttons repeat across rows), memLevel 9
 //    (the largest hash, fewest collisions). The smallest stream is written.
 namespace {
@@ -374,42 +373,49 @@ class Deflater {
 
 // The smallest zlib stream this encoder finds for the rows of `f`.
 std::vector<png_byte> SmallStream(const SmallForm& f, int height) {
-    // A palette's rows are deflated unfiltered with both strategies and the whole search
-    // (its indices seldom predict each other: on the example buttons Sub and the adaptive
-    // filter never won). Truecolour and grey rows are filtered three ways, each way
-    // deflated quickly (a chain of 32), and every way within 1 % of the best of them is
-    // deflated again with the whole search.
+    // Each way of filtering and deflating is tried quickly (a chain of 32), and the ways
+    // within 1 % of the best of them are deflated again with the whole search, which costs
+    // as much as the plain writer's one deflate: the fewer whole searches, the faster.
+    // A palette's rows are tried unfiltered with both strategies (its indices seldom
+    // predict each other: on the example buttons Sub and the adaptive filter never won).
+    // Truecolour and grey rows are tried unfiltered, with Sub and with the adaptive filter,
+    // the last with both strategies.
+    constexpr int kWholeSearch = 4096, kQuickSearch = 32;
+    constexpr int kNone = 0, kSub = 1, kAdapted = 2;
+    struct Trial {
+        int rows, strategy;
+        size_t quick = 0;
+    };
+    std::vector<Trial> trials;
+    std::vector<png_byte> rows[3];
+    rows[kNone] = FilteredRows(f, height, kNoFilter);
+    if (f.colorType == PNG_COLOR_TYPE_PALETTE) {
+        trials = {{kNone, Z_DEFAULT_STRATEGY}, {kNone, Z_FILTERED}};
+    } else {
+        rows[kSub] = FilteredRows(f, height, kSubFilter);
+        rows[kAdapted] = FilteredRows(f, height, kAdaptive);
+        trials = {{kNone, Z_DEFAULT_STRATEGY},
+                  {kSub, Z_DEFAULT_STRATEGY},
+                  {kAdapted, Z_DEFAULT_STRATEGY},
+                  {kAdapted, Z_FILTERED}};
+    }
+    Deflater deflated;
+    size_t quickest = SIZE_MAX;
+    for (Trial& t : trials) {
+        t.quick = deflated(rows[t.rows], t.strategy, kQuickSearch).size();
+        if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
+        quickest = std::min(quickest, t.quick);
+    }
+    // On adaptive rows Z_FILTERED, when its quick stream is no longer than the default
+    // strategy's, made a whole stream no longer than the default's on every example; the
+    // default's whole search is then left out.
+    if (trials.size() == 4 && trials[3].quick <= trials[2].quick) trials[2].quick = SIZE_MAX;
     std::vector<png_byte> best;
-    const auto consider = [&](std::vector<png_byte> stream) {
+    for (const Trial& t : trials) {
+        if (double(t.quick) > double(quickest) * 1.01) continue;
+        std::vector<png_byte> stream = deflated(rows[t.rows], t.strategy, kWholeSearch);
         if (stream.empty()) throw BrevinError(QStringLiteral("Out of memory"));
         if (best.empty() || stream.size() < best.size()) best = std::move(stream);
-    };
-    constexpr int kWholeSearch = 4096, kQuickSearch = 32;
-    Deflater deflated;
-    if (f.colorType == PNG_COLOR_TYPE_PALETTE) {
-        const std::vector<png_byte> rows = FilteredRows(f, height, kNoFilter);
-        consider(deflated(rows, Z_DEFAULT_STRATEGY, kWholeSearch));
-        consider(deflated(rows, Z_FILTERED, kWholeSearch));
-    } else {
-        const std::vector<png_byte> rows[3] = {FilteredRows(f, height, kNoFilter),
-                                               FilteredRows(f, height, kSubFilter),
-                                               FilteredRows(f, height, kAdaptive)};
-        struct Trial {
-            int rows, strategy;
-            size_t quick;
-        } trials[] = {{0, Z_DEFAULT_STRATEGY, 0},
-                      {1, Z_DEFAULT_STRATEGY, 0},
-                      {2, Z_DEFAULT_STRATEGY, 0},
-                      {2, Z_FILTERED, 0}};
-        size_t quickest = SIZE_MAX;
-        for (Trial& t : trials) {
-            t.quick = deflated(rows[t.rows], t.strategy, kQuickSearch).size();
-            if (t.quick == 0) throw BrevinError(QStringLiteral("Out of memory"));
-            quickest = std::min(quickest, t.quick);
-        }
-        for (const Trial& t : trials)
-            if (double(t.quick) <= double(quickest) * 1.01)
-                consider(deflated(rows[t.rows], t.strategy, kWholeSearch));
     }
     return best;
 }

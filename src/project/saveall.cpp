@@ -275,21 +275,6 @@ void MakeKeyTransparent(QImage& image, TColor key) {
     }
 }
 
-// The image of a render as the format encodes it: with alpha edges the keyed image; with
-// real alpha (the export's margins) in a format that keeps alpha the keyed image too, where
-// the transparent colour of a format that keeps one is transparent as well, as its
-// transparency entry would have shown it (an image with alpha is written without one);
-// otherwise the 24-bit image, which with real alpha is over the matte.
-QImage EncodedPicture(RenderedButton&& image, const FormatInfo& format, bool alphaKey,
-                      bool realAlpha, std::optional<TColor> transparent) {
-    if (alphaKey) return std::move(image.keyed);
-    if (!realAlpha || !format.alpha) return std::move(image.result);
-    if (!format.keyColour || !transparent) return std::move(image.keyed);
-    QImage keyed = std::move(image.keyed);
-    MakeKeyTransparent(keyed, *transparent);
-    return keyed;
-}
-
 // Each kind of file once: its states and scale decide everything checked here.
 template <typename Fn>
 void ForEachKindOfFile(const OutputPlan& plan, Fn&& fn) {
@@ -309,6 +294,16 @@ QString StateList(const std::vector<ButtonState>& states) {
 }
 
 }  // namespace
+
+QImage EncodedPicture(RenderedButton&& image, const FormatInfo& format, bool alphaKey,
+                      bool realAlpha, std::optional<TColor> transparent) {
+    if (alphaKey) return std::move(image.keyed);
+    if (!realAlpha || !format.alpha) return std::move(image.result);
+    if (!format.keyColour || !transparent) return std::move(image.keyed);
+    QImage keyed = std::move(image.keyed);
+    MakeKeyTransparent(keyed, *transparent);
+    return keyed;
+}
 
 void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
                      const ExportOptions& options) {

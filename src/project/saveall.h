@@ -95,6 +95,14 @@ std::optional<ImageMargins> ImageMarginsOf(const StateStyles& styles, const Outp
 std::vector<QRect> ButtonBoxesOf(const StateStyles& styles, const OutputFile& file,
                                  const std::optional<ImageMargins>& margins);
 
+// The image of a render as the format encodes it: with alpha edges the keyed image; with
+// real alpha (the export's margins) in a format that keeps alpha the keyed image too, where
+// the transparent colour of a format that keeps one is transparent as well, as its
+// transparency entry would have shown it (an image with alpha is written without one);
+// otherwise the 24-bit image, which with real alpha is over the matte.
+QImage EncodedPicture(RenderedButton&& image, const FormatInfo& format, bool alphaKey,
+                      bool realAlpha, std::optional<TColor> transparent);
+
 // Called after each written file with its line and path.
 using FileWritten = std::function<void(int line, const QString& path)>;
 
