@@ -42,14 +42,19 @@ constexpr GroupText kGroupTexts[] = {
 static_assert(std::size(kGroupTexts) == std::size(kGalleryGroups));
 
 // The largest room a tile gives its image; a larger one is shown smaller.
-constexpr QSize kLargestIcon(260, 96);
+constexpr QSize kLargestIcon(260, 80);
 
-// The image over white, as a page shows a button with alpha.
-QPixmap OverWhite(const QImage& image) {
-    QImage shown(image.size(), QImage::Format_RGB32);
+// The image over white in the middle of the tile's room, as a page shows a button with
+// alpha; an image larger than the room is made smaller to fit.
+QPixmap TilePicture(const QImage& image, const QSize& room) {
+    QImage shown(room, QImage::Format_RGB32);
     shown.fill(Qt::white);
+    const QImage fitted = image.width() > room.width() || image.height() > room.height()
+                              ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : image;
     QPainter painter(&shown);
-    painter.drawImage(0, 0, image);
+    painter.drawImage((room.width() - fitted.width()) / 2, (room.height() - fitted.height()) / 2,
+                      fitted);
     painter.end();
     return QPixmap::fromImage(shown);
 }
@@ -85,6 +90,13 @@ TGalleryForm::TGalleryForm(const QStringList& folders, QWidget* parent) : QDialo
     content->setObjectName(QStringLiteral("StylesPanel"));
     content->setBackgroundRole(QPalette::Base);
     content->setAutoFillBackground(true);
+    // White tiles, the chosen one framed.
+    content->setStyleSheet(QStringLiteral(
+        "QToolButton { background: #FFFFFF; border: 1px solid #C8C8C8; border-radius: 4px;"
+        " padding: 4px; }"
+        "QToolButton:hover { border-color: #8C8C8C; }"
+        "QToolButton:checked { border: 2px solid #3090CF; padding: 3px; }"
+        "QToolButton:disabled { color: #6E6E6E; }"));
     auto* column = new QVBoxLayout(content);
 
     // Each style read over one project, as the window reads a file.
@@ -136,7 +148,7 @@ TGalleryForm::TGalleryForm(const QStringList& folders, QWidget* parent) : QDialo
             button->setMinimumWidth(icon.width() + 16);
             const QString where = QDir::toNativeSeparators(tile.style.path);
             if (tile.problem.isEmpty()) {
-                button->setIcon(QIcon(OverWhite(tile.image)));
+                button->setIcon(QIcon(TilePicture(tile.image, icon)));
                 button->setToolTip(where);
             } else {
                 button->setEnabled(false);
