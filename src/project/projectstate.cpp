@@ -1047,6 +1047,11 @@ void ProjectState::ShowProjectTitle(const QString& path) {
     emit titleChanged(Title());
 }
 
+void ProjectState::ForgetProjectFile() {
+    projectFile_.reset();
+    emit titleChanged(Title());
+}
+
 QString ProjectState::FileValue(const ProjectKey& key) const {
     if (edit_ && IsStateKey(key)) return edit_->normal.at(StateKeyName(key));
     return key.value(*this);

@@ -328,6 +328,9 @@ class ProjectState : public QObject {
     }
     QString Title() const { return QString::fromLatin1(kTitlePrefix) + ProjectFileName(); }
     bool Modified() const { return modified_; }
+    // The project stays as it is but has no file any more ("[none]"): a style taken from
+    // the gallery is saved under a name of the user's.
+    void ForgetProjectFile();
     // Marking the project also makes a state being edited follow the change.
     void SetModified(bool on);
 

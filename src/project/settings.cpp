@@ -118,6 +118,22 @@ QString HelpFolder() {
     return DataFolder() + QStringLiteral("help/");
 }
 
+QString InstalledGalleryFolder() {
+    return DataFolder() + QStringLiteral("gallery/");
+}
+
+QString UserGalleryFolder() {
+    return UserFolder("XDG_DATA_HOME", "/.local/share") + QStringLiteral("brevin/gallery/");
+}
+
+QStringList GalleryFolders() {
+    const QString installed = InstalledGalleryFolder(), user = UserGalleryFolder();
+    const QString own = QFileInfo(installed).canonicalFilePath();
+    if (user == installed || (!own.isEmpty() && QFileInfo(user).canonicalFilePath() == own))
+        return {installed};
+    return {installed, user};
+}
+
 QString FirstDialogFolder() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return WithTrailingBackslash(pictures);

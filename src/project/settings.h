@@ -50,6 +50,13 @@ QString UserLanguagesFolder();
 QStringList LanguageFolders();
 // DataFolder() + "help/".
 QString HelpFolder();
+// DataFolder() + "gallery/": the ready styles that come with the program.
+QString InstalledGalleryFolder();
+// The user's own styles: "$XDG_DATA_HOME/brevin/gallery/" (~/.local/share when unset);
+// not created, a user makes it.
+QString UserGalleryFolder();
+// The folders the gallery lists, the program's first; one when they are the same folder.
+QStringList GalleryFolders();
 // Where a file or folder dialog starts when nothing is remembered: the user's pictures
 // folder when it exists, else the home folder, with a trailing separator.
 QString FirstDialogFolder();

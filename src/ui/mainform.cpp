@@ -28,6 +28,7 @@
 #include "ui/aboutbox.h"
 #include "ui/commandkeys.h"
 #include "ui/flowlayout.h"
+#include "ui/galleryform.h"
 #include "ui/helpwindow.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
@@ -429,6 +430,9 @@ void TMainForm::BuildMenus() {
     keys(u.exit1, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q);
     keys(u.help2, QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1));
     keys(u.copytoclipboard1, QKeySequence::Copy, Qt::CTRL | Qt::Key_C);
+    QAction* gallery = NewFromGalleryEntry(u.Files1, u.openfile1, this);
+    keys(gallery, QKeySequence::New, Qt::CTRL | Qt::Key_N);
+    connect(gallery, &QAction::triggered, this, &TMainForm::NewFromGalleryClick);
     saveAllCurrent->setShortcut(Qt::CTRL | Qt::Key_E);
     // Fields would take Ctrl+E as "end of line", and one has the focus almost always.
     KeepKeysForCommand(this, saveAllCurrent);

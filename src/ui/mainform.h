@@ -138,8 +138,15 @@ class TMainForm : public QMainWindow {
     // Reads a project file into the window; errors are shown.
     Outcome LoadProjectFile(const QString& path);
     // The question about unsaved changes before a project is replaced. False when the
-    // user chose to save and the save failed: the command that asked ends there.
-    bool AskToSaveChanges();
+    // user chose to save and the save failed, or, with `offerCancel`, chose Cancel: the
+    // command that asked ends there.
+    bool AskToSaveChanges(bool offerCancel = false);
+    // "New from Gallery ...": the gallery window; the style taken replaces the project
+    // after the question about unsaved changes (with Cancel) and becomes an unnamed one.
+    Outcome NewFromGalleryClick();
+    // Reads a gallery style as an unnamed project ("[none]"): saving asks for a name, the
+    // recent list does not take it, the history starts anew. Errors are shown.
+    Outcome LoadGalleryStyle(const QString& path);
     void GetSettingsfromVersion4Click();
     // Texture commands of the face (face = true) or the text slot.
     void LoadTextureClick(bool face);

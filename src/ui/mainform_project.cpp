@@ -77,10 +77,13 @@ void TMainForm::ApplySplit1() {
     ui_->Splitter1->setSizes({state_.Split1(), std::max(50, height() - state_.Split1())});
 }
 
-bool TMainForm::AskToSaveChanges() {
+bool TMainForm::AskToSaveChanges(bool offerCancel) {
     if (!state_.Modified()) return true;
-    if (Ask(LangMessage(kMsgSBAP), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return true;
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (offerCancel) buttons |= QMessageBox::Cancel;
+    const QMessageBox::StandardButton answer = Ask(LangMessage(kMsgSBAP), buttons);
+    if (offerCancel && answer == QMessageBox::Cancel) return false;
+    if (answer != QMessageBox::Yes) return true;
     // A cancelled save-as dialog lets the command go on; a failed save ends it, so the
     // unsaved project is not replaced.
     return BtnSaveProjectClick() != Outcome::Failed;

@@ -39,6 +39,10 @@ expected=(
   share/metainfo/com.tolvane.Brevin.metainfo.xml
   share/mime/packages/com.tolvane.Brevin.xml
 )
+# The gallery's styles, each of them.
+for style in "$source"/gallery/*.btn; do
+  expected+=("share/brevin/gallery/$(basename "$style")")
+done
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [ "$actual" = "$wanted" ] || fail "installed files differ:

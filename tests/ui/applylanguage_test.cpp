@@ -25,6 +25,7 @@
 #include "lang/messages.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
+#include "ui/galleryform.h"
 #include "ui/mainform.h"
 #include "ui/pathform.h"
 #include "ui/previewform.h"
@@ -369,6 +370,8 @@ TEST(EnglishLanguageFile, IsUpToDate) {
     TPathForm paths(settings);
     TPreview_Form preview(settings);
     TEditColorsForm editColors(main);
+    // Without styles: the window's own texts are the same whatever the gallery holds.
+    TGalleryForm gallery(QStringList{});
     QStringList misc{"[Misc]"};
     for (const LangText& m : kAllMessages) misc << QString(m.key) + '=' + m.english;
     QStringList steps{"[Steps]"};
@@ -383,6 +386,7 @@ TEST(EnglishLanguageFile, IsUpToDate) {
          DumpLanguageSection(&editColors, "EditColorsForm", kEditColorsRuntimeTexts)},
         {"PathForm", DumpLanguageSection(&paths, "PathForm")},
         {"Preview_Form", DumpLanguageSection(&preview, "Preview_Form", kPreviewRuntimeTexts)},
+        {"GalleryForm", DumpLanguageSection(&gallery, "GalleryForm")},
     };
     for (const auto& s : sections) {
         EXPECT_EQ(sectionOf(s.name), s.expected)

@@ -1,4 +1,4 @@
-// The window tests run on a copy of the program folder (its languages and help), so that
+// The window tests run on a copy of the program folder (its languages, help and gallery), so that
 // language files they add, the translation work file and the temporary files of the
 // preview never land in the build's own folder.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ class ProgramFolderCopy : public ::testing::Environment {
         folder_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(folder_->isValid());
         const QString own = QCoreApplication::applicationDirPath();
-        for (const char* sub : {"languages", "help"})
+        for (const char* sub : {"languages", "help", "gallery"})
             CopyTree(own + '/' + sub, folder_->filePath(QString::fromLatin1(sub)));
         before_ = Listing(own);
         SetProgramFolder(folder_->path());
