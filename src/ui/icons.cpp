@@ -1,12 +1,16 @@
 #include "ui/icons.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
+#include <QStyleOption>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -18,16 +22,63 @@ const QColor kDark(0x70, 0x70, 0x70);
 
 using Painter = std::function<void(QPainter&)>;
 
-QIcon Draw(const Painter& paint) {
-    QPixmap pm(kSize * 2, kSize * 2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    paint(p);
-    p.end();
-    pm.setDevicePixelRatio(2);
-    return QIcon(pm);
+// An icon that paints its drawing at every size and device pixel ratio asked of it, so
+// that no screen sees a picture scaled up from a smaller one. The drawings are made on a
+// kSize x kSize grid; a pixmap of another size scales the grid (keeping it square, centred).
+class PaintedIconEngine : public QIconEngine {
+  public:
+    PaintedIconEngine(QString name, Painter paint)
+        : name_(std::move(name)), paint_(std::move(paint)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pm);
+    }
+
+    // QIcon asks for the device pixels a screen needs (logical size x ratio).
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (size.isEmpty()) return QPixmap();
+        const QString key = QStringLiteral("brevin-tool-icon:%1:%2x%3:%4:%5")
+                                .arg(name_)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(int(mode))
+                                .arg(int(state));
+        QPixmap pm;
+        if (QPixmapCache::find(key, &pm)) return pm;
+        pm = QPixmap(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const qreal side = qMin(size.width(), size.height());
+        p.translate((size.width() - side) / 2, (size.height() - side) / 2);
+        p.scale(side / kSize, side / kSize);
+        paint_(p);
+        p.end();
+        // Disabled and selected looks as the style makes them of any other icon.
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        QPixmapCache::insert(key, pm);
+        return pm;
+    }
+
+    QIconEngine* clone() const override { return new PaintedIconEngine(name_, paint_); }
+    QString key() const override { return QStringLiteral("BrevinPaintedIcon"); }
+
+  private:
+    QString name_;
+    Painter paint_;
+};
+
+QIcon Draw(const QString& name, const Painter& paint) {
+    return QIcon(new PaintedIconEngine(name, paint));
 }
 
 // Four lines aligned left, centred or right.
@@ -208,46 +259,155 @@ Painter Stack() {
     };
 }
 
-QIcon Standard(QStyle::StandardPixmap which) {
-    return QApplication::style()->standardIcon(which);
+// An open folder.
+Painter Folder() {
+    return [](QPainter& p) {
+        p.setPen(QPen(QColor(0x8A, 0x6A, 0x10), 1));
+        p.setBrush(QColor(0xE8, 0xC0, 0x50));
+        QPainterPath back;
+        back.moveTo(2.5, 16.5);
+        back.lineTo(2.5, 4.5);
+        back.lineTo(7.5, 4.5);
+        back.lineTo(9.5, 6.5);
+        back.lineTo(16.5, 6.5);
+        back.lineTo(16.5, 16.5);
+        back.closeSubpath();
+        p.drawPath(back);
+        p.setBrush(QColor(0xFA, 0xDC, 0x78));
+        QPainterPath front;
+        front.moveTo(2.5, 16.5);
+        front.lineTo(5.5, 9.5);
+        front.lineTo(18.5, 9.5);
+        front.lineTo(16.5, 16.5);
+        front.closeSubpath();
+        p.drawPath(front);
+    };
+}
+
+// A floppy disk.
+Painter Disk() {
+    return [](QPainter& p) {
+        p.setPen(QPen(QColor(0x10, 0x24, 0x60), 1));
+        p.setBrush(QColor(0x2E, 0x5C, 0xC8));
+        QPainterPath body;
+        body.moveTo(2.5, 2.5);
+        body.lineTo(15, 2.5);
+        body.lineTo(17.5, 5);
+        body.lineTo(17.5, 17.5);
+        body.lineTo(2.5, 17.5);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLight);
+        p.drawRect(QRectF(5, 3, 8, 5));
+        p.setBrush(QColor(0x2E, 0x5C, 0xC8));
+        p.drawRect(QRectF(10, 4, 2, 3));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 11, 10, 6));
+    };
+}
+
+// A page of buttons under a magnifier.
+Painter Preview() {
+    return [](QPainter& p) {
+        p.setPen(QPen(kDark, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 12, 15));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xC8, 0xD4, 0xE4));
+        for (int i = 0; i < 3; ++i) p.drawRect(QRectF(4.5, 4.5 + i * 4, 8, 2.5));
+        p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15.5, 15.5), QPointF(18.5, 18.5));
+        p.setPen(QPen(kAccent, 1.6));
+        p.setBrush(QColor(255, 255, 255, 170));
+        p.drawEllipse(QPointF(13, 13), 3.6, 3.6);
+    };
+}
+
+// A clipboard.
+Painter Clipboard() {
+    return [](QPainter& p) {
+        p.setPen(QPen(QColor(0x6A, 0x48, 0x20), 1));
+        p.setBrush(QColor(0xC8, 0x94, 0x50));
+        p.drawRoundedRect(QRectF(3.5, 3.5, 13, 15), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 6, 9, 11));
+        p.setPen(QPen(kDark, 1));
+        p.setBrush(QColor(0xB0, 0xB0, 0xB0));
+        p.drawRoundedRect(QRectF(7.5, 1.5, 5, 3.5), 1, 1);
+        p.setPen(QPen(kAccent, 1.2, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) p.drawLine(QPointF(7, 9 + i * 2.6), QPointF(13, 9 + i * 2.6));
+    };
+}
+
+// A sign in a round badge: "i" for the file-size probe, "?" for help.
+Painter Badge(const QString& sign, QColor colour) {
+    return [=](QPainter& p) {
+        p.setPen(QPen(colour.darker(140), 1));
+        p.setBrush(colour);
+        p.drawEllipse(QPointF(10, 10), 8.2, 8.2);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(13);
+        f.setBold(true);
+        QPainterPath path;
+        path.addText(0, 0, f, sign);
+        const QRectF box = path.boundingRect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(path.translated(10 - box.center().x(), 10 - box.center().y()));
+    };
+}
+
+// A cross in a red badge: exit.
+Painter Close() {
+    return [](QPainter& p) {
+        p.setPen(QPen(QColor(0x90, 0x20, 0x18), 1));
+        p.setBrush(QColor(0xD8, 0x40, 0x30));
+        p.drawEllipse(QPointF(10, 10), 8.2, 8.2);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6.8, 6.8), QPointF(13.2, 13.2));
+        p.drawLine(QPointF(13.2, 6.8), QPointF(6.8, 13.2));
+    };
 }
 
 }  // namespace
 
 QIcon ToolIcon(const QString& name) {
     static const std::map<QString, std::function<QIcon()>> kIcons = {
-        {"BtnTextLeftHor", [] { return Draw(Lines(0)); }},
-        {"BtnTextCenterHor", [] { return Draw(Lines(1)); }},
-        {"BtnTextRightHor", [] { return Draw(Lines(2)); }},
-        {"BtnTextLeftVer", [] { return Draw(Vertical(0)); }},
-        {"BtnTextCenterVer", [] { return Draw(Vertical(1)); }},
-        {"BtnTextRightVer", [] { return Draw(Vertical(2)); }},
-        {"BtnBold", [] { return Draw(Letter("B", true, false)); }},
-        {"BtnItalic", [] { return Draw(Letter("I", false, true)); }},
-        {"SpeedButton2", [] { return Draw(Letter("F", true, false, kAccent)); }},
-        {"BtnPrevCap", [] { return Draw(Triangle(false)); }},
-        {"BtnNextCap", [] { return Draw(Triangle(true)); }},
-        {"BtnSwapColors1", [] { return Draw(Swap(false)); }},
-        {"BtnSwapColorsText1", [] { return Draw(Swap(true)); }},
-        {"BtnUp", [] { return Draw(Look(0)); }},
-        {"BtnDown", [] { return Draw(Look(1)); }},
-        {"BtnFlat", [] { return Draw(Look(2)); }},
-        {"BtNGlosUp", [] { return Draw(Look(3)); }},
-        {"BtnGlosDown", [] { return Draw(Look(4)); }},
-        {"BtnTextUp", [] { return Draw(Relief(1)); }},
-        {"BtnTextDown", [] { return Draw(Relief(2)); }},
-        {"BtnTextNone", [] { return Draw(Relief(0)); }},
-        {"BtnShadow", [] { return Draw(Shadow()); }},
-        {"BtnReposition", [] { return Draw(Reposition()); }},
-        {"BtnInfo", [] { return Standard(QStyle::SP_MessageBoxInformation); }},
-        {"SpeedButton1", [] { return Standard(QStyle::SP_DialogOpenButton); }},
-        {"BtnSave", [] { return Standard(QStyle::SP_DialogSaveButton); }},
-        {"BtnSaveAllButtons", [] { return Draw(Stack()); }},
-        {"BtnPreView", [] { return Standard(QStyle::SP_FileDialogContentsView); }},
-        {"BtnCopy2Clbrd", [] { return Standard(QStyle::SP_FileDialogDetailedView); }},
-        {"BtnUse", [] { return Draw(Palette()); }},
-        {"BtnHelp", [] { return Standard(QStyle::SP_DialogHelpButton); }},
-        {"BtnQuit", [] { return Standard(QStyle::SP_DialogCloseButton); }},
+        {"BtnTextLeftHor", [] { return Draw("BtnTextLeftHor", Lines(0)); }},
+        {"BtnTextCenterHor", [] { return Draw("BtnTextCenterHor", Lines(1)); }},
+        {"BtnTextRightHor", [] { return Draw("BtnTextRightHor", Lines(2)); }},
+        {"BtnTextLeftVer", [] { return Draw("BtnTextLeftVer", Vertical(0)); }},
+        {"BtnTextCenterVer", [] { return Draw("BtnTextCenterVer", Vertical(1)); }},
+        {"BtnTextRightVer", [] { return Draw("BtnTextRightVer", Vertical(2)); }},
+        {"BtnBold", [] { return Draw("BtnBold", Letter("B", true, false)); }},
+        {"BtnItalic", [] { return Draw("BtnItalic", Letter("I", false, true)); }},
+        {"SpeedButton2", [] { return Draw("SpeedButton2", Letter("F", true, false, kAccent)); }},
+        {"BtnPrevCap", [] { return Draw("BtnPrevCap", Triangle(false)); }},
+        {"BtnNextCap", [] { return Draw("BtnNextCap", Triangle(true)); }},
+        {"BtnSwapColors1", [] { return Draw("BtnSwapColors1", Swap(false)); }},
+        {"BtnSwapColorsText1", [] { return Draw("BtnSwapColorsText1", Swap(true)); }},
+        {"BtnUp", [] { return Draw("BtnUp", Look(0)); }},
+        {"BtnDown", [] { return Draw("BtnDown", Look(1)); }},
+        {"BtnFlat", [] { return Draw("BtnFlat", Look(2)); }},
+        {"BtNGlosUp", [] { return Draw("BtNGlosUp", Look(3)); }},
+        {"BtnGlosDown", [] { return Draw("BtnGlosDown", Look(4)); }},
+        {"BtnTextUp", [] { return Draw("BtnTextUp", Relief(1)); }},
+        {"BtnTextDown", [] { return Draw("BtnTextDown", Relief(2)); }},
+        {"BtnTextNone", [] { return Draw("BtnTextNone", Relief(0)); }},
+        {"BtnShadow", [] { return Draw("BtnShadow", Shadow()); }},
+        {"BtnReposition", [] { return Draw("BtnReposition", Reposition()); }},
+        {"BtnInfo", [] { return Draw("BtnInfo", Badge(QStringLiteral("i"), kAccent)); }},
+        {"SpeedButton1", [] { return Draw("SpeedButton1", Folder()); }},
+        {"BtnSave", [] { return Draw("BtnSave", Disk()); }},
+        {"BtnSaveAllButtons", [] { return Draw("BtnSaveAllButtons", Stack()); }},
+        {"BtnPreView", [] { return Draw("BtnPreView", Preview()); }},
+        {"BtnCopy2Clbrd", [] { return Draw("BtnCopy2Clbrd", Clipboard()); }},
+        {"BtnUse", [] { return Draw("BtnUse", Palette()); }},
+        {"BtnHelp",
+         [] { return Draw("BtnHelp", Badge(QStringLiteral("?"), QColor(0x2E, 0x8B, 0x3E))); }},
+        {"BtnQuit", [] { return Draw("BtnQuit", Close()); }},
     };
     const auto it = kIcons.find(name);
     return it == kIcons.end() ? QIcon() : it->second();

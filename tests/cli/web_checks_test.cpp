@@ -222,6 +222,15 @@ TEST(WebChecks, TheCheckersFindTheFaultsOfThePagesAsTheyWere) {
         EXPECT_TRUE(found.contains(QLatin1String(rule))) << found.toStdString();
 }
 
+// The user guide the help window shows is a page the checkers pass as well.
+TEST(WebChecks, TheUserGuidePassesTheHtmlCheckerAndAxe) {
+    if (!ToolsInstalled()) return;
+    const QString guide = kSource + "/help/index.html";
+    EXPECT_EQ(VnuFindings({guide}), QString());
+    const QString axe = AxeFindings(guide);
+    EXPECT_EQ(axe, "none") << axe.toStdString();
+}
+
 namespace {
 
 struct Journey {

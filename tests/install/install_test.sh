@@ -22,8 +22,10 @@ expected=(
   share/applications/com.tolvane.Brevin.desktop
   share/bash-completion/completions/brevin-render
   share/brevin/help/index.html
+  share/brevin/help/images/main-window.png
   share/brevin/help/images/pill-menu.png
   share/brevin/help/images/rounded-tabs.png
+  share/brevin/help/images/states-tab.png
   share/brevin/languages/English.ini
   share/icons/hicolor/128x128/apps/com.tolvane.Brevin.png
   share/icons/hicolor/16x16/apps/com.tolvane.Brevin.png
