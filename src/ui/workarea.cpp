@@ -121,16 +121,18 @@ void WorkArea::paintEvent(QPaintEvent* event) {
     PaintBackdrop(p, this, event->rect(), view_->CurrentBackdrop(), false);
 }
 
-void WorkArea::wheelEvent(QWheelEvent* event) {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        QWidget::wheelEvent(event);
-        return;
-    }
+bool WorkArea::ZoomWheel(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return false;
     // A step of a wheel is 120; a touchpad gives its turn in smaller parts.
     wheelTurn_ += event->angleDelta().y();
     for (; wheelTurn_ >= 120; wheelTurn_ -= 120) ZoomIn();
     for (; wheelTurn_ <= -120; wheelTurn_ += 120) ZoomOut();
     event->accept();
+    return true;
+}
+
+void WorkArea::wheelEvent(QWheelEvent* event) {
+    if (!ZoomWheel(event)) QWidget::wheelEvent(event);
 }
 
 QPoint WorkArea::ButtonPoint(const QPointF& pos) const {
@@ -351,6 +353,10 @@ bool WorkArea::TryItEvent(QEvent* event) {
 }
 
 bool WorkArea::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+wheel zooms over the button and over the picture, also while trying.
+    if ((watched == view_ || watched == picture_) && event->type() == QEvent::Wheel &&
+        ZoomWheel(static_cast<QWheelEvent*>(event)))
+        return true;
     if (watched == view_ && tryIt_) {
         if (TryItEvent(event)) return true;
     } else if (watched == view_) {

@@ -17,6 +17,7 @@
 #include "ui/zandelview.h"
 
 class TZandel;
+class QWheelEvent;
 
 // The dotted outline shown while the button is dragged.
 class TRHoek : public QWidget {
@@ -136,6 +137,8 @@ class WorkArea : public QWidget {
     void ApplyZoom(double zoom);
     void ApplyFit();
     void ShowFrame();
+    // Zooms for a wheel turned with Ctrl held; false for another wheel event.
+    bool ZoomWheel(QWheelEvent* event);
 
     TZandel* button_;
     ZandelView* view_;
