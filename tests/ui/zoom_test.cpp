@@ -52,7 +52,10 @@ class ZoomWindow : public WindowTest {
                       Qt::NoModifier);
         QApplication::sendEvent(view, &e);
     }
-    void Key(int key) { QTest::keyClick(form.get(), Qt::Key(key), Qt::ControlModifier); }
+    void Key(int key) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : form.get(), Qt::Key(key), Qt::ControlModifier);
+    }
 
     std::unique_ptr<TMainForm> form;
     Ui::TMainForm* u = nullptr;
@@ -93,6 +96,18 @@ TEST_F(ZoomWindow, TheKeysStepThroughTheLevelsWithinTheirBounds) {
                   QRect(QPoint(std::lround(b.left() * z), std::lround(b.top() * z)),
                         QPoint(std::lround((b.left() + b.width()) * z) - 1,
                                std::lround((b.top() + b.height()) * z) - 1)));
+    }
+    // The keys work with a number field or the captions editor holding the focus.
+    for (QWidget* field :
+         {static_cast<QWidget*>(u->iButtonWidth), form->findChild<QWidget*>("_MoreCaptions")}) {
+        ASSERT_TRUE(field);
+        field->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == field || field->isAncestorOf(focused));
+        Key(Qt::Key_Minus);
+        EXPECT_EQ(Percent(area->Zoom()), 67);
+        Key(Qt::Key_Equal);
+        EXPECT_EQ(Percent(area->Zoom()), 100);
     }
     // Ctrl+0 from fit is 100 % and ends fit.
     area->SetFit(true);
