@@ -36,6 +36,7 @@
 #include "ui/saveallentries.h"
 #include "ui/workarea.h"
 #include "ui/zandelview.h"
+#include "ui/zoomcontrols.h"
 #include "ui_mainform.h"
 
 namespace {
@@ -139,6 +140,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     BindControls();
     BindToolBar();
     BindStateControls();
+    BindZoomControls(this, *ui_, workArea_);
     BuildUndo();
 
     connect(&state_, &ProjectState::titleChanged, this, &QWidget::setWindowTitle);

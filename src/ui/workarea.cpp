@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "renderer/zandel.h"
 #include "ui/zandelview.h"
@@ -41,9 +44,104 @@ WorkArea::WorkArea(TZandel* button, QWidget* parent) : QWidget(parent), button_(
     frame_ = new TRHoek(this);
     connect(button_, &TZandel::geometryChanged, this, [this] {
         UpdateGripZones();
+        if (fit_) ApplyFit();
         emit repositionEnabled(ButtonOutside());
     });
     UpdateGripZones();
+}
+
+const std::vector<int>& WorkArea::ZoomLevels() {
+    static const std::vector<int> levels{50, 67, 100, 150, 200, 300, 400, 600, 800};
+    return levels;
+}
+
+void WorkArea::ApplyZoom(double zoom) {
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (zoom != zoom_) {
+        zoom_ = zoom;
+        view_->SetZoom(zoom_);
+        if (frame_->isVisible()) ShowFrame();
+        CheckCovered();
+        emit repositionEnabled(ButtonOutside());
+        update();
+    }
+    emit zoomChanged(zoom_, fit_);
+}
+
+void WorkArea::SetZoom(double zoom) {
+    fit_ = false;
+    ApplyZoom(zoom);
+}
+
+void WorkArea::SetFit(bool on) {
+    fit_ = on;
+    if (on)
+        ApplyFit();
+    else
+        emit zoomChanged(zoom_, fit_);
+}
+
+void WorkArea::ApplyFit() {
+    const QRect content = view_->ContentRect();
+    // The room the covered check asks for beyond the button.
+    const double across = content.left() + content.width() + 3;
+    const double down = content.top() + content.height() + 9 + 6;
+    if (across <= 0 || down <= 0 || width() <= 0 || height() <= 0) return;
+    ApplyZoom(std::min(width() / across, height() / down));
+}
+
+void WorkArea::ZoomIn() {
+    const std::vector<int>& levels = ZoomLevels();
+    const auto next = std::find_if(levels.begin(), levels.end(),
+                                   [this](int level) { return level > zoom_ * 100 + 1e-6; });
+    SetZoom(next == levels.end() ? kMaxZoom : *next / 100.0);
+}
+
+void WorkArea::ZoomOut() {
+    const std::vector<int>& levels = ZoomLevels();
+    const auto next = std::find_if(levels.rbegin(), levels.rend(),
+                                   [this](int level) { return level < zoom_ * 100 - 1e-6; });
+    SetZoom(next == levels.rend() ? kMinZoom : *next / 100.0);
+}
+
+void WorkArea::SetBackdrop(ZandelView::Backdrop backdrop) {
+    view_->SetBackdrop(backdrop);
+    update();
+}
+
+void WorkArea::SetBesideScale(int scale) {
+    view_->SetBesideScale(scale);
+    if (fit_) ApplyFit();
+}
+
+void WorkArea::paintEvent(QPaintEvent* event) {
+    // The canvas colour is the palette's, filled before.
+    if (view_->CurrentBackdrop() == ZandelView::Backdrop::Canvas) return;
+    QPainter p(this);
+    PaintBackdrop(p, this, event->rect(), view_->CurrentBackdrop(), false);
+}
+
+bool WorkArea::ZoomWheel(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return false;
+    // A step of a wheel is 120; a touchpad gives its turn in smaller parts.
+    wheelTurn_ += event->angleDelta().y();
+    for (; wheelTurn_ >= 120; wheelTurn_ -= 120) ZoomIn();
+    for (; wheelTurn_ <= -120; wheelTurn_ += 120) ZoomOut();
+    event->accept();
+    return true;
+}
+
+void WorkArea::wheelEvent(QWheelEvent* event) {
+    if (!ZoomWheel(event)) QWidget::wheelEvent(event);
+}
+
+QPoint WorkArea::ButtonPoint(const QPointF& pos) const {
+    if (zoom_ == 1) return pos.toPoint();
+    return QPoint(int(std::floor(pos.x() / zoom_)), int(std::floor(pos.y() / zoom_)));
+}
+
+void WorkArea::ShowFrame() {
+    frame_->setGeometry(view_->Zoomed(frameRect_));
 }
 
 void WorkArea::SetCanvasColor(const QColor& c) {
@@ -55,6 +153,7 @@ void WorkArea::SetCanvasColor(const QColor& c) {
 void WorkArea::resizeEvent(QResizeEvent*) {
     picture_->setGeometry(rect());
     picture_->lower();
+    if (fit_) ApplyFit();
     CheckCovered();
     // The picture's size decides as much as the button's place whether it lies outside.
     emit repositionEnabled(ButtonOutside());
@@ -70,8 +169,8 @@ void WorkArea::UpdateGripZones() {
 
 bool WorkArea::ButtonOutside() const {
     const int l = button_->Left(), t = button_->Top();
-    return l < 0 || t < 0 || l + button_->Width() > picture_->width() ||
-           t + button_->Height() > picture_->height();
+    return l < 0 || t < 0 || l + button_->Width() > picture_->width() / zoom_ ||
+           t + button_->Height() > picture_->height() / zoom_;
 }
 
 void WorkArea::Reposition() {
@@ -81,8 +180,8 @@ void WorkArea::Reposition() {
 }
 
 void WorkArea::CheckCovered() {
-    const bool covered = height() < button_->Top() + button_->Height() + 9 + 6 ||
-                         width() < button_->Left() + button_->Width() + 3;
+    const bool covered = height() / zoom_ < button_->Top() + button_->Height() + 9 + 6 ||
+                         width() / zoom_ < button_->Left() + button_->Width() + 3;
     emit coveredText(covered ? QStringLiteral(" button is covered") : QString());
 }
 
@@ -158,7 +257,8 @@ void WorkArea::BeginFrameDrag() {
     }
     lastSize_ = QSize(button_->Width(), button_->Height());
     buttonRect_ = QRect(button_->Left(), button_->Top(), button_->Width(), button_->Height());
-    frame_->setGeometry(buttonRect_);
+    frameRect_ = buttonRect_;
+    ShowFrame();
     frame_->show();
     frame_->raise();
     // The button's widget stays where it is and shows its last image, which is the still
@@ -169,23 +269,24 @@ void WorkArea::TrackFrameDrag(const QPoint& pos) {
     const int x = pos.x(), y = pos.y();
     switch (mode_) {
         case Mode::Corner:
-            frame_->resize(std::max(0, x), std::max(0, y));
+            frameRect_.setSize(QSize(std::max(0, x), std::max(0, y)));
             emit sizeText(SizeText(x, y));
             break;
         case Mode::Width:
-            frame_->resize(std::max(0, x), lastSize_->height());
+            frameRect_.setSize(QSize(std::max(0, x), lastSize_->height()));
             emit sizeText(SizeText(x, lastSize_->height()));
             break;
         case Mode::Height:
-            frame_->resize(lastSize_->width(), std::max(0, y));
+            frameRect_.setSize(QSize(lastSize_->width(), std::max(0, y)));
             emit sizeText(SizeText(lastSize_->width(), y));
             break;
         case Mode::Move:
-            frame_->move(frame_->pos() + QPoint(x - lastPoint_.x(), y - lastPoint_.y()));
+            frameRect_.translate(x - lastPoint_.x(), y - lastPoint_.y());
             break;
         case Mode::None:
             break;
     }
+    ShowFrame();
     lastPoint_ = pos;
 }
 
@@ -195,8 +296,8 @@ void WorkArea::EndFrameDrag(const std::optional<QSize>& size) {
     CheckCovered();
     UpdateGripZones();
     if (mode_ == Mode::Move) {
-        button_->SetLeft(frame_->x());
-        button_->SetTop(frame_->y());
+        button_->SetLeft(frameRect_.x());
+        button_->SetTop(frameRect_.y());
     } else if (size) {
         emit resized();
         emit sizeChosen(size->width(), size->height());
@@ -252,23 +353,27 @@ bool WorkArea::TryItEvent(QEvent* event) {
 }
 
 bool WorkArea::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+wheel zooms over the button and over the picture, also while trying.
+    if ((watched == view_ || watched == picture_) && event->type() == QEvent::Wheel &&
+        ZoomWheel(static_cast<QWheelEvent*>(event)))
+        return true;
     if (watched == view_ && tryIt_) {
         if (TryItEvent(event)) return true;
     } else if (watched == view_) {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* e = static_cast<QMouseEvent*>(event);
-                ButtonMouseDown(e->button(), e->position().toPoint());
+                ButtonMouseDown(e->button(), ButtonPoint(e->position()));
                 return true;
             }
             case QEvent::MouseMove: {
                 auto* e = static_cast<QMouseEvent*>(event);
-                ButtonMouseMove(e->buttons(), e->position().toPoint());
+                ButtonMouseMove(e->buttons(), ButtonPoint(e->position()));
                 return true;
             }
             case QEvent::MouseButtonRelease: {
                 auto* e = static_cast<QMouseEvent*>(event);
-                ButtonMouseUp(e->button(), e->position().toPoint());
+                ButtonMouseUp(e->button(), ButtonPoint(e->position()));
                 return true;
             }
             default:

@@ -4,14 +4,20 @@
 // the button; the button is rendered again on release. With "try it" on, the mouse plays
 // with the button as on a page instead: the work area reports whether it is over the
 // button or holds it down.
+//
+// The work area zooms, from 50 % to 800 % or to fit what it shows; the button's place,
+// size and grips stay in button pixels, and the mouse is taken back to them.
 
 #include <QImage>
 #include <QRect>
 #include <QWidget>
 #include <optional>
+#include <vector>
+
+#include "ui/zandelview.h"
 
 class TZandel;
-class ZandelView;
+class QWheelEvent;
 
 // The dotted outline shown while the button is dragged.
 class TRHoek : public QWidget {
@@ -43,6 +49,24 @@ class WorkArea : public QWidget {
     };
 
     WorkArea(TZandel* button, QWidget* parent = nullptr);
+
+    // The zoom levels in per cent, from the least to the greatest.
+    static const std::vector<int>& ZoomLevels();
+    static constexpr double kMinZoom = 0.5, kMaxZoom = 8;
+    // Work-area pixels per button pixel. A zoom outside the levels' range is brought into
+    // it; setting one ends fit.
+    void SetZoom(double zoom);
+    double Zoom() const { return zoom_; }
+    // With fit on, the zoom follows the work area's size and the button: the largest one
+    // in the levels' range at which the button and what is shown beside it are not covered.
+    void SetFit(bool on);
+    bool Fit() const { return fit_; }
+    // The next level above or below the zoom (ends fit).
+    void ZoomIn();
+    void ZoomOut();
+    void SetBackdrop(ZandelView::Backdrop backdrop);
+    // The render at scale 2 or 3 beside the button, or none (0).
+    void SetBesideScale(int scale);
 
     ZandelView* View() const { return view_; }
     WorkPicture* Picture() const { return picture_; }
@@ -91,10 +115,14 @@ class WorkArea : public QWidget {
     void pictureMenuRequested(const QPoint& globalPos);
     // With "try it" on: the mouse came over the button, left it, pressed or released it.
     void pointerChanged(WorkArea::Pointer pointer);
+    // The zoom or fit changed.
+    void zoomChanged(double zoom, bool fit);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void BeginFrameDrag();
@@ -104,6 +132,13 @@ class WorkArea : public QWidget {
     void SetPointer(Pointer pointer);
     // The mouse events of the button with "try it" on; false for an event it leaves alone.
     bool TryItEvent(QEvent* event);
+    // A mouse position on the button's widget in button pixels.
+    QPoint ButtonPoint(const QPointF& pos) const;
+    void ApplyZoom(double zoom);
+    void ApplyFit();
+    void ShowFrame();
+    // Zooms for a wheel turned with Ctrl held; false for another wheel event.
+    bool ZoomWheel(QWheelEvent* event);
 
     TZandel* button_;
     ZandelView* view_;
@@ -113,6 +148,10 @@ class WorkArea : public QWidget {
     Mode mode_ = Mode::None;
     std::optional<QSize> lastSize_;
     QRect buttonRect_;
+    QRect frameRect_;  // the dotted frame in button pixels
+    double zoom_ = 1;
+    bool fit_ = false;
+    int wheelTurn_ = 0;  // the wheel's turn not yet taken as a zoom step
     QPoint lastPoint_;
     bool tryIt_ = false;
     Pointer pointer_ = Pointer::Away;

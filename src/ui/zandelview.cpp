@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/error.h"
 #include "renderer/zandel.h"
@@ -34,40 +36,74 @@ QBrush CanvasOf(const QWidget* widget) {
 
 }  // namespace
 
-// The image of the button with its drop shadow, below the view: what lies beyond the
-// button. Transparent for the mouse, which the view alone takes.
+void PaintBackdrop(QPainter& p, const QWidget* widget, const QRect& rect,
+                   ZandelView::Backdrop backdrop, bool keyedBoard) {
+    switch (backdrop) {
+        case ZandelView::Backdrop::Canvas:
+            if (keyedBoard)
+                PaintCheckerboard(p, widget, rect);
+            else
+                p.fillRect(rect, CanvasOf(widget));
+            break;
+        case ZandelView::Backdrop::Checkerboard:
+            PaintCheckerboard(p, widget, rect);
+            break;
+        case ZandelView::Backdrop::White:
+            p.fillRect(rect, Qt::white);
+            break;
+        case ZandelView::Backdrop::Black:
+            p.fillRect(rect, Qt::black);
+            break;
+    }
+}
+
+// An image of the button beside the view: below it, the image with its drop shadow (what
+// lies beyond the button); to its right, the render at another scale. Transparent for the
+// mouse, which the view alone takes.
 class ZandelView::ImageUnderlay : public QWidget {
   public:
-    explicit ImageUnderlay(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("_BrevinUnderlay"));
+    ImageUnderlay(QWidget* parent, const QString& name) : QWidget(parent) {
+        setObjectName(name);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_OpaquePaintEvent);
         hide();
     }
-    void SetImage(const QImage& image, bool checkerboard) {
+    // `factor`: the widget's pixels per pixel of the image.
+    void SetImage(const QImage& image, bool keyedBoard, Backdrop backdrop = Backdrop::Canvas,
+                  double factor = 1, bool smooth = false) {
         image_ = image;
-        checkerboard_ = checkerboard;
+        keyedBoard_ = keyedBoard;
+        backdrop_ = backdrop;
+        factor_ = factor;
+        smooth_ = smooth;
     }
     const QImage& Image() const { return image_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        if (checkerboard_)
-            PaintCheckerboard(p, this, event->rect());
-        else
-            p.fillRect(event->rect(), CanvasOf(this));
+        PaintBackdrop(p, this, event->rect(), backdrop_, keyedBoard_);
+        if (factor_ != 1) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+            p.scale(factor_, factor_);
+        }
         p.drawImage(0, 0, image_);
     }
 
   private:
     QImage image_;
-    bool checkerboard_ = false;
+    bool keyedBoard_ = false;
+    Backdrop backdrop_ = Backdrop::Canvas;
+    double factor_ = 1;
+    bool smooth_ = false;
 };
 
 ZandelView::ZandelView(TZandel* button, QWidget* parent) : QWidget(parent), button_(button) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (parent) underlay_ = new ImageUnderlay(parent);
+    if (parent) {
+        underlay_ = new ImageUnderlay(parent, QStringLiteral("_BrevinUnderlay"));
+        beside_ = new ImageUnderlay(parent, QStringLiteral("_BrevinBeside"));
+    }
     // The work area's renders measure the caption's contrast for the status bar.
     button_->SetMeasureContrast(true);
     connect(button_, &TZandel::repaintRequested, this, qOverload<>(&QWidget::update));
@@ -79,51 +115,139 @@ QWidget* ZandelView::Underlay() const {
     return underlay_;
 }
 
+QWidget* ZandelView::Beside() const {
+    return beside_;
+}
+
+void ZandelView::SetZoom(double zoom) {
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    FollowGeometry();
+}
+
+void ZandelView::SetBackdrop(Backdrop backdrop) {
+    backdrop_ = backdrop;
+    update();
+}
+
+void ZandelView::SetBesideScale(int scale) {
+    besideScale_ = scale;
+    update();
+}
+
+int ZandelView::RenderScale() const {
+    return std::clamp(int(std::ceil(devicePixelRatioF() - 1e-6)), 1, 3);
+}
+
+bool ZandelView::Smooth(double factor) const {
+    return factor * devicePixelRatioF() < 1 - 1e-6;
+}
+
+QRect ZandelView::Zoomed(const QRect& r) const {
+    if (zoom_ == 1) return r;
+    const auto z = [this](int v) { return int(std::lround(v * zoom_)); };
+    const int left = z(r.left()), top = z(r.top());
+    return QRect(left, top, z(r.left() + r.width()) - left, z(r.top() + r.height()) - top);
+}
+
+QRect ZandelView::ImageExtent(const ButtonStyle& style) const {
+    const ImageMargins m = style.HasRealAlpha() ? style.ShadowMargins() : ImageMargins{};
+    return QRect(button_->Left() - m.left, button_->Top() - m.top,
+                 std::max(0, button_->Width()) + m.left + m.right,
+                 std::max(0, button_->Height()) + m.top + m.bottom);
+}
+
+QRect ZandelView::BesidePlace(const ButtonStyle& style, const QSize& size) const {
+    constexpr int kGap = 8;
+    const QRect extent = ImageExtent(style);
+    return QRect(QPoint(extent.left() + extent.width() + kGap, extent.top()), size);
+}
+
+QRect ZandelView::ContentRect() const {
+    const ButtonStyle& s = button_->Style();
+    const QRect extent = ImageExtent(s);
+    if (!besideScale_) return extent;
+    return extent.united(BesidePlace(s, extent.size() * besideScale_));
+}
+
+bool ZandelView::event(QEvent* event) {
+    // Another screen may have another pixel ratio: the render follows it.
+    if (event->type() == QEvent::ScreenChangeInternal) update();
+    return QWidget::event(event);
+}
+
 QSize ZandelView::sizeHint() const {
     return QSize(std::max(0, button_->Width()), std::max(0, button_->Height()));
 }
 
 void ZandelView::FollowGeometry() {
-    setGeometry(button_->Left(), button_->Top(), std::max(0, button_->Width()),
-                std::max(0, button_->Height()));
+    setGeometry(Zoomed(QRect(button_->Left(), button_->Top(), std::max(0, button_->Width()),
+                             std::max(0, button_->Height()))));
     setVisible(button_->Visible());
     if (underlay_) {
         underlay_->move(pos() + underlayOffset_);
         if (!button_->Visible()) underlay_->hide();
     }
+    if (beside_ && !button_->Visible()) beside_->hide();
     update();
 }
 
-void ZandelView::ShowUnderlay(const QImage& keyed, const QRect& box, bool checkerboard) {
+void ZandelView::ShowUnderlay(const QImage& keyed, const QRect& box, bool keyedBoard, int scale) {
     if (!underlay_) return;
     if (keyed.isNull() || box == keyed.rect() || !isVisible()) {
         underlay_->hide();
         underlay_->SetImage(QImage(), false);
         return;
     }
-    underlayOffset_ = -box.topLeft();
-    const QRect place(pos() + underlayOffset_, keyed.size());
-    underlay_->SetImage(keyed, checkerboard);
+    const double f = zoom_ / scale;
+    const auto z = [f](int v) { return int(std::lround(v * f)); };
+    underlayOffset_ = QPoint(-z(box.left()), -z(box.top()));
+    const QRect place(pos() + underlayOffset_, QSize(z(keyed.width()), z(keyed.height())));
+    underlay_->SetImage(keyed, keyedBoard, backdrop_, f, Smooth(f));
     if (underlay_->geometry() != place) underlay_->setGeometry(place);
     if (!underlay_->isVisible()) underlay_->show();
     underlay_->stackUnder(this);
     // Only what the view does not cover: the view paints the rest, and is not asked to
     // paint again.
-    underlay_->update(QRegion(underlay_->rect()) - QRegion(box));
+    underlay_->update(QRegion(underlay_->rect()) - QRegion(QRect(-underlayOffset_, size())));
+}
+
+void ZandelView::ShowBeside(const ButtonStyle* style, std::optional<TColor> key) {
+    if (!beside_) return;
+    if (!besideScale_ || !style || !isVisible() || style->FWidth < 1 || style->FHeight < 1) {
+        beside_->hide();
+        beside_->SetImage(QImage(), false);
+        return;
+    }
+    RenderOptions options;
+    options.alphaKey = key;
+    options.scale = besideScale_;
+    const RenderedButton r = besideRenderer_.Render(*style, button_->Caption(), options);
+    const QImage& image = r.keyed.isNull() ? r.final : r.keyed;
+    // One pixel of the image to a button pixel of the work area.
+    beside_->SetImage(image, key.has_value(), backdrop_, zoom_, Smooth(zoom_));
+    const QRect place = Zoomed(BesidePlace(*style, image.size()));
+    if (beside_->geometry() != place) beside_->setGeometry(place);
+    if (!beside_->isVisible()) beside_->show();
+    beside_->update();
 }
 
 void ZandelView::paintEvent(QPaintEvent*) {
     const auto keyOf = [this](const ButtonStyle& s) {
         return alphaKey_ ? alphaKey_(s) : std::nullopt;
     };
+    const int scale = RenderScale();
     std::optional<ButtonStyle> style;
     std::optional<TColor> shownKey;
+    // The button's own style rendered at the screen's scale into shown_.
+    bool ownScaled = false;
     try {
         style = styleSource_ ? styleSource_() : std::nullopt;
         if (style) {
             RenderOptions options;
             options.alphaKey = shownKey = keyOf(*style);
             options.contrast = true;
+            options.scale = scale;
             shown_ = shownKeyed_ = QImage();
             shownBox_ = QRect();
             shownContrast_.reset();
@@ -138,8 +262,28 @@ void ZandelView::paintEvent(QPaintEvent*) {
         } else {
             // Setting the same key again requests nothing; a changed one renders now.
             button_->SetAlphaKey(keyOf(button_->Style()));
-            if (button_->Paint()) lastError_.clear();
+            if (button_->Paint()) {
+                lastError_.clear();
+                // The button's own render stays the one at scale 1 (its contrast, its
+                // images); the screen gets one at its own scale.
+                if (scale > 1) {
+                    const ButtonStyle& s = button_->Style();
+                    RenderOptions options;
+                    options.alphaKey = button_->AlphaKey();
+                    options.scale = scale;
+                    shown_ = shownKeyed_ = QImage();
+                    shownBox_ = QRect();
+                    if (s.FWidth >= 1 && s.FHeight >= 1) {
+                        RenderedButton r = renderer_.Render(s, button_->Caption(), options);
+                        shown_ = std::move(r.final);
+                        shownKeyed_ = std::move(r.keyed);
+                        shownBox_ = r.buttonBox;
+                    }
+                    ownScaled = true;
+                }
+            }
         }
+        ShowBeside(style ? &*style : &button_->Style(), style ? shownKey : button_->AlphaKey());
     } catch (const BrevinError& e) {
         // Reported once: the box closing repaints the button, which would fail again.
         if (e.message() != lastError_) {
@@ -155,13 +299,15 @@ void ZandelView::paintEvent(QPaintEvent*) {
         emit contrastChanged(contrast_);
     }
     QPainter p(this);
-    const QImage& image = style ? shown_ : button_->FinalImage();
-    const QImage& keyed = style ? shownKeyed_ : button_->KeyedImage();
+    const bool own = !style && !ownScaled;  // the button's own images at scale 1
+    const QImage& image = own ? button_->FinalImage() : shown_;
+    const QImage& keyed = own ? button_->KeyedImage() : shownKeyed_;
+    const int imageScale = own ? 1 : scale;
     // The key's alpha shows over the checkerboard; the alpha of a shape or a drop shadow
     // alone over the canvas, as on a page of that colour.
-    const bool checkerboard = style ? shownKey.has_value() : button_->AlphaKey().has_value();
-    QRect box = style ? shownBox_ : QRect();
-    if (!style) {
+    const bool keyedBoard = style ? shownKey.has_value() : button_->AlphaKey().has_value();
+    QRect box = own ? QRect() : shownBox_;
+    if (own) {
         // The button's own render: its box is where its style's margins put it.
         const ButtonStyle& s = button_->Style();
         const ImageMargins m = s.HasRealAlpha() ? s.ShadowMargins() : ImageMargins{};
@@ -169,18 +315,27 @@ void ZandelView::paintEvent(QPaintEvent*) {
     }
     const bool withAlpha = !keyed.isNull() && keyed.size() == image.size() &&
                            keyed.rect().contains(box) && !box.isEmpty();
+    // Widget pixels per pixel of the image.
+    const double factor = zoom_ / imageScale;
+    if (factor != 1) p.setRenderHint(QPainter::SmoothPixmapTransform, Smooth(factor));
     if (image.isNull()) {
-        p.fillRect(rect(), palette().window());
-        ShowUnderlay(QImage(), QRect(), false);
-    } else if (withAlpha) {
-        if (checkerboard)
-            PaintCheckerboard(p, this, rect());
+        if (backdrop_ == Backdrop::Canvas)
+            p.fillRect(rect(), palette().window());
         else
-            p.fillRect(rect(), CanvasOf(this));
+            PaintBackdrop(p, this, rect(), backdrop_, false);
+        ShowUnderlay(QImage(), QRect(), false, 1);
+    } else if (withAlpha) {
+        PaintBackdrop(p, this, rect(), backdrop_, keyedBoard);
+        if (factor != 1) p.scale(factor, factor);
         p.drawImage(-box.topLeft(), keyed);
-        ShowUnderlay(keyed, box, checkerboard);
+        ShowUnderlay(keyed, box, keyedBoard, imageScale);
     } else {
+        if (factor != 1) {
+            // The zoomed image may leave a pixel of the view's rounded size.
+            PaintBackdrop(p, this, rect(), backdrop_, false);
+            p.scale(factor, factor);
+        }
         p.drawImage(0, 0, image);
-        ShowUnderlay(QImage(), QRect(), false);
+        ShowUnderlay(QImage(), QRect(), false, 1);
     }
 }

@@ -7,6 +7,11 @@
 // the part of the image beyond the button, the drop shadow's margins, is drawn by an
 // underlay below the view on the same parent, so the button's box stays where the button
 // is and the mouse reaches the button alone.
+//
+// The view shows the button zoomed (the button's pixels magnified without smoothing above
+// 100 %, smoothed below), and on a screen whose device pixel ratio is above 1 the render at
+// that scale. It can show the render at scale 2 or 3 beside the button, one pixel of that
+// image to a pixel of the work area at 100 %.
 
 #include <QImage>
 #include <QWidget>
@@ -22,6 +27,9 @@ class ZandelView : public QWidget {
     Q_OBJECT
 
   public:
+    // What the button is shown over: the canvas colour (the light checkerboard with alpha
+    // edges on), the checkerboard, white or black.
+    enum class Backdrop { Canvas, Checkerboard, White, Black };
     // The caption's contrast in the image last shown (the status bar's badge).
     const std::optional<CaptionContrast>& Contrast() const { return contrast_; }
     explicit ZandelView(TZandel* button, QWidget* parent = nullptr);
@@ -44,6 +52,25 @@ class ZandelView : public QWidget {
     // parent.
     QWidget* Underlay() const;
 
+    // Work-area pixels per button pixel; the view's place and size follow it.
+    void SetZoom(double zoom);
+    double Zoom() const { return zoom_; }
+    void SetBackdrop(Backdrop backdrop);
+    Backdrop CurrentBackdrop() const { return backdrop_; }
+    // The scale of the render shown beside the button: 0 (none), 2 or 3.
+    void SetBesideScale(int scale);
+    int BesideScale() const { return besideScale_; }
+    // The widget beside the button that shows the render at BesideScale; nullptr for a
+    // view without a parent.
+    QWidget* Beside() const;
+    // The scale the view renders at: the device pixel ratio rounded up, 1 to 3.
+    int RenderScale() const;
+    // What the view shows in button pixels of the work area: the button with its drop
+    // shadow's margins, and the render beside it.
+    QRect ContentRect() const;
+    // A rectangle in button pixels of the work area, in the work area's own pixels.
+    QRect Zoomed(const QRect& r) const;
+
   signals:
     // A render failed; the text is the error message. Emitted queued, outside painting.
     void renderFailed(const QString& message);
@@ -52,12 +79,22 @@ class ZandelView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     class ImageUnderlay;
     void FollowGeometry();
     // Places the underlay for an image with alpha whose button lies at `box`, or hides it.
-    void ShowUnderlay(const QImage& keyed, const QRect& box, bool checkerboard);
+    // The image is at `scale`.
+    void ShowUnderlay(const QImage& keyed, const QRect& box, bool keyedBoard, int scale);
+    // Renders `style` at the beside scale and shows it beside the button, or hides it.
+    void ShowBeside(const ButtonStyle* style, std::optional<TColor> key);
+    // Whether images drawn `factor` times their pixel size are drawn smoothed.
+    bool Smooth(double factor) const;
+    // The place of the image of `style` in button pixels: the button with its margins.
+    QRect ImageExtent(const ButtonStyle& style) const;
+    // The place of the render beside it, `size` pixels large, in button pixels.
+    QRect BesidePlace(const ButtonStyle& style, const QSize& size) const;
 
     TZandel* button_;
     QString lastError_;  // the failure last reported, until a render succeeds
@@ -69,7 +106,17 @@ class ZandelView : public QWidget {
     std::optional<CaptionContrast> shownContrast_, contrast_;
     ImageUnderlay* underlay_ = nullptr;
     QPoint underlayOffset_;  // the underlay's place less the view's
+    double zoom_ = 1;
+    Backdrop backdrop_ = Backdrop::Canvas;
+    int besideScale_ = 0;
+    ImageUnderlay* beside_ = nullptr;
+    ButtonRenderer besideRenderer_;
 };
+
+// Fills `rect` of a painter on `widget` with `backdrop`; the canvas colour is the widget's
+// parent's, or the checkerboard where `keyedBoard` (an alpha key is shown).
+void PaintBackdrop(QPainter& p, const QWidget* widget, const QRect& rect,
+                   ZandelView::Backdrop backdrop, bool keyedBoard);
 
 // Fills `rect` of a painter on `widget` with the light checkerboard that shows transparency,
 // its squares aligned with the widget's parent, so that two widgets side by side continue
