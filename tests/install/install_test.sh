@@ -24,6 +24,7 @@ expected=(
   share/brevin/help/index.html
   share/brevin/help/images/pill-menu.png
   share/brevin/help/images/rounded-tabs.png
+  share/brevin/languages/Deutsch.ini
   share/brevin/languages/English.ini
   share/icons/hicolor/128x128/apps/com.tolvane.Brevin.png
   share/icons/hicolor/16x16/apps/com.tolvane.Brevin.png
