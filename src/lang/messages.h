@@ -64,6 +64,10 @@ inline constexpr LangText kMsgLowLarge{"msgContrastLowLarge",
                                        "contrast %s:1 - too low for large text"};
 inline constexpr LangText kMsgCntr{"msgContrastColumn", "contrast"};
 
+// The about box's line naming the translator of the language in use; "%s" is the [Info]
+// Name of its language file.
+inline constexpr LangText kMsgTrName{"msgTranslatedBy", "translation: %s"};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
     kMsg1,    kMsgTrans,  kMsg2,         kMsgSBAP,          kMsg4,
@@ -72,5 +76,5 @@ inline constexpr LangText kAllMessages[] = {
     kMsgSize, kMsgTotal,  kMsgEWLBI,     kMsgEWLJI,         kMsgEWLPI,
     kMsgUFF,  kMsgTooBig, kMsgGifReduce, kMsgPredefMissing, kMsgExportRunning,
     kMsgUndo, kMsgRedo,   kMsgContrast,  kMsgLowContrast,   kMsgLowLarge,
-    kMsgCntr,
+    kMsgCntr, kMsgTrName,
 };

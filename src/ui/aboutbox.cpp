@@ -49,6 +49,17 @@ QStringList Translators(const QStringList& folders) {
     return lines;
 }
 
+// The translator of the language in use, from its file's [Info] Name; empty for English,
+// whose texts are the program's own, and for a file that names nobody.
+QString TranslatorInUse() {
+    const std::shared_ptr<const IniFile> file = ActiveLanguageFile();
+    if (!file || QFileInfo(file->Path())
+                         .fileName()
+                         .compare(QLatin1String("English.ini"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return file->ReadString(QStringLiteral("Info"), QStringLiteral("Name"), QString()).trimmed();
+}
+
 QString Link(const QUrl& url, const QString& text) {
     return QStringLiteral("<a href=\"%1\">%2</a>")
         .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
@@ -130,6 +141,12 @@ void TAboutBoxForm::FormActivate() {
     mail.setQuery(subject);
     ui_->LblMail->setText(Link(mail, QStringLiteral("mailto: ") + kMaintainerName));
     ui_->LblHome->setText(Link(QUrl(kHomePage), QStringLiteral("Visit Homepage")));
+
+    const QString translator = TranslatorInUse();
+    ui_->LblTranslator->setText(
+        translator.isEmpty() ? QString()
+                             : LangMessage(kMsgTrName).replace(QStringLiteral("%s"), translator));
+    ui_->LblTranslator->setVisible(!translator.isEmpty());
 
     ui_->MemoTranslators->setPlainText(Translators(languageFolders_).join(QLatin1Char('\n')));
 }

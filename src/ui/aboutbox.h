@@ -1,7 +1,8 @@
 #pragma once
-// TAboutBoxForm: the about box. Its first page names the program, its makers and where
-// to reach them; its second page lists the translators of the installed language files.
-// The titles come from the message lookup, so they follow the active language.
+// TAboutBoxForm: the about box. Its first page names the program, its makers, where to
+// reach them and the translator of the language in use; its second page lists the
+// translators of the installed language files. The titles come from the message lookup,
+// so they follow the active language.
 
 #include <QDialog>
 #include <QString>

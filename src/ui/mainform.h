@@ -250,6 +250,9 @@ class TMainForm : public QMainWindow {
     // Undo (false) or redo (true) one step, unless an export runs.
     void StepHistory(bool redo);
     void UpdateUndoActions();
+    // Names the steps of the history, named in the language of `previous` (English when
+    // null), in the language in use.
+    void RenameSteps(const std::shared_ptr<const IniFile>& previous);
     // The step's name for a change of these keys.
     QString StepName(const QStringList& keys, const ProjectSnapshot& before,
                      const ProjectSnapshot& after) const;

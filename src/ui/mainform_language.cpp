@@ -124,8 +124,11 @@ void TMainForm::LoadLanguage(const QString& name) {
     languageAvailable_ = found.available;
     app_.language = found.name;
     if (!found.available) return;
+    const std::shared_ptr<const IniFile> previous = ActiveLanguageFile();
     const std::shared_ptr<const IniFile> file = OpenLanguageFile(found.path);
     SetActiveLanguageFile(file);
+    // The steps made so far take the language's names too.
+    RenameSteps(previous);
     // The Edit menu's entries take the language's texts as their own, and name their
     // step again.
     for (QAction* a : {ui_->Undo1, ui_->Redo1}) a->setText(a->property("baseText").toString());

@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "lang/langmessage.h"
 #include "project/buttonstates.h"
@@ -162,6 +164,39 @@ std::vector<std::pair<QString, QString>> TMainForm::StepTexts() {
     for (const auto& [id, english] : kWindowSteps)
         out.emplace_back(QString::fromLatin1(id), QString::fromLatin1(english));
     return out;
+}
+
+void TMainForm::RenameSteps(const std::shared_ptr<const IniFile>& previous) {
+    if (!undo_) return;
+    const auto textIn = [](const IniFile* file, const QString& id, const QString& english) {
+        const QString text = file ? file->ReadString(kStepsSection, id, QString()) : QString();
+        return text.isEmpty() ? english : text;
+    };
+    const std::shared_ptr<const IniFile> current = ActiveLanguageFile();
+    // Each step name of the previous language with its name now; a "%s" stands for a number.
+    std::vector<std::pair<QString, QString>> names;
+    for (const auto& [id, english] : StepTexts())
+        names.emplace_back(textIn(previous.get(), id, english), textIn(current.get(), id, english));
+    const auto renamed = [&](const QString& name) -> std::optional<QString> {
+        for (const auto& [was, is] : names) {
+            if (was == name) return is;
+            const qsizetype mark = was.indexOf(QLatin1String("%s"));
+            if (mark < 0) continue;
+            const QString before = was.first(mark), after = was.sliced(mark + 2);
+            if (name.size() <= before.size() + after.size() || !name.startsWith(before) ||
+                !name.endsWith(after))
+                continue;
+            const QString number = name.sliced(before.size(), name.size() - was.size() + 2);
+            if (std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }))
+                return QString(is).replace(QLatin1String("%s"), number);
+        }
+        return std::nullopt;
+    };
+    // A step not named from the list (a key without a name of its own) keeps its name.
+    for (int i = 0; i < undo_->count(); ++i) {
+        auto* step = const_cast<QUndoCommand*>(undo_->command(i));
+        if (const auto name = renamed(step->text())) step->setText(*name);
+    }
 }
 
 QString TMainForm::KeyStepName(const ProjectKey& key) {

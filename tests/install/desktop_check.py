@@ -1,5 +1,5 @@
 """Looks at the running brevin as a user would, through the accessibility bus and the X
-server: the Language menu must list English, and F1 must open the user guide.
+server: the Language menu must list English and Deutsch, and F1 must open the user guide.
 
 Run inside an X session with a D-Bus session bus, after brevin has started with Qt's
 accessibility on. Exits 0 when both hold; prints what it saw otherwise."""
@@ -56,7 +56,8 @@ def main():
         print("brevin did not appear on the accessibility bus")
         return 1
     # The menu fills while the window starts up.
-    if not wait_for(lambda: "English" in menu_entries(app, "Language"), timeout=30):
+    if not wait_for(lambda: {"English", "Deutsch"} <= set(menu_entries(app, "Language")),
+                    timeout=30):
         print("the Language menu lists", menu_entries(app, "Language"))
         return 1
 

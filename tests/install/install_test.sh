@@ -28,6 +28,7 @@ expected=(
   share/brevin/help/images/rounded-tabs.png
   share/brevin/help/images/states-tab.png
   share/brevin/help/images/zoomed-work-area.png
+  share/brevin/languages/Deutsch.ini
   share/brevin/languages/English.ini
   share/icons/hicolor/128x128/apps/com.tolvane.Brevin.png
   share/icons/hicolor/16x16/apps/com.tolvane.Brevin.png

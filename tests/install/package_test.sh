@@ -14,7 +14,8 @@ deb=$(find "$work" -maxdepth 1 -name 'brevin_*.deb')
 listing=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in \
   ./usr/bin/brevin ./usr/bin/brevin-render \
-  ./usr/share/brevin/languages/English.ini ./usr/share/brevin/help/index.html \
+  ./usr/share/brevin/languages/English.ini ./usr/share/brevin/languages/Deutsch.ini \
+  ./usr/share/brevin/help/index.html \
   ./usr/share/applications/com.tolvane.Brevin.desktop \
   ./usr/share/metainfo/com.tolvane.Brevin.metainfo.xml \
   ./usr/share/mime/packages/com.tolvane.Brevin.xml \

@@ -80,4 +80,45 @@ TEST_F(AboutBoxTest, TitlesFollowTheActiveLanguage) {
     EXPECT_EQ(box.Form().PageControl1->tabText(1), QStringLiteral("\u00DCbersetzer"));
 }
 
+// The first page names the translator of the language in use, from its file's [Info] Name,
+// in the words of that language; English, no language file and a file naming nobody show no
+// such line.
+TEST_F(AboutBoxTest, NamesTheTranslatorOfTheLanguageInUse) {
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        QString expected;  // empty: no line
+    } cases[] = {
+        {"Deutsch.ini",
+         "[Info]\r\nName= Brevin-Team \r\nLanguage=Deutsch\r\n"
+         "[Misc]\r\nmsgTranslatedBy=\xDC"
+         "bersetzung: %s\r\n",
+         QStringLiteral("\u00DCbersetzung: Brevin-Team")},
+        {"Dutch.ini", "[Info]\r\nName=Anna\r\nLanguage=Nederlands\r\n",
+         QStringLiteral("translation: Anna")},
+        {"English.ini", "[Info]\r\nName=Brevin team\r\nLanguage=English\r\n", QString()},
+        {"Nobody.ini", "[Info]\r\nName=\r\nLanguage=Niemand\r\n", QString()},
+        {"", "", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (*c.file) {
+            WriteLanguage(QLatin1String(c.file), c.bytes);
+            SetActiveLanguageFile(std::make_shared<const IniFile>(dir.filePath(c.file)));
+        } else {
+            SetActiveLanguageFile(nullptr);
+        }
+        TAboutBoxForm box({dir.path()});
+        box.show();
+        QLabel* line = box.Form().LblTranslator;
+        EXPECT_EQ(line->isVisible(), !c.expected.isEmpty());
+        EXPECT_EQ(line->text(), c.expected);
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(box.Form().TabSheet1->isAncestorOf(line));
+            EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(c.expected));
+            EXPECT_LE(line->geometry().bottom(), box.Form().TabSheet1->height());
+        }
+    }
+}
+
 }  // namespace

@@ -311,3 +311,50 @@ TEST_F(MainWindowLayout, LongerTextsFitAtTheMinimumSize) {
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// The German language file as shipped, loaded as the Language menu loads it: the window
+// keeps its first-run size, every text of every tab and every tab title shows whole there,
+// and at the window's minimum size, which is no larger than the first-run size.
+class GermanLayout : public MainWindowLayout {
+  protected:
+    void SetUp() override {
+        MainWindowLayout::SetUp();
+        form->LoadLanguage(QStringLiteral("Deutsch"));
+        Settle();
+    }
+};
+
+TEST_F(GermanLayout, FitsAtTheFirstRunSize) {
+    ASSERT_EQ(u->GBButton->title(), QStringLiteral("Schaltfl\u00E4che"));
+    QTabBar* bar = Tabs()->tabBar();
+    for (int i = 0; i < Tabs()->count(); ++i) {
+        SCOPED_TRACE(Tabs()->tabText(i).toStdString());
+        const QStringList cut = CutTextsOn(i);
+        EXPECT_EQ(form->width(), 720);
+        EXPECT_EQ(form->height(), 480);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        for (const QToolButton* scroll : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(scroll->isVisible()) << scroll->objectName().toStdString();
+        for (int t = 0; t < bar->count(); ++t) {
+            const QRect tab = bar->tabRect(t);
+            EXPECT_EQ(VisiblePart(bar, tab).size(), tab.size()) << bar->tabText(t).toStdString();
+            EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(Shown(bar->tabText(t))));
+        }
+    }
+}
+
+TEST_F(GermanLayout, FitsAtTheMinimumSize) {
+    ASSERT_EQ(u->GBButton->title(), QStringLiteral("Schaltfl\u00E4che"));
+    for (int i = 0; i < Tabs()->count(); ++i) {
+        SCOPED_TRACE(Tabs()->tabText(i).toStdString());
+        Tabs()->setCurrentIndex(i);
+        Settle();
+        form->layout()->activate();
+        EXPECT_LE(form->minimumSize().width(), 720);
+        EXPECT_LE(form->minimumSize().height(), 480);
+        form->resize(form->minimumSize());
+        const QStringList cut = CutTextsOn(i);
+        EXPECT_EQ(form->size(), form->minimumSize());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}

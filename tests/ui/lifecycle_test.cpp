@@ -491,8 +491,9 @@ TEST_F(Lifecycle, RebuildingTheLanguageMenuShowsNewFilesAndStopsAtABadName) {
     captions.clear();
     for (QAction* a : form->LanguageMenu()->actions())
         if (!a->text().isEmpty()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"English", "Nederlands", "Your Language ...", "Custom",
-                                     "How to Translate ...", "Place Language Files ..."}));
+    EXPECT_EQ(captions,
+              (QStringList{"Deutsch", "English", "Nederlands", "Your Language ...", "Custom",
+                           "How to Translate ...", "Place Language Files ..."}));
 }
 
 TEST_F(Lifecycle, BadProjectAndLanguageFilesLoseNothing) {
