@@ -27,6 +27,7 @@
 #include "project/projectkeys.h"
 #include "ui/aboutbox.h"
 #include "ui/commandkeys.h"
+#include "ui/feedback.h"
 #include "ui/flowlayout.h"
 #include "ui/helpwindow.h"
 #include "ui/icons.h"
@@ -236,6 +237,11 @@ void TMainForm::BuildSlots() {
         connect(widget, &ColorSlot::dialogRequested, this, [this, i] { ColorClick(slots_[i]); });
         connect(widget->Swatch(), &ColorSwatch::colorDropped, this,
                 [this, i](TColor c) { ApplySlotColor(slots_[i], c); });
+        connect(widget, &ColorSlot::colorEntered, this,
+                [this, i](TColor c) { ApplySlotColor(slots_[i], c); });
+        connect(widget, &ColorSlot::entryRefused, this, [this](const QString& text) {
+            feedback_->ShowMessage(FillPlaceholders(LangMessage(kMsgNotAColour), {text}));
+        });
         connect(widget->Swatch(), &ColorSwatch::editRequested, this, [this, i] {
             emit editColorsRequested(slots_[i].widget->Swatch(), slots_[i].title);
         });
@@ -280,6 +286,13 @@ void TMainForm::BuildStatusBar() {
         panels_[i]->setMinimumWidth(widths[i]);
         ui_->StatusBar->addWidget(panels_[i], i == 4 ? 1 : 0);
     }
+    // The word after a command takes the room of the hint, progress and refusal panels
+    // while it shows; they go on taking their texts meanwhile.
+    feedback_ = new FeedbackPanel(this);
+    ui_->StatusBar->insertWidget(2, feedback_, 1);
+    connect(feedback_, &FeedbackPanel::shownChanged, this, [this](bool shown) {
+        for (int i = 2; i < 5; ++i) panels_[i]->setVisible(!shown);
+    });
     connect(workArea_, &WorkArea::sizeText, panels_[0], &QLabel::setText);
     connect(workArea_, &WorkArea::coveredText, panels_[2], &QLabel::setText);
     contrastBadge_ = new QLabel(this);

@@ -87,6 +87,12 @@ class TMainForm : public QMainWindow {
     // the keys' (in file order), the states' switches, then the window's other steps.
     static std::vector<std::pair<QString, QString>> StepTexts();
     QLabel* StatusPanel(int index) const { return panels_[index]; }
+    // The status bar's word about what a command did (save all, save one, copy, the
+    // translation work file saved, a colour entry refused); panels 2 to 4 give it their
+    // room while it shows.
+    class FeedbackPanel* Feedback() const {
+        return feedback_;
+    }
     // The status bar's badge of the contrast of the work area's caption against its face.
     QLabel* ContrastBadge() const { return contrastBadge_; }
     QMenu* SaveMenu() const { return saveMenu_; }
@@ -167,6 +173,10 @@ class TMainForm : public QMainWindow {
     void PreviewButtons();
     void CopyToClipboard();
     void ProbeFileSize();
+    // The status bar's word after files were written into `folder`, with "Open folder".
+    void ShowWritten(const QStringList& paths, const QString& folder);
+    // The status bar's word after an image of that size was copied.
+    void ShowCopied(const QSize& size);
     // The writers' progress: status panel 3 and the progress bar.
     void Progress(int percent, const QString& text);
     // Whether save all, save one or the preview is writing. The window processes events
@@ -326,6 +336,7 @@ class TMainForm : public QMainWindow {
     std::vector<Slot> slots_;
     QLabel* panels_[5] = {};
     QLabel* contrastBadge_ = nullptr;
+    class FeedbackPanel* feedback_ = nullptr;
     QMenu* saveMenu_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     bool refreshing_ = false;
