@@ -73,7 +73,7 @@ inline constexpr LangText kMsgFileWritten{"msgFileWritten", "%s written to %s"};
 inline constexpr LangText kMsgCopied{"msgCopied", "Copied %s x %s image"};
 inline constexpr LangText kMsgCustomSaved{"msgCustomSaved", "%s saved"};
 inline constexpr LangText kMsgNotAColour{
-    "msgNotAColour", "\"%s\" is no colour: type #RRGGBB, #RGB, rgb(r, g, b) or a colour name"};
+    "msgNotAColour", "Not a colour: \"%s\". Type #RRGGBB, #RGB, rgb(r, g, b) or a colour name."};
 
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {

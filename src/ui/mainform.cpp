@@ -7,7 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -818,19 +819,34 @@ ButtonState TMainForm::ShownState() const {
     return ButtonState(std::clamp(ui_->CBShowState->currentIndex(), 0, kButtonStates - 1));
 }
 
-void TMainForm::SelectFont() {
+QFont TMainForm::DialogStartFont() const {
     const CaptionFont& current = state_.Button().Font();
     QFont initial(current.name);
-    initial.setPixelSize(std::max(1, PointsToPixels(current.size)));
+    // The dialog lists the desktop's faces and sizes in points: a face the desktop lacks
+    // opens on the face that stands in for it, as the work area shows it.
+    if (!QFontDatabase::hasFamily(current.name)) initial.setFamily(QFontInfo(initial).family());
+    if (current.size > 0)
+        initial.setPointSize(current.size);
+    else
+        initial.setPixelSize(std::max(1, PointsToPixels(current.size)));
     initial.setBold(current.bold);
     initial.setItalic(current.italic);
     initial.setUnderline(current.underline);
     initial.setStrikeOut(current.strikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("get font"));
-    if (!ok) return;
+    return initial;
+}
+
+void TMainForm::SelectFont() {
+    if (RefusedWhileExporting()) return;
+    const CaptionFont& current = state_.Button().Font();
+    const std::optional<QFont> picked = Dialogs().font(this, DialogStartFont());
+    if (!picked) return;
+    const QFont& chosen = *picked;
     CaptionFont f = current;
-    f.name = chosen.family();
+    // The stand-in face kept as chosen leaves the project's face as it was.
+    const QFont start = DialogStartFont();
+    if (chosen.family() != start.family() || QFontDatabase::hasFamily(current.name))
+        f.name = chosen.family();
     f.size = chosen.pointSize() > 0 ? chosen.pointSize() : PixelsToPoints(chosen.pixelSize());
     f.bold = chosen.bold();
     f.italic = chosen.italic();

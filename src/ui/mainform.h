@@ -3,6 +3,7 @@
 // address them); every style control writes one property of the button through the
 // project state, which holds the rules, and the window shows the result live.
 
+#include <QFont>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -53,6 +54,8 @@ struct DialogHooks {
     std::function<std::optional<QString>(IniFile& settings, QWidget*)> predefinedPath;
     // The colour dialog (full, solid colours); nullopt when cancelled.
     std::function<std::optional<TColor>(QWidget*, TColor start)> color;
+    // The font dialog, opened on `start`; nullopt when cancelled.
+    std::function<std::optional<QFont>(QWidget*, const QFont& start)> font;
     // Qt's dialogs and boxes, and the predefined paths window.
     static DialogHooks Defaults();
 };
@@ -113,6 +116,11 @@ class TMainForm : public QMainWindow {
     void ApplySlotColor(Slot& slot, TColor color);
     // Moves the shared colour groups for the tab that became active.
     void MoveColorGroups(int tabIndex);
+    // The font dialog on the button's font (its face as the desktop has it, size, bold,
+    // italic, underline, strike-out); the font chosen is one step.
+    void SelectFont();
+    // The font the font dialog opens on.
+    QFont DialogStartFont() const;
     // Shows every value of the project in the controls, without running their handlers.
     void RefreshControls();
     // Opens the user guide.
@@ -293,7 +301,6 @@ class TMainForm : public QMainWindow {
     Outcome RunOnNormalStyle(const std::function<Outcome()>& command);
     void ApplyUITheme();
     void ColorClick(Slot& slot);
-    void SelectFont();
     void FollowToolButtons();
     void RefreshSwatches();
     void UpdateLabels();
