@@ -74,6 +74,9 @@ inline constexpr LangText kMsgCopied{"msgCopied", "Copied %s x %s image"};
 inline constexpr LangText kMsgCustomSaved{"msgCustomSaved", "%s saved"};
 inline constexpr LangText kMsgNotAColour{
     "msgNotAColour", "Not a colour: \"%s\". Type #RRGGBB, #RGB, rgb(r, g, b) or a colour name."};
+// The tool tip of a colour slot's entry.
+inline constexpr LangText kMsgColourEntry{
+    "msgColourEntry", "type #RRGGBB, #RGB, rgb(r, g, b) or a colour name; Escape leaves it"};
 
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
@@ -84,5 +87,5 @@ inline constexpr LangText kAllMessages[] = {
     kMsgUFF,        kMsgTooBig,       kMsgGifReduce,   kMsgPredefMissing, kMsgExportRunning,
     kMsgUndo,       kMsgRedo,         kMsgContrast,    kMsgLowContrast,   kMsgLowLarge,
     kMsgCntr,       kMsgFilesWritten, kMsgFileWritten, kMsgCopied,        kMsgCustomSaved,
-    kMsgNotAColour,
+    kMsgNotAColour, kMsgColourEntry,
 };

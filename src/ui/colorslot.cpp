@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "lang/langmessage.h"
 #include "renderer/raster.h"
 #include "ui/colortext.h"
 
@@ -182,6 +183,7 @@ ColorSlot::ColorSlot(const QString& swatchName, const QString& buttonName, Color
     entry_->setFixedWidth(
         entry_->fontMetrics().horizontalAdvance(QStringLiteral("rgb(255, 255, 255)")) + 10);
     entry_->installEventFilter(this);
+    entry_->setToolTip(LangMessage(kMsgColourEntry));
     ShowInEntry(swatch_->Color());
 
     connect(button_, &QToolButton::clicked, this, &ColorSlot::dialogRequested);
@@ -194,6 +196,7 @@ ColorSlot::ColorSlot(const QString& swatchName, const QString& buttonName, Color
 
 void ColorSlot::OpenEntry() {
     ShowInEntry(swatch_->Color());
+    entry_->setToolTip(LangMessage(kMsgColourEntry));
     entry_->move(swatch_->mapToGlobal(QPoint(0, 0)));
     entry_->setFixedHeight(std::max(swatch_->height(), entry_->sizeHint().height()));
     entry_->show();

@@ -27,10 +27,12 @@
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
 #include "ui/aboutbox.h"
+#include "ui/applylanguage.h"
 #include "ui/commandkeys.h"
 #include "ui/feedback.h"
 #include "ui/flowlayout.h"
 #include "ui/helpwindow.h"
+#include "ui/hints.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
@@ -160,6 +162,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
                          state_.Export().css};
     });
 
+    // Every control shows its hint as a tool tip too; a language file's hints replace both.
+    GiveHints(this);
+    ShowHintsAsToolTips(this);
+
     BuildLanguageMenu(false);
     recent_.Load(registry_);
     BuildRecentMenu();
@@ -232,6 +238,13 @@ void TMainForm::BuildSlots() {
                                      &dragState_, d.host);
         Fill(d.host, widget);
         slots_.push_back(Slot{widget, QString::fromLatin1(d.title), d.get, d.set});
+        const QString what = QString::fromLatin1(d.title).remove(QStringLiteral("current color: "));
+        widget->Button()->setStatusTip(
+            QStringLiteral("choose the %1 in the colour dialog").arg(what));
+        widget->Swatch()->setStatusTip(
+            QStringLiteral("%1: click to type a colour, drag it onto another colour, right press "
+                           "for the colour editor")
+                .arg(what));
     }
     for (size_t i = 0; i < slots_.size(); ++i) {
         ColorSlot* widget = slots_[i].widget;
