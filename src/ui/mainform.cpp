@@ -28,6 +28,7 @@
 #include "project/projectkeys.h"
 #include "ui/aboutbox.h"
 #include "ui/applylanguage.h"
+#include "ui/colortext.h"
 #include "ui/commandkeys.h"
 #include "ui/feedback.h"
 #include "ui/flowlayout.h"
@@ -789,6 +790,27 @@ void TMainForm::BindStateControls() {
     connect(workArea_, &WorkArea::pointerChanged, view, qOverload<>(&QWidget::update));
 }
 
+QString TMainForm::ReadableOverride(const QString& key, const QString& value) {
+    // "colors.background" names the key; its step name is the control's text.
+    const qsizetype dot = key.indexOf(u'.');
+    const ProjectKey* row = nullptr;
+    try {
+        if (dot > 0) row = &ProjectKeyOf(key.left(dot), key.mid(dot + 1));
+    } catch (const std::logic_error&) {
+        row = nullptr;
+    }
+    if (!row) return key + QStringLiteral(" = ") + value;
+    QString shown = value;
+    if (row->type == KeyType::Colour) {
+        try {
+            shown = SwatchHex(ParseColor(value));
+        } catch (const BrevinError&) {
+            shown = value;
+        }
+    }
+    return KeyStepName(*row) + QStringLiteral(": ") + shown;
+}
+
 void TMainForm::ShowStates() {
     Ui::TMainForm& u = *ui_;
     const ButtonState edited = state_.EditedState();
@@ -801,7 +823,8 @@ void TMainForm::ShowStates() {
         const QSignalBlocker block(u.LBOverrides);
         u.LBOverrides->clear();
         for (const auto& [key, value] : state_.State(edited).values) {
-            auto* item = new QListWidgetItem(key + QStringLiteral(" = ") + value, u.LBOverrides);
+            auto* item = new QListWidgetItem(ReadableOverride(key, value), u.LBOverrides);
+            item->setToolTip(key + QStringLiteral(" = ") + value);
             item->setData(Qt::UserRole, key);
             if (key == selected) u.LBOverrides->setCurrentItem(item);
         }

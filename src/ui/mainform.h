@@ -293,6 +293,9 @@ class TMainForm : public QMainWindow {
     void BindStateControls();
     // The list of the edited state's overrides and which state controls apply.
     void ShowStates();
+    // An override as the list shows it: the key's text in the language in use and its
+    // value, a colour as #RRGGBB ("face colour: #4D8BFF").
+    static QString ReadableOverride(const QString& key, const QString& value);
     // The state the work area shows: the one the mouse gives with "try it" on, else the one
     // being edited, else the tool bar's choice.
     ButtonState ShownState() const;
