@@ -182,7 +182,7 @@ class TMainForm : public QMainWindow {
     void CopyToClipboard();
     void ProbeFileSize();
     // The status bar's word after files were written into `folder`, with "Open folder".
-    void ShowWritten(const QStringList& paths, const QString& folder);
+    void ShowWritten(QStringList paths, const QString& folder);
     // The status bar's word after an image of that size was copied.
     void ShowCopied(const QSize& size);
     // The writers' progress: status panel 3 and the progress bar.

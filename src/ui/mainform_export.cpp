@@ -335,7 +335,9 @@ void TMainForm::CopyToClipboard() {
     });
 }
 
-void TMainForm::ShowWritten(const QStringList& paths, const QString& folder) {
+void TMainForm::ShowWritten(QStringList paths, const QString& folder) {
+    // A file written twice (two lines of one name) is one file.
+    paths.removeDuplicates();
     const QString shownFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
     const QString text =
         paths.size() == 1
