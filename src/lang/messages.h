@@ -68,13 +68,58 @@ inline constexpr LangText kMsgCntr{"msgContrastColumn", "contrast"};
 // Name of its language file.
 inline constexpr LangText kMsgTrName{"msgTranslatedBy", "translation: %s"};
 
+// The status bar's word after a command: save all's and save one's files ("%s" the number
+// of files, then the folder), save one's single file (its name, then the folder), the image
+// copied (width, height), the translation work file saved (its path); a colour typed into
+// a slot's entry that is none (the text typed).
+inline constexpr LangText kMsgFilesWritten{"msgFilesWritten", "%s files written to %s"};
+inline constexpr LangText kMsgFileWritten{"msgFileWritten", "%s written to %s"};
+inline constexpr LangText kMsgCopied{"msgCopied", "Copied %s x %s image"};
+inline constexpr LangText kMsgCustomSaved{"msgCustomSaved", "%s saved"};
+inline constexpr LangText kMsgNotAColour{
+    "msgNotAColour", "Not a colour: \"%s\". Type #RRGGBB, #RGB, rgb(r, g, b) or a colour name."};
+// The tool tip of a colour slot's entry.
+inline constexpr LangText kMsgColourEntry{
+    "msgColourEntry", "type #RRGGBB, #RGB, rgb(r, g, b) or a colour name; Escape leaves it"};
+
 // Every message above, in this order (for the translation work file and checks).
 inline constexpr LangText kAllMessages[] = {
-    kMsg1,    kMsgTrans,  kMsg2,         kMsgSBAP,          kMsg4,
-    kMsg16,   kMsg17,     kMsg15,        kMsg15a,           kMsg15b,
-    kMsg18,   kMsgAYS,    kMsgCaption,   kMsgWidth,         kMsgHeight,
-    kMsgSize, kMsgTotal,  kMsgEWLBI,     kMsgEWLJI,         kMsgEWLPI,
-    kMsgUFF,  kMsgTooBig, kMsgGifReduce, kMsgPredefMissing, kMsgExportRunning,
-    kMsgUndo, kMsgRedo,   kMsgContrast,  kMsgLowContrast,   kMsgLowLarge,
-    kMsgCntr, kMsgTrName,
+    kMsg1,
+    kMsgTrans,
+    kMsg2,
+    kMsgSBAP,
+    kMsg4,
+    kMsg16,
+    kMsg17,
+    kMsg15,
+    kMsg15a,
+    kMsg15b,
+    kMsg18,
+    kMsgAYS,
+    kMsgCaption,
+    kMsgWidth,
+    kMsgHeight,
+    kMsgSize,
+    kMsgTotal,
+    kMsgEWLBI,
+    kMsgEWLJI,
+    kMsgEWLPI,
+    kMsgUFF,
+    kMsgTooBig,
+    kMsgGifReduce,
+    kMsgPredefMissing,
+    kMsgExportRunning,
+    kMsgUndo,
+    kMsgRedo,
+    kMsgContrast,
+    kMsgLowContrast,
+    kMsgLowLarge,
+    kMsgCntr,
+    kMsgTrName,
+    kMsgFilesWritten,
+    kMsgFileWritten,
+    kMsgCopied,
+    kMsgCustomSaved,
+    kMsgNotAColour,
+    kMsgColourEntry,
 };

@@ -329,7 +329,8 @@ const std::vector<ProjectKey>& ProjectKeys() {
         Key{"font", "size", I, Style, "36", nullptr, 23, 23, [](P p) { return Number(p.Button().Font().size); },
          Grouped,
          [](V v, N n, X) { v.style.FFont.size = n; },
-         nullptr}.Marks().Step("font size"),
+         nullptr}.Marks().Step("font size")
+         .Control("iFontSize", [](P p) { return int(p.Button().Font().size); }, [](S s, int v) { s.SetFontSize(v); }),
         Key{"font", "bold", F, Style, "1", nullptr, 24, 25, [](P p) { return Flag(p.Button().Font().bold); },
          Grouped,
          [](V v, N n, X) { v.style.FFont.bold = n != 0; },

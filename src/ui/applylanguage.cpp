@@ -103,16 +103,22 @@ std::optional<QString> Hint(QObject* c) {
     return std::nullopt;
 }
 
+// A tool tip that looks like markup is shown as markup: the escaped text shows as it
+// stands.
+QString ToolTipOf(const QString& hint) {
+    return Qt::mightBeRichText(hint)
+               ? QStringLiteral("<p>") + hint.toHtmlEscaped() + QStringLiteral("</p>")
+               : hint;
+}
+
 void SetHint(QObject* c, const QString& text) {
     if (auto* widget = qobject_cast<QWidget*>(c)) {
         widget->setStatusTip(text);
-        // A tool tip that looks like markup is shown as markup: the escaped text shows as
-        // it stands.
-        if (!widget->toolTip().isEmpty())
-            widget->setToolTip(Qt::mightBeRichText(text)
-                                   ? QStringLiteral("<p>") + text.toHtmlEscaped() +
-                                         QStringLiteral("</p>")
-                                   : text);
+        widget->setToolTip(ToolTipOf(text));
+        // The item buttons of a radio group show the group's hint.
+        if (auto* group = qobject_cast<TRadioGroup*>(c))
+            for (QRadioButton* item : group->findChildren<QRadioButton*>())
+                item->setToolTip(ToolTipOf(text));
     } else if (auto* action = qobject_cast<QAction*>(c)) {
         action->setStatusTip(text);
     }
@@ -199,6 +205,13 @@ QString OneLine(QString text) {
 }
 
 }  // namespace
+
+void ShowHintsAsToolTips(QWidget* window) {
+    for (QObject* c : Components(window)) {
+        auto* widget = qobject_cast<QWidget*>(c);
+        if (widget && !widget->statusTip().isEmpty()) SetHint(widget, widget->statusTip());
+    }
+}
 
 void ApplyLanguage(QWidget* window, const QString& section, const IniFile& file) {
     if (const QString title = file.ReadString(section, QStringLiteral("Caption"), QString());

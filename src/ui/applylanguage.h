@@ -11,7 +11,7 @@
 //
 //   Caption     button and label text, group box and radio group title, action text,
 //               menu title, the tab text of a tab page
-//   Hint        the status tip (and the tool tip of a component that shows one)
+//   Hint        the status tip, and the tool tip (also of a radio group's item buttons)
 //   lines[i]    line i of a plain or rich text editor
 //   items[i]    item i of a radio group or of a combo box (not of a font combo box)
 
@@ -32,6 +32,9 @@ class QWidget;
 //  - a combo box keeps its selected index;
 //  - keys for components, lines or items that do not exist are ignored; no list grows.
 void ApplyLanguage(QWidget* window, const QString& section, const IniFile& file);
+// Gives every component of the window with a status tip that text as its tool tip (a
+// radio group's item buttons the group's), as applying a language file's hints does.
+void ShowHintsAsToolTips(QWidget* window);
 // The same for each (window, section) pair in turn.
 void ApplyLanguage(const QList<QPair<QWidget*, QString>>& windows, const IniFile& file);
 

@@ -4,16 +4,24 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
 #include <cstdlib>
 
+#include "lang/langmessage.h"
 #include "renderer/raster.h"
+#include "ui/colortext.h"
 
 ColorSwatch::ColorSwatch(ColorDragState* state, QWidget* parent) : QFrame(parent), state_(state) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -25,6 +33,7 @@ ColorSwatch::ColorSwatch(ColorDragState* state, QWidget* parent) : QFrame(parent
 void ColorSwatch::SetColor(TColor color) {
     color_ = color;
     update();
+    emit colorShown(color);
 }
 
 void ColorSwatch::DropColor(TColor color) {
@@ -78,6 +87,26 @@ void ColorSwatch::mouseMoveEvent(QMouseEvent* event) {
     StartDrag(color_);
 }
 
+void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && state_->press.x() != -1 &&
+        rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+bool ColorSwatch::event(QEvent* event) {
+    // The tool tip is the hint, with the colour below it.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = toolTip();
+        QToolTip::showText(
+            help->globalPos(),
+            hint.isEmpty() ? SwatchHex(color_) : hint + QLatin1Char('\n') + SwatchHex(color_),
+            this);
+        return true;
+    }
+    return QFrame::event(event);
+}
+
 void ColorSwatch::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasFormat(kMimeType))
         event->acceptProposedAction();
@@ -127,7 +156,10 @@ QIcon PaletteIcon() {
 
 ColorSlot::ColorSlot(const QString& swatchName, const QString& buttonName, ColorDragState* state,
                      QWidget* parent)
-    : QWidget(parent), button_(new QToolButton(this)), swatch_(new ColorSwatch(state, this)) {
+    : QWidget(parent),
+      button_(new QToolButton(this)),
+      swatch_(new ColorSwatch(state, this)),
+      entry_(new QLineEdit(this)) {
     button_->setObjectName(buttonName);
     button_->setAutoRaise(true);
     button_->setFixedSize(13, 19);
@@ -142,5 +174,63 @@ ColorSlot::ColorSlot(const QString& swatchName, const QString& buttonName, Color
     layout->addWidget(button_);
     layout->addWidget(swatch_);
 
+    // The entry: a pop-up over the swatch, in the fixed-pitch font, as wide as
+    // "rgb(255, 255, 255)"; a longer text typed scrolls.
+    entry_->setObjectName(swatchName + QStringLiteral("Hex"));
+    entry_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    entry_->setMaxLength(40);
+    entry_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    entry_->setFixedWidth(
+        entry_->fontMetrics().horizontalAdvance(QStringLiteral("rgb(255, 255, 255)")) + 10);
+    entry_->installEventFilter(this);
+    entry_->setToolTip(LangMessage(kMsgColourEntry));
+    ShowInEntry(swatch_->Color());
+
     connect(button_, &QToolButton::clicked, this, &ColorSlot::dialogRequested);
+    connect(swatch_, &ColorSwatch::clicked, this, &ColorSlot::OpenEntry);
+    connect(swatch_, &ColorSwatch::colorShown, this, [this](TColor color) {
+        if (!entry_->isVisible()) ShowInEntry(color);
+    });
+    connect(entry_, &QLineEdit::editingFinished, this, &ColorSlot::TakeEntry);
+}
+
+void ColorSlot::OpenEntry() {
+    ShowInEntry(swatch_->Color());
+    entry_->setToolTip(LangMessage(kMsgColourEntry));
+    entry_->move(swatch_->mapToGlobal(QPoint(0, 0)));
+    entry_->setFixedHeight(std::max(swatch_->height(), entry_->sizeHint().height()));
+    entry_->show();
+    entry_->selectAll();
+    entry_->setFocus(Qt::PopupFocusReason);
+}
+
+bool ColorSlot::eventFilter(QObject* watched, QEvent* event) {
+    // Escape closes the entry without taking what was typed.
+    if (watched == entry_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        entry_->setModified(false);
+        entry_->hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ColorSlot::ShowInEntry(TColor color) {
+    entry_->setText(SwatchHex(color));
+    entry_->setModified(false);
+}
+
+void ColorSlot::TakeEntry() {
+    // Hiding the entry takes its focus, which finishes its editing once more.
+    const bool typed = entry_->isModified();
+    const QString text = entry_->text();
+    entry_->setModified(false);
+    entry_->hide();
+    if (!typed) return;
+    // What the owner does with the colour shows in the swatch, and so in the entry.
+    ShowInEntry(swatch_->Color());
+    if (const std::optional<TColor> color = ParseColorText(text))
+        emit colorEntered(*color);
+    else
+        emit entryRefused(text);
 }

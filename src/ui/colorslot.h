@@ -1,7 +1,10 @@
 #pragma once
 // Colour slots of the main window: a swatch showing one colour of the button, with a
-// picture button on its left that opens the colour dialog. Swatches hand colours to each
-// other by drag and drop; a right press on a swatch asks for the colour editor.
+// picture button on its left that opens the colour dialog. A click on the swatch opens a
+// small entry over it that shows the colour as #RRGGBB and takes one typed or pasted
+// (colortext.h); the swatch's tool tip shows it too. The entry is a pop-up, so the slot
+// keeps its size. Swatches hand colours to each other by drag and drop; a right press on a
+// swatch asks for the colour editor.
 
 #include <QFrame>
 #include <QPoint>
@@ -10,6 +13,7 @@
 
 #include "renderer/colors.h"
 
+class QLineEdit;
 class QMimeData;
 class QToolButton;
 class ColorSwatch;
@@ -50,6 +54,10 @@ class ColorSwatch : public QFrame {
     void editRequested();
     // A swatch colour was dropped here (the swatch itself may be the source).
     void colorDropped(TColor color);
+    // SetColor showed a colour.
+    void colorShown(TColor color);
+    // A left click that started no drag.
+    void clicked();
 
   protected:
     // Runs the drag for the colour; blocks until the drop or cancel.
@@ -58,6 +66,8 @@ class ColorSwatch : public QFrame {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -76,12 +86,30 @@ class ColorSlot : public QWidget {
 
     ColorSwatch* Swatch() const { return swatch_; }
     QToolButton* Button() const { return button_; }
+    // The entry of the colour as text, a pop-up; named after the swatch with "Hex"
+    // ("Panel7Hex").
+    QLineEdit* Entry() const { return entry_; }
+    // Shows the entry over the swatch with the colour selected, to be typed over.
+    void OpenEntry();
 
   signals:
     // The picture button was clicked: the owner opens the colour dialog.
     void dialogRequested();
+    // A colour was typed into the entry and confirmed (Return or leaving it); the owner
+    // sets it. The entry shows the swatch's colour again until then.
+    void colorEntered(TColor color);
+    // What was typed is no colour; the entry shows the swatch's colour again.
+    void entryRefused(const QString& text);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Takes the entry's text, when it was edited, and closes the entry.
+    void TakeEntry();
+    void ShowInEntry(TColor color);
+
     QToolButton* button_;
     ColorSwatch* swatch_;
+    QLineEdit* entry_;
 };

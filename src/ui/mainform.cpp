@@ -7,7 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -26,10 +27,14 @@
 #include "project/buttonstates.h"
 #include "project/projectkeys.h"
 #include "ui/aboutbox.h"
+#include "ui/applylanguage.h"
+#include "ui/colortext.h"
 #include "ui/commandkeys.h"
+#include "ui/feedback.h"
 #include "ui/flowlayout.h"
 #include "ui/galleryform.h"
 #include "ui/helpwindow.h"
+#include "ui/hints.h"
 #include "ui/icons.h"
 #include "ui/previewform.h"
 #include "ui/radiogroup.h"
@@ -161,6 +166,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
                          state_.Export().css};
     });
 
+    // Every control shows its hint as a tool tip too; a language file's hints replace both.
+    GiveHints(this);
+    ShowHintsAsToolTips(this);
+
     BuildLanguageMenu(false);
     recent_.Load(registry_);
     BuildRecentMenu();
@@ -233,12 +242,24 @@ void TMainForm::BuildSlots() {
                                      &dragState_, d.host);
         Fill(d.host, widget);
         slots_.push_back(Slot{widget, QString::fromLatin1(d.title), d.get, d.set});
+        const QString what = QString::fromLatin1(d.title).remove(QStringLiteral("current color: "));
+        widget->Button()->setStatusTip(
+            QStringLiteral("choose the %1 in the colour dialog").arg(what));
+        widget->Swatch()->setStatusTip(
+            QStringLiteral("%1: click to type a colour, drag it onto another colour, right press "
+                           "for the colour editor")
+                .arg(what));
     }
     for (size_t i = 0; i < slots_.size(); ++i) {
         ColorSlot* widget = slots_[i].widget;
         connect(widget, &ColorSlot::dialogRequested, this, [this, i] { ColorClick(slots_[i]); });
         connect(widget->Swatch(), &ColorSwatch::colorDropped, this,
                 [this, i](TColor c) { ApplySlotColor(slots_[i], c); });
+        connect(widget, &ColorSlot::colorEntered, this,
+                [this, i](TColor c) { ApplySlotColor(slots_[i], c); });
+        connect(widget, &ColorSlot::entryRefused, this, [this](const QString& text) {
+            feedback_->ShowMessage(FillPlaceholders(LangMessage(kMsgNotAColour), {text}));
+        });
         connect(widget->Swatch(), &ColorSwatch::editRequested, this, [this, i] {
             emit editColorsRequested(slots_[i].widget->Swatch(), slots_[i].title);
         });
@@ -283,6 +304,13 @@ void TMainForm::BuildStatusBar() {
         panels_[i]->setMinimumWidth(widths[i]);
         ui_->StatusBar->addWidget(panels_[i], i == 4 ? 1 : 0);
     }
+    // The word after a command takes the room of the hint, progress and refusal panels
+    // while it shows; they go on taking their texts meanwhile.
+    feedback_ = new FeedbackPanel(this);
+    ui_->StatusBar->insertWidget(2, feedback_, 1);
+    connect(feedback_, &FeedbackPanel::shownChanged, this, [this](bool shown) {
+        for (int i = 2; i < 5; ++i) panels_[i]->setVisible(!shown);
+    });
     connect(workArea_, &WorkArea::sizeText, panels_[0], &QLabel::setText);
     connect(workArea_, &WorkArea::coveredText, panels_[2], &QLabel::setText);
     contrastBadge_ = new QLabel(this);
@@ -768,6 +796,27 @@ void TMainForm::BindStateControls() {
     connect(workArea_, &WorkArea::pointerChanged, view, qOverload<>(&QWidget::update));
 }
 
+QString TMainForm::ReadableOverride(const QString& key, const QString& value) {
+    // "colors.background" names the key; its step name is the control's text.
+    const qsizetype dot = key.indexOf(u'.');
+    const ProjectKey* row = nullptr;
+    try {
+        if (dot > 0) row = &ProjectKeyOf(key.left(dot), key.mid(dot + 1));
+    } catch (const std::logic_error&) {
+        row = nullptr;
+    }
+    if (!row) return key + QStringLiteral(" = ") + value;
+    QString shown = value;
+    if (row->type == KeyType::Colour) {
+        try {
+            shown = SwatchHex(ParseColor(value));
+        } catch (const BrevinError&) {
+            shown = value;
+        }
+    }
+    return KeyStepName(*row) + QStringLiteral(": ") + shown;
+}
+
 void TMainForm::ShowStates() {
     Ui::TMainForm& u = *ui_;
     const ButtonState edited = state_.EditedState();
@@ -780,7 +829,8 @@ void TMainForm::ShowStates() {
         const QSignalBlocker block(u.LBOverrides);
         u.LBOverrides->clear();
         for (const auto& [key, value] : state_.State(edited).values) {
-            auto* item = new QListWidgetItem(key + QStringLiteral(" = ") + value, u.LBOverrides);
+            auto* item = new QListWidgetItem(ReadableOverride(key, value), u.LBOverrides);
+            item->setToolTip(key + QStringLiteral(" = ") + value);
             item->setData(Qt::UserRole, key);
             if (key == selected) u.LBOverrides->setCurrentItem(item);
         }
@@ -811,19 +861,34 @@ ButtonState TMainForm::ShownState() const {
     return ButtonState(std::clamp(ui_->CBShowState->currentIndex(), 0, kButtonStates - 1));
 }
 
-void TMainForm::SelectFont() {
+QFont TMainForm::DialogStartFont() const {
     const CaptionFont& current = state_.Button().Font();
     QFont initial(current.name);
-    initial.setPixelSize(std::max(1, PointsToPixels(current.size)));
+    // The dialog lists the desktop's faces and sizes in points: a face the desktop lacks
+    // opens on the face that stands in for it, as the work area shows it.
+    if (!QFontDatabase::hasFamily(current.name)) initial.setFamily(QFontInfo(initial).family());
+    if (current.size > 0)
+        initial.setPointSize(current.size);
+    else
+        initial.setPixelSize(std::max(1, PointsToPixels(current.size)));
     initial.setBold(current.bold);
     initial.setItalic(current.italic);
     initial.setUnderline(current.underline);
     initial.setStrikeOut(current.strikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QStringLiteral("get font"));
-    if (!ok) return;
+    return initial;
+}
+
+void TMainForm::SelectFont() {
+    if (RefusedWhileExporting()) return;
+    const CaptionFont& current = state_.Button().Font();
+    const std::optional<QFont> picked = Dialogs().font(this, DialogStartFont());
+    if (!picked) return;
+    const QFont& chosen = *picked;
     CaptionFont f = current;
-    f.name = chosen.family();
+    // The stand-in face kept as chosen leaves the project's face as it was.
+    const QFont start = DialogStartFont();
+    if (chosen.family() != start.family() || QFontDatabase::hasFamily(current.name))
+        f.name = chosen.family();
     f.size = chosen.pointSize() > 0 ? chosen.pointSize() : PixelsToPoints(chosen.pixelSize());
     f.bold = chosen.bold();
     f.italic = chosen.italic();

@@ -3,6 +3,7 @@
 // address them); every style control writes one property of the button through the
 // project state, which holds the rules, and the window shows the result live.
 
+#include <QFont>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -53,6 +54,8 @@ struct DialogHooks {
     std::function<std::optional<QString>(IniFile& settings, QWidget*)> predefinedPath;
     // The colour dialog (full, solid colours); nullopt when cancelled.
     std::function<std::optional<TColor>(QWidget*, TColor start)> color;
+    // The font dialog, opened on `start`; nullopt when cancelled.
+    std::function<std::optional<QFont>(QWidget*, const QFont& start)> font;
     // Qt's dialogs and boxes, and the predefined paths window.
     static DialogHooks Defaults();
 };
@@ -87,6 +90,12 @@ class TMainForm : public QMainWindow {
     // the keys' (in file order), the states' switches, then the window's other steps.
     static std::vector<std::pair<QString, QString>> StepTexts();
     QLabel* StatusPanel(int index) const { return panels_[index]; }
+    // The status bar's word about what a command did (save all, save one, copy, the
+    // translation work file saved, a colour entry refused); panels 2 to 4 give it their
+    // room while it shows.
+    class FeedbackPanel* Feedback() const {
+        return feedback_;
+    }
     // The status bar's badge of the contrast of the work area's caption against its face.
     QLabel* ContrastBadge() const { return contrastBadge_; }
     QMenu* SaveMenu() const { return saveMenu_; }
@@ -107,6 +116,11 @@ class TMainForm : public QMainWindow {
     void ApplySlotColor(Slot& slot, TColor color);
     // Moves the shared colour groups for the tab that became active.
     void MoveColorGroups(int tabIndex);
+    // The font dialog on the button's font (its face as the desktop has it, size, bold,
+    // italic, underline, strike-out); the font chosen is one step.
+    void SelectFont();
+    // The font the font dialog opens on.
+    QFont DialogStartFont() const;
     // Shows every value of the project in the controls, without running their handlers.
     void RefreshControls();
     // Opens the user guide.
@@ -174,6 +188,10 @@ class TMainForm : public QMainWindow {
     void PreviewButtons();
     void CopyToClipboard();
     void ProbeFileSize();
+    // The status bar's word after files were written into `folder`, with "Open folder".
+    void ShowWritten(QStringList paths, const QString& folder);
+    // The status bar's word after an image of that size was copied.
+    void ShowCopied(const QSize& size);
     // The writers' progress: status panel 3 and the progress bar.
     void Progress(int percent, const QString& text);
     // Whether save all, save one or the preview is writing. The window processes events
@@ -285,6 +303,9 @@ class TMainForm : public QMainWindow {
     void BindStateControls();
     // The list of the edited state's overrides and which state controls apply.
     void ShowStates();
+    // An override as the list shows it: the key's text in the language in use and its
+    // value, a colour as #RRGGBB ("face colour: #4D8BFF").
+    static QString ReadableOverride(const QString& key, const QString& value);
     // The state the work area shows: the one the mouse gives with "try it" on, else the one
     // being edited, else the tool bar's choice.
     ButtonState ShownState() const;
@@ -293,7 +314,6 @@ class TMainForm : public QMainWindow {
     Outcome RunOnNormalStyle(const std::function<Outcome()>& command);
     void ApplyUITheme();
     void ColorClick(Slot& slot);
-    void SelectFont();
     void FollowToolButtons();
     void RefreshSwatches();
     void UpdateLabels();
@@ -336,6 +356,7 @@ class TMainForm : public QMainWindow {
     std::vector<Slot> slots_;
     QLabel* panels_[5] = {};
     QLabel* contrastBadge_ = nullptr;
+    class FeedbackPanel* feedback_ = nullptr;
     QMenu* saveMenu_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     bool refreshing_ = false;

@@ -22,18 +22,22 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "export/buttonpage.h"
+#include "export/emailpage.h"
 #include "export/naming.h"
 #include "export/previewpage.h"
 #include "export/writers.h"
 #include "lang/langmessage.h"
 #include "lang/languages.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "project/buttonstates.h"
 #include "project/dialogmemory.h"
 #include "project/saveall.h"
 #include "project/v4import.h"
 #include "ui/aboutbox.h"
 #include "ui/applylanguage.h"
+#include "ui/feedback.h"
 #include "ui/mainform.h"
 #include "ui/mainform_support.h"
 #include "ui/movefileform.h"
@@ -209,11 +213,15 @@ void TMainForm::SaveOneButton() {
         // The format written is the export format, whatever extension was typed.
         const ProgressText progressText(panels_[3]);
         // The states that are on are written beside the file, or stacked in it as a sheet.
-        WritePlan(StateStyles::Of(state_),
-                  PlanOneFile(state_, result->path, state_.Export().scales,
-                              LayoutOf(state_, state_.Export())),
-                  state_.Export(), [this](int p, const QString& t) { Progress(p, t); });
+        QStringList written;
+        WritePlan(
+            StateStyles::Of(state_),
+            PlanOneFile(state_, result->path, state_.Export().scales,
+                        LayoutOf(state_, state_.Export())),
+            state_.Export(), [this](int p, const QString& t) { Progress(p, t); },
+            [&written](int, const QString& path) { written << path; });
         RefreshControls();
+        ShowWritten(written, FolderPart(result->path));
         return Outcome::Done;
     });
 }
@@ -259,12 +267,23 @@ void TMainForm::SaveAllButtons() {
         TakeEditorValues();
         if (const std::optional<QString>& open = state_.ProjectFile())
             state_.WriteProjectFile(*open);
-        const ExportRun running(*this);
-        BusyCommand busy(ui_->ProgressBar1, panels_[3]);
-        WriteAllButtons(
-            state_, captions, folder, state_.Export(),
-            [this](int p, const QString& t) { Progress(p, t); }, {},
-            [] { QCoreApplication::processEvents(); });
+        QStringList written;
+        {
+            const ExportRun running(*this);
+            BusyCommand busy(ui_->ProgressBar1, panels_[3]);
+            WriteAllButtons(
+                state_, captions, folder, state_.Export(),
+                [this](int p, const QString& t) { Progress(p, t); },
+                [&written](int, const QString& path) { written << path; },
+                [] { QCoreApplication::processEvents(); });
+        }
+        // The page files come after the images.
+        const ExportOptions& e = state_.Export();
+        for (const char* name :
+             {e.css ? kButtonsCssName : nullptr, e.css ? kButtonsHtmlName : nullptr,
+              e.email ? kButtonsEmailName : nullptr})
+            if (name) written << InFolder(folder, QLatin1String(name));
+        ShowWritten(written, folder);
         return Outcome::Done;
     });
 }
@@ -297,7 +316,9 @@ void TMainForm::CopyToClipboard() {
         const ButtonStyle style = StateStyle(state_, ButtonState::Normal);
         const QString caption = state_.Button().Caption();
         if (!style.HasRealAlpha()) {
-            QGuiApplication::clipboard()->setImage(RenderButton(style, caption));
+            const QImage image = RenderButton(style, caption);
+            QGuiApplication::clipboard()->setImage(image);
+            ShowCopied(image.size());
             return Outcome::Done;
         }
         // A shape or a drop shadow: the bitmap over the matte, as an image without alpha
@@ -309,8 +330,26 @@ void TMainForm::CopyToClipboard() {
         data->setImageData(r.result);
         data->setData(QStringLiteral("image/png"), EncodePng(r.keyed, level, std::nullopt));
         QGuiApplication::clipboard()->setMimeData(data.release());
+        ShowCopied(r.result.size());
         return Outcome::Done;
     });
+}
+
+void TMainForm::ShowWritten(QStringList paths, const QString& folder) {
+    // A file written twice (two lines of one name) is one file.
+    paths.removeDuplicates();
+    const QString shownFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QString text =
+        paths.size() == 1
+            ? FillPlaceholders(LangMessage(kMsgFileWritten), {NamePart(paths[0]), shownFolder})
+            : FillPlaceholders(LangMessage(kMsgFilesWritten),
+                               {QString::number(paths.size()), shownFolder});
+    feedback_->ShowMessage(text, folder);
+}
+
+void TMainForm::ShowCopied(const QSize& size) {
+    feedback_->ShowMessage(FillPlaceholders(
+        LangMessage(kMsgCopied), {QString::number(size.width()), QString::number(size.height())}));
 }
 
 void TMainForm::ProbeFileSize() {

@@ -32,6 +32,7 @@
 #include "project/v4import.h"
 #include "ui/aboutbox.h"
 #include "ui/applylanguage.h"
+#include "ui/feedback.h"
 #include "ui/mainform.h"
 #include "ui/mainform_support.h"
 #include "ui/movefileform.h"
@@ -105,6 +106,13 @@ void TMainForm::BuildLanguageMenu(bool report) {
                     return current.available ? current.path : QString();
                 });
                 translate_->setWindowFlag(Qt::Window);
+                connect(translate_, &T_TranslateForm::customIniSaved, this,
+                        [this](const QString& path) {
+                            feedback_->ShowMessage(
+                                FillPlaceholders(LangMessage(kMsgCustomSaved),
+                                                 {QDir::toNativeSeparators(path)}),
+                                QFileInfo(path).absolutePath());
+                        });
             }
             translate_->show();
             translate_->raise();

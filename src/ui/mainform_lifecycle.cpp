@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -79,6 +80,12 @@ DialogHooks DialogHooks::Defaults() {
             QColorDialog::getColor(QColor::fromRgb(raster::PixelOf(start)), parent, QString());
         if (!chosen.isValid()) return std::nullopt;
         return RGB(chosen.red(), chosen.green(), chosen.blue());
+    };
+    h.font = [](QWidget* parent, const QFont& start) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, start, parent, QStringLiteral("get font"));
+        if (!ok) return std::nullopt;
+        return chosen;
     };
     return h;
 }

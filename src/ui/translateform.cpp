@@ -157,7 +157,9 @@ void T_TranslateForm::BtnSaveCustomIniClick() {
                              ReplacingFile::Sync::Yes, &error)) {
         ShowError(QStringLiteral("Cannot create file \"%1\". %2")
                       .arg(QDir::toNativeSeparators(path), error));
+        return;
     }
+    emit customIniSaved(path);
 }
 
 void T_TranslateForm::BtnCloseClick() {

@@ -58,6 +58,10 @@ class T_TranslateForm : public QWidget {
     void ReplaceAll(const QString& text, const QString& replacement, bool wholeWord,
                     bool matchCase);
 
+  signals:
+    // "Save Custom.ini" wrote the work file.
+    void customIniSaved(const QString& path);
+
   public slots:
     void BtnLoadCustomIniClick();
     void BtnSaveCustomIniClick();

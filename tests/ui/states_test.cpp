@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "platform/inifile.h"
 #include "project/buttonstates.h"
 #include "renderer/buttonrenderer.h"
+#include "ui/colortext.h"
 #include "ui/radiogroup.h"
 #include "ui/workarea.h"
 #include "ui/zandelview.h"
@@ -121,7 +123,7 @@ TEST_F(States, TheStyleControlsEditAStateAndFollowNormalTakesAValueBack) {
     // One line per override: the face and, with the gradient on, its colours.
     const QStringList firstLines = OverrideLines();
     EXPECT_EQ(firstLines.size(), 3);
-    EXPECT_TRUE(firstLines.contains("colors.background = " + first));
+    EXPECT_TRUE(firstLines.contains("face colour: " + SwatchHex(ParseColor(first))));
     EXPECT_FALSE(u->CBShowState->isEnabled());  // the work area shows the edited state
     EXPECT_EQ(Shown(), Rendered(ButtonState::Hover));
 
@@ -129,16 +131,16 @@ TEST_F(States, TheStyleControlsEditAStateAndFollowNormalTakesAValueBack) {
     TMainForm::Dialogs().color = [&](QWidget*, TColor) { return std::optional<TColor>(chosen); };
     form->SlotBySwatch("Panel8")->widget->Button()->click();
     u->iBorderWidth->setValue(u->iBorderWidth->value() + 2);
-    const QString chosenLine = "colors.background = " + FormatColor(chosen);
+    const QString chosenLine = "face colour: #0AC81E";
     const QStringList lines = OverrideLines();
     EXPECT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines.contains(chosenLine));
-    EXPECT_EQ(lines.filter("dimensions.borderwidth = ").size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression("^border width: \\d+$")).size(), 1);
 
     u->LBOverrides->setCurrentRow(int(lines.indexOf(chosenLine)));
     u->BtnFollowNormal->click();
     EXPECT_EQ(OverrideLines().size(), 3);
-    EXPECT_TRUE(OverrideLines().filter("colors.background").isEmpty());
+    EXPECT_TRUE(OverrideLines().filter("face colour").isEmpty());
     EXPECT_EQ(face->Color(), normal);
 
     u->RGEditState->Button(0)->click();
