@@ -324,6 +324,8 @@ void TMainForm::BuildStatusBar() {
 void TMainForm::ShowContrastBadge() {
     const std::optional<CaptionContrast>& contrast = workArea_->View()->Contrast();
     contrastBadge_->setText(ContrastText(contrast));
+    // A narrow window cuts the badge short; its tool tip holds the whole text.
+    contrastBadge_->setToolTip(contrastBadge_->text());
     contrastBadge_->setVisible(contrast.has_value());
     // A figure below AA stands out: white on dark red (7.7:1 itself).
     const bool low = contrast && !contrast->MeetsAA();
