@@ -7,7 +7,7 @@
 #
 #   scripts/guide-screenshots.sh [-b BUILD_DIR] [-d DISPLAY] [SHOT ...]
 #
-# SHOT is one of main, states, gallery, zoom (default: all four). A shot whose command has no
+# SHOT is one of main, states, german, gallery, zoom (default: all five). A shot whose command has no
 # effect (no gallery window after Ctrl+N, no change after Ctrl++) writes no image and makes
 # the script exit with 1 after the others are taken.
 set -uo pipefail
@@ -19,12 +19,12 @@ while getopts "b:d:" opt; do
   case "$opt" in
     b) build="$OPTARG" ;;
     d) display="$OPTARG" ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [-d DISPLAY] [main|states|gallery|zoom ...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-d DISPLAY] [main|states|german|gallery|zoom ...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 shots=("$@")
-[ "${#shots[@]}" -gt 0 ] || shots=(main states gallery zoom)
+[ "${#shots[@]}" -gt 0 ] || shots=(main states german gallery zoom)
 
 program="$build/bin/brevin"
 images="$repo/help/images"
@@ -117,6 +117,17 @@ shot_states() {
   stop
 }
 
+# The main window after Language > Deutsch, switched while it runs. The places are those of
+# the 720 x 480 window's menu bar.
+shot_german() {
+  start 720 480 "$repo/examples/pill-menu.btn"
+  click 118 8
+  click 138 30
+  settle
+  capture "$window" main-window-de.png
+  stop
+}
+
 # The gallery window that Ctrl+N ("New from Gallery ...") opens.
 shot_gallery() {
   start 720 480
@@ -160,7 +171,7 @@ shot_zoom() {
 
 for shot in "${shots[@]}"; do
   case "$shot" in
-    main | states | gallery | zoom) "shot_$shot" ;;
+    main | states | german | gallery | zoom) "shot_$shot" ;;
     *) echo "unknown shot: $shot" >&2; exit 2 ;;
   esac
 done

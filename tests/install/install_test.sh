@@ -23,6 +23,7 @@ expected=(
   share/bash-completion/completions/brevin-render
   share/brevin/help/index.html
   share/brevin/help/images/gallery.png
+  share/brevin/help/images/main-window-de.png
   share/brevin/help/images/main-window.png
   share/brevin/help/images/pill-menu.png
   share/brevin/help/images/rounded-tabs.png
