@@ -237,6 +237,9 @@ class TMainForm : public QMainWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // Reads a project file into the window (LoadProjectFile); with `unnamed` the project keeps
+    // no file name afterwards, so saving asks for one (a gallery style).
+    Outcome ReadProjectIntoWindow(const QString& path, bool unnamed);
     void BuildSlots();
     void BuildStatusBar();
     void BuildMenus();

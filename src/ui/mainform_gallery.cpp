@@ -15,19 +15,7 @@ TMainForm::Outcome TMainForm::NewFromGalleryClick() {
 }
 
 TMainForm::Outcome TMainForm::LoadGalleryStyle(const QString& path) {
-    if (RefusedWhileExporting()) return Outcome::Cancelled;
-    state_.SetCaptionList(captions_->Lines());
-    return RunCommand(
-        [&] {
-            state_.ReadProjectFile(path);
-            return Outcome::Done;
-        },
-        [this] {
-            // The file stays the gallery's, also when it was read only in part: saving
-            // asks for a name of the user's.
-            state_.ForgetProjectFile();
-            ShowProject();
-            ApplySplit1();
-            ClearHistory();
-        });
+    // The file stays the gallery's, also when it was read only in part: saving asks for a
+    // name of the user's.
+    return ReadProjectIntoWindow(path, /*unnamed=*/true);
 }

@@ -52,6 +52,10 @@ using namespace mainform;
 // Project commands
 
 TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
+    return ReadProjectIntoWindow(path, /*unnamed=*/false);
+}
+
+TMainForm::Outcome TMainForm::ReadProjectIntoWindow(const QString& path, bool unnamed) {
     if (RefusedWhileExporting()) return Outcome::Cancelled;
     // The editor's lines are the project's captions until the file replaces them; a file
     // that is refused, or read only in part, leaves them as the user typed them.
@@ -61,7 +65,8 @@ TMainForm::Outcome TMainForm::LoadProjectFile(const QString& path) {
             state_.ReadProjectFile(path);
             return Outcome::Done;
         },
-        [this] {
+        [this, unnamed] {
+            if (unnamed) state_.ForgetProjectFile();
             ShowProject();
             ApplySplit1();
             ClearHistory();

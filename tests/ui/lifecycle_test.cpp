@@ -23,13 +23,6 @@
 
 namespace {
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // Each test answers every dialog itself.
 class Lifecycle : public WindowTest {
   protected:

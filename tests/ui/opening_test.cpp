@@ -20,12 +20,6 @@
 
 namespace {
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // The image brevin-render writes for the project's only caption, as BMP.
 QImage Exported(const QString& project, const QString& folder) {
     QDir(folder).removeRecursively();

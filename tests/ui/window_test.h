@@ -5,6 +5,9 @@
 // and keeps every request.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -12,6 +15,14 @@
 #include <vector>
 
 #include "ui/mainform.h"
+
+// Writes `bytes` into a new file at `path`, making its folder.
+inline void WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 class WindowTest : public ::testing::Test {
   protected:
