@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -259,28 +260,27 @@ Painter Stack() {
     };
 }
 
+// The closed outline through `points`.
+QPainterPath Closed(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    for (const QPointF& point : points)
+        if (path.elementCount() == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    path.closeSubpath();
+    return path;
+}
+
 // An open folder.
 Painter Folder() {
     return [](QPainter& p) {
         p.setPen(QPen(QColor(0x8A, 0x6A, 0x10), 1));
         p.setBrush(QColor(0xE8, 0xC0, 0x50));
-        QPainterPath back;
-        back.moveTo(2.5, 16.5);
-        back.lineTo(2.5, 4.5);
-        back.lineTo(7.5, 4.5);
-        back.lineTo(9.5, 6.5);
-        back.lineTo(16.5, 6.5);
-        back.lineTo(16.5, 16.5);
-        back.closeSubpath();
-        p.drawPath(back);
+        p.drawPath(
+            Closed({{2.5, 16.5}, {2.5, 4.5}, {7.5, 4.5}, {9.5, 6.5}, {16.5, 6.5}, {16.5, 16.5}}));
         p.setBrush(QColor(0xFA, 0xDC, 0x78));
-        QPainterPath front;
-        front.moveTo(2.5, 16.5);
-        front.lineTo(5.5, 9.5);
-        front.lineTo(18.5, 9.5);
-        front.lineTo(16.5, 16.5);
-        front.closeSubpath();
-        p.drawPath(front);
+        p.drawPath(Closed({{2.5, 16.5}, {5.5, 9.5}, {18.5, 9.5}, {16.5, 16.5}}));
     };
 }
 
@@ -289,14 +289,7 @@ Painter Disk() {
     return [](QPainter& p) {
         p.setPen(QPen(QColor(0x10, 0x24, 0x60), 1));
         p.setBrush(QColor(0x2E, 0x5C, 0xC8));
-        QPainterPath body;
-        body.moveTo(2.5, 2.5);
-        body.lineTo(15, 2.5);
-        body.lineTo(17.5, 5);
-        body.lineTo(17.5, 17.5);
-        body.lineTo(2.5, 17.5);
-        body.closeSubpath();
-        p.drawPath(body);
+        p.drawPath(Closed({{2.5, 2.5}, {15, 2.5}, {17.5, 5}, {17.5, 17.5}, {2.5, 17.5}}));
         p.setPen(Qt::NoPen);
         p.setBrush(kLight);
         p.drawRect(QRectF(5, 3, 8, 5));
