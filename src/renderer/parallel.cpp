@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,11 +35,18 @@ class Helper {
         if (thread_.joinable()) thread_.join();
     }
 
-    // Hands `job` to the helper unless another caller is using it; true when posted.
+    // Hands `job` to the helper unless another caller is using it or its thread cannot be
+    // started; true when posted.
     bool Post(const std::function<void()>* job) {
         const std::lock_guard lock(mutex_);
         if (state_ != kIdle) return false;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
         job_ = job;
         state_ = kPosted;
         wake_.notify_all();
@@ -87,18 +95,25 @@ class Helper {
 class HelperPool {
   public:
     // Posts `job` to up to `wanted` idle helpers, starting new ones while the pool is
-    // smaller than `wanted`; gives the helpers that took it.
-    std::vector<Helper*> Post(const std::function<void()>* job, int wanted) {
+    // smaller than `wanted`; gives the helpers that took it. Never throws: the helpers
+    // that took the job run it, so a caller that cannot wait for them must not unwind.
+    std::vector<Helper*> Post(const std::function<void()>* job, int wanted) noexcept {
         std::vector<Helper*> posted;
         if (wanted <= 0) return posted;
-        const std::lock_guard lock(mutex_);
-        for (const std::unique_ptr<Helper>& helper : helpers_) {
-            if (int(posted.size()) == wanted) return posted;
-            if (helper->Post(job)) posted.push_back(helper.get());
-        }
-        while (int(helpers_.size()) < wanted && int(posted.size()) < wanted) {
-            helpers_.push_back(std::make_unique<Helper>());
-            if (helpers_.back()->Post(job)) posted.push_back(helpers_.back().get());
+        try {
+            posted.reserve(size_t(wanted));
+            const std::lock_guard lock(mutex_);
+            for (const std::unique_ptr<Helper>& helper : helpers_) {
+                if (int(posted.size()) == wanted) return posted;
+                if (helper->Post(job)) posted.push_back(helper.get());
+            }
+            while (int(helpers_.size()) < wanted && int(posted.size()) < wanted) {
+                helpers_.push_back(std::make_unique<Helper>());
+                if (!helpers_.back()->Post(job)) break;  // no more threads to be had
+                posted.push_back(helpers_.back().get());
+            }
+        } catch (...) {
+            // Out of memory for the pool: the helpers posted so far share the rows.
         }
         return posted;
     }
