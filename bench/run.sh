@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds the benchmarks in Release and runs them: bench_render (full renders at S = 1..9
+# Builds the benchmarks in Release, the build the README's commands make, and runs them: bench_render (full renders at S = 1..9
 # as ratios to a working-image memcpy, cost per working pixel across sizes, the blur, an
 # 800 x 600 button at S = 9 with its peak memory, four captions with an 8192 x 8192 face
 # texture with theirs), bench_saveall, bench_ini (an ini file of one section repeated,
@@ -14,7 +14,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build-release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVIN_BUILD_TESTS=OFF
+    # The project's default build type, as users get it.
+    cmake -S "$here" -B "$build" -G Ninja -DBREVIN_BUILD_TESTS=OFF
 fi
 if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt"; then
     echo "$build is not a Release build; set BUILD_DIR to another folder" >&2

@@ -19,6 +19,7 @@
 
 #include "export/emailpage.h"
 #include "export/naming.h"
+#include "platform/cores.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "project/buttonstates.h"
@@ -351,8 +352,14 @@ size_t PlanWorkerCount(const StateStyles& styles, const OutputPlan& plan,
         largest = std::max(largest, FileBytes(styles, file, options, margins));
     });
     const int64_t fit = std::max<int64_t>(1, budget / largest);
-    return size_t(std::min<int64_t>({int64_t(kMaxPlanWorkers), int64_t(std::max<size_t>(cores, 1)),
-                                     int64_t(std::max<size_t>(plan.size(), 1)), fit}));
+    return size_t(std::min<int64_t>(
+        {int64_t(std::max<size_t>(cores, 1)), int64_t(std::max<size_t>(plan.size(), 1)), fit}));
+}
+
+size_t WritePlanWorkers(const StateStyles& styles, const OutputPlan& plan,
+                        const ExportOptions& options) {
+    return PlanWorkerCount(styles, plan, options, RenderMemoryBudget(PhysicalMemoryBytes()),
+                           size_t(UsableCores()));
 }
 
 namespace {
@@ -444,9 +451,10 @@ class PlanWorkers {
         // The thread's own copy of the styles: their textures are shared, only read.
         const StateStyles styles = styles_;
         ButtonRenderer renderer;
-        // Beside another worker a render keeps to its own thread: both cores are busy.
+        // Where the workers fill the cores, a render keeps to its own thread; with cores
+        // left over its rows are shared with the idle ones.
         std::optional<raster::NoSharing> alone;
-        if (workers > 1) alone.emplace();
+        if (workers > 1 && workers >= size_t(UsableCores())) alone.emplace();
         for (;;) {
             Job job;
             {
@@ -564,9 +572,7 @@ void WritePlan(const StateStyles& styles, const OutputPlan& plan, ExportOptions&
     // What can be known before rendering refuses the plan before anything is written.
     CheckPlanLimits(styles, plan, options);
     // As many renders at once as fit in the memory budget together.
-    const size_t threads =
-        PlanWorkerCount(styles, plan, options, RenderMemoryBudget(PhysicalMemoryBytes()),
-                        std::max(1u, std::thread::hardware_concurrency()));
+    const size_t threads = WritePlanWorkers(styles, plan, options);
     PlanWorkers workers(styles, options, ImageMarginsOf(styles, plan), threads,
                         bool(contrastFound));
     // Enough files queued that no worker waits for this thread to write one.

@@ -139,13 +139,16 @@ OutputPlan PlanOneFile(const ProjectState& state, const QString& path, ScaleSet 
 void CheckPlanLimits(const StateStyles& styles, const OutputPlan& plan,
                      const ExportOptions& options);
 
-// The most files WritePlan renders at once.
-inline constexpr size_t kMaxPlanWorkers = 2;
-// How many files of the plan render at once: one per core up to kMaxPlanWorkers, and no
-// more than fit in `budget` bytes together (each with its largest render, and a sheet's
-// parts and the sheet); at least one.
+// How many files of the plan render at once: one per core of `cores`, no more than the plan
+// has files, and no more than fit in `budget` bytes together (each with its largest render,
+// and a sheet's parts and the sheet); at least one.
 size_t PlanWorkerCount(const StateStyles& styles, const OutputPlan& plan,
                        const ExportOptions& options, int64_t budget, size_t cores);
+
+// How many files WritePlan renders at once here: PlanWorkerCount with the memory budget of
+// this machine and the cores this thread may use (UsableCores).
+size_t WritePlanWorkers(const StateStyles& styles, const OutputPlan& plan,
+                        const ExportOptions& options);
 
 // Runs as each file of a plan is handed to the threads that render it.
 using BeforeFile = std::function<void(const OutputFile& file)>;

@@ -4,17 +4,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
+
+#include "platform/cores.h"
 
 namespace raster {
 
 namespace {
-
-bool TwoCores() {
-    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-    return twoCores;
-}
 
 // How many NoSharing live on this thread.
 thread_local int sharingHeldBack = 0;
@@ -22,6 +22,10 @@ thread_local int sharingHeldBack = 0;
 // One thread that runs posted jobs, one at a time, for the life of the program.
 class Helper {
   public:
+    Helper() = default;
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
     ~Helper() {
         {
             const std::lock_guard lock(mutex_);
@@ -31,11 +35,18 @@ class Helper {
         if (thread_.joinable()) thread_.join();
     }
 
-    // Hands `job` to the helper unless another caller is using it; true when posted.
+    // Hands `job` to the helper unless another caller is using it or its thread cannot be
+    // started; true when posted.
     bool Post(const std::function<void()>* job) {
         const std::lock_guard lock(mutex_);
         if (state_ != kIdle) return false;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
         job_ = job;
         state_ = kPosted;
         wake_.notify_all();
@@ -79,6 +90,39 @@ class Helper {
     std::thread thread_;
 };
 
+// The helpers of all callers: it grows to one fewer than the most cores a caller could
+// use, and its threads stay for later calls. A caller takes the helpers that are idle.
+class HelperPool {
+  public:
+    // Posts `job` to up to `wanted` idle helpers, starting new ones while the pool is
+    // smaller than `wanted`; gives the helpers that took it. Never throws: the helpers
+    // that took the job run it, so a caller that cannot wait for them must not unwind.
+    std::vector<Helper*> Post(const std::function<void()>* job, int wanted) noexcept {
+        std::vector<Helper*> posted;
+        if (wanted <= 0) return posted;
+        try {
+            posted.reserve(size_t(wanted));
+            const std::lock_guard lock(mutex_);
+            for (const std::unique_ptr<Helper>& helper : helpers_) {
+                if (int(posted.size()) == wanted) return posted;
+                if (helper->Post(job)) posted.push_back(helper.get());
+            }
+            while (int(helpers_.size()) < wanted && int(posted.size()) < wanted) {
+                helpers_.push_back(std::make_unique<Helper>());
+                if (!helpers_.back()->Post(job)) break;  // no more threads to be had
+                posted.push_back(helpers_.back().get());
+            }
+        } catch (...) {
+            // Out of memory for the pool: the helpers posted so far share the rows.
+        }
+        return posted;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Helper>> helpers_;  // never shrinks: callers hold pointers
+};
+
 }  // namespace
 
 void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int)>& fn,
@@ -86,7 +130,8 @@ void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int
     if (n <= 0) return;
     chunk = std::max(chunk, 1);
     const int ranges = (n - 1) / chunk + 1;
-    if (ranges < 2 || work < minWork || !SharingAllowed()) {
+    const int threads = ranges < 2 || work < minWork ? 1 : SharingThreads();
+    if (threads < 2) {
         for (int begin = 0; begin < n; begin += chunk) fn(begin, std::min(n, begin + chunk));
         return;
     }
@@ -106,10 +151,11 @@ void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int
             }
         }
     };
-    static Helper helper;
-    const bool shared = helper.Post(&take);
+    static HelperPool pool;
+    // No more helpers than ranges besides the caller's first.
+    const std::vector<Helper*> helpers = pool.Post(&take, std::min(threads, ranges) - 1);
     take();
-    if (shared) helper.Finish();
+    for (Helper* helper : helpers) helper->Finish();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -121,8 +167,12 @@ NoSharing::~NoSharing() {
     --sharingHeldBack;
 }
 
+int SharingThreads() {
+    return sharingHeldBack == 0 ? UsableCores() : 1;
+}
+
 bool SharingAllowed() {
-    return TwoCores() && sharingHeldBack == 0;
+    return SharingThreads() >= 2;
 }
 
 }  // namespace raster

@@ -1,5 +1,5 @@
 #pragma once
-// Sharing a loop of independent rows between the two cores of the machine.
+// Sharing a loop of independent rows between the cores the process may use.
 
 #include <cstdint>
 #include <functional>
@@ -8,12 +8,13 @@ namespace raster {
 
 // Calls fn(begin, end) for ranges of at most `chunk` units that together cover [0, n) once
 // each, in no set order, and returns when all calls have returned. With at least `minWork`
-// units of work (`work` in all) and a second core, a helper thread that stays for later
-// calls takes ranges as well; the calling thread works through the ranges meanwhile and
-// never waits for the helper while ranges are left, so a busy second core costs no more
-// than working alone. After a call throws no further ranges start; the exception reaches
-// the caller once the running calls are done. fn must not depend on the order of the
-// ranges; ShareRows may be called from several threads (one of them gets the helper).
+// units of work (`work` in all) and more than one usable core, helper threads that stay
+// for later calls take ranges as well, up to one fewer than SharingThreads() and than the
+// ranges; the calling thread works through the ranges meanwhile and never waits for a
+// helper while ranges are left, so busy cores cost no more than working alone. After a
+// call throws no further ranges start; the exception reaches the caller once the running
+// calls are done. fn must not depend on the order of the ranges; ShareRows may be called
+// from several threads, and from within fn (each call takes the helpers that are idle).
 void ShareRows(int n, int chunk, int64_t work, const std::function<void(int, int)>& fn,
                int64_t minWork = 400'000);
 
@@ -28,8 +29,11 @@ class NoSharing {
     NoSharing& operator=(const NoSharing&) = delete;
 };
 
-// Whether work on this thread may be shared with the helper: there is a second core and no
-// NoSharing lives here.
+// How many threads ShareRows on this thread may keep busy, the caller included: the cores
+// the process may use (UsableCores), or 1 while a NoSharing lives here.
+int SharingThreads();
+
+// Whether work on this thread may be shared with helpers: SharingThreads() is at least 2.
 bool SharingAllowed();
 
 }  // namespace raster

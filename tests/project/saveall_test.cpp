@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "avif.h"
+#include "pinned_thread.h"
 #include "platform/error.h"
 #include "project/buttonstates.h"
 #include "renderer/buttonrenderer.h"
@@ -336,7 +338,8 @@ TEST(SaveAll, RendersAtOnceAreAsManyAsFitInTheBudgetTogether) {
         {one * 3 / 2, 2, 1},  // not two of them
         {one * 3, 2, 2},      // two fit
         {one * 3, 1, 1},      // one core
-        {one * 100, 16, 2},   // never more than two
+        {one * 100, 3, 3},    // one per core
+        {one * 100, 16, 4},   // never more than the files
         {one / 2, 2, 1},      // the render itself refuses; the count stays one
     };
     for (const Case& c : cases)
@@ -350,6 +353,24 @@ TEST(SaveAll, RendersAtOnceAreAsManyAsFitInTheBudgetTogether) {
                                        ButtonState::Pressed};
     const OutputPlan sheets(2, OutputFile{0, "x", "/out/x.png", 3, ButtonState::Normal, all});
     EXPECT_EQ(PlanWorkerCount(styles, sheets, options, twoFiles, 2), 1u);
+}
+
+TEST(SaveAll, WorkersFollowTheAffinityMask) {
+    // Small files, many of them: the cores the exporter may use decide, as under taskset.
+    ProjectState state;
+    const StateStyles styles(state.Button().Style());
+    ExportOptions options;
+    OutputPlan plan;
+    for (int i = 0; i < 64; ++i) plan.push_back({i, "x", "/out/x.png", 1});
+    for (int cores : {1, 2}) {
+        SCOPED_TRACE(cores);
+        if (PinnedThread::MaskCores() < cores) continue;
+        const PinnedThread pinned(cores);
+        ASSERT_TRUE(pinned.Ok());
+        EXPECT_EQ(WritePlanWorkers(styles, plan, options), size_t(cores));
+    }
+    EXPECT_EQ(WritePlanWorkers(styles, plan, options),
+              size_t(std::min(PinnedThread::MaskCores(), 64)));
 }
 
 TEST(SaveAll, SaveAllNeverWritesOverATextureOfTheProject) {

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "pinned_thread.h"
+#include "platform/cores.h"
 
 TEST(ShareRows, EveryRowOnceInRangesOfTheChunkSize) {
     struct Case {
@@ -96,8 +100,46 @@ TEST(ShareRows, NoSharingKeepsEveryRangeOnTheCallingThread) {
         EXPECT_FALSE(raster::SharingAllowed());
         EXPECT_EQ(threadsUsed(), std::vector{std::this_thread::get_id()});
     }
-    if (std::thread::hardware_concurrency() >= 2) {
-        EXPECT_TRUE(raster::SharingAllowed());
-        EXPECT_EQ(threadsUsed().size(), 2u);
+    EXPECT_EQ(raster::SharingThreads(), UsableCores());
+    EXPECT_EQ(raster::SharingAllowed(), UsableCores() >= 2);
+}
+
+// Runs ShareRows over `ranges` ranges of one row and gives how many threads ran them. Each
+// thread's first range waits until `expected` threads have come (at most a few seconds),
+// so every thread that ShareRows sets to work shows up however the scheduler runs them.
+size_t ThreadsThatShare(int ranges, size_t expected) {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<std::thread::id> ids;
+    raster::ShareRows(ranges, 1, 10'000'000, [&](int, int) {
+        std::unique_lock hold(lock);
+        if (std::find(ids.begin(), ids.end(), std::this_thread::get_id()) != ids.end()) return;
+        ids.push_back(std::this_thread::get_id());
+        arrived.notify_all();
+        arrived.wait_for(hold, std::chrono::seconds(5), [&] { return ids.size() >= expected; });
+    });
+    return ids.size();
+}
+
+TEST(ShareRows, KeepsAsManyThreadsBusyAsTheAffinityMaskHasCores) {
+    // The calling thread and one fewer helpers than the cores it may use, and no more
+    // helpers than ranges besides the caller's.
+    struct Case {
+        int cores, ranges;
+        size_t threads;
+    };
+    const Case cases[] = {{1, 100, 1}, {2, 100, 2}, {3, 100, 3}, {4, 100, 4}, {4, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cores << " cores, " << c.ranges << " ranges");
+        if (PinnedThread::MaskCores() < c.cores) continue;
+        const PinnedThread pinned(c.cores);
+        ASSERT_TRUE(pinned.Ok());
+        EXPECT_EQ(raster::SharingThreads(), c.cores);
+        EXPECT_EQ(ThreadsThatShare(c.ranges, c.threads), c.threads);
+    }
+    // The helpers started for more cores stay; a caller with fewer cores takes fewer.
+    if (PinnedThread::MaskCores() >= 2) {
+        const PinnedThread pinned(2);
+        EXPECT_EQ(ThreadsThatShare(100, 2), 2u);
     }
 }
