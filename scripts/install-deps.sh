@@ -28,8 +28,9 @@ packages=(
   desktop-file-utils appstream libxml2-utils man-db dbus at-spi2-core python3-pyatspi xdotool
   # the Debian package (cpack with dpkg-shlibdeps)
   dpkg-dev file
-  # the benchmark comparison: ImageMagick as the baseline, with its font, bc and GNU time
-  imagemagick fonts-liberation bc time
+  # the benchmark comparisons: ImageMagick as the baseline, with its font, bc and GNU time;
+  # rsvg-convert for the SVG template of bench/compare-peers.sh
+  imagemagick fonts-liberation bc time librsvg2-bin
 )
 
 # The web pages' checkers (tests/cli/web_checks_test.cpp) run on Java (the Nu HTML Checker)
