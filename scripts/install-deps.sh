@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   # Qt 6: widgets, the designer-form compiler, the embedded browser
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxkbcommon-dev
+  # fontconfig, which brevin-render loads early (src/platform/fontwarmup.cpp)
+  libfontconfig-dev
   # image codecs
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libavif-dev
   # tests and benchmarks
