@@ -79,6 +79,11 @@ for n in ${CORES:-1 2 ALL}; do
 done
 # The first N cores of the allowed ones, as taskset -c takes them.
 cpus() { (IFS=,; echo "${allowed[*]:0:$1}"); }
+# The same shorter for the table: first-last when they follow each other.
+shown() {
+    local first=${allowed[0]} last=${allowed[$(($1 - 1))]}
+    if (($1 > 2 && last - first == $1 - 1)); then echo "$first-$last"; else cpus "$1"; fi
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -144,7 +149,7 @@ for n in "${counts[@]}"; do
     done
     im_ratio=$(median "${im_ratios[@]}")
     svg_ratio=$(median "${svg_ratios[@]}")
-    printf '%-8s %-14s %12.2f %12.2f %12.2f %9.1fx %9.2fx\n' "$n" "$set" "$(median "${b_list[@]}")" \
+    printf '%-8s %-14s %12.2f %12.2f %12.2f %9.1fx %9.2fx\n' "$n" "$(shown "$n")" "$(median "${b_list[@]}")" \
         "$(median "${m_list[@]}")" "$(median "${s_list[@]}")" "$im_ratio" "$svg_ratio"
     json_rows+=("{\"name\": \"ComparePeers/cores:$n\", \"cores\": $n, \"im_ratio\": $(num "$im_ratio"), \"svg_ratio\": $(num "$svg_ratio")}")
 done
@@ -205,17 +210,19 @@ large_run() {
         --set dimensions.butheight=600 "$project" 2>/dev/null
 }
 large_run "$every"
-l_list=()
+l_list=() l1_list=() lall_list=()
 for _ in $(seq 1 "$rounds"); do
     t0=$(seconds)
     large_run "$one"
     t1=$(seconds)
     large_run "$every"
     t2=$(seconds)
+    l1_list+=("$(elapsed "$t0" "$t1")") lall_list+=("$(elapsed "$t1" "$t2")")
     l_list+=("$(echo "$(elapsed "$t0" "$t1") / $(elapsed "$t1" "$t2")" | bc -l)")
 done
 large_speedup=$(median "${l_list[@]}")
-printf '800 x 600 at S = 9, one caption: wall time on 1 core / on %d cores = %.2f (target >= 0.6 x cores, up to 8: %.1f)\n' \
+printf '800 x 600 at S = 9, one caption: %.0f ms on 1 core, %.0f ms on %d; speed-up %.2f (target >= 0.6 x cores, up to 8: %.1f)\n' \
+    "$(echo "$(median "${l1_list[@]}") * 1000" | bc -l)" "$(echo "$(median "${lall_list[@]}") * 1000" | bc -l)" \
     "$all" "$large_speedup" "$(echo "0.6 * $((all < 8 ? all : 8))" | bc -l)"
 
 # The first render after start: a plain project's one BMP, start to exit.
