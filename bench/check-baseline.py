@@ -8,9 +8,14 @@ RESULT.json are Google Benchmark JSON outputs (--benchmark_out); with repetition
 the ones that hold across machines and load: x_memcpy (a render over one copy of its
 working image, lower is better), x_plain (a web option's cost over the plain export's,
 lower is better), files_per_s (higher is better) and, from
-compare-imagemagick.sh, im_ratio (ImageMagick's time over brevin-render's, higher is
-better) and peak_mb (lower is better; also bench_render's peak memory of an 800 x 600
-render at S = 9). A figure more than 10 % worse than the baseline is marked "WORSE"; that
+compare-imagemagick.sh and compare-peers.sh, im_ratio (ImageMagick's time over
+brevin-render's, higher is better) and peak_mb (lower is better; also bench_render's peak
+memory of an 800 x 600 render at S = 9). From compare-peers.sh only: svg_ratio (rsvg-convert's
+time over brevin-render's, higher is better), cpu_x_memcpy (the shadowed style's CPU time
+per caption over a memcpy of its working image, lower is better), plain_cpu_ms and
+plain_small_cpu_ms (the plain style's CPU time per caption, lower is better), large_speedup
+(an 800 x 600 render's wall time on one core over that on all, higher is better) and
+first_render_ms (start to exit of a plain project's one-image export, lower is better). A figure more than 10 % worse than the baseline is marked "WORSE"; that
 needs a note saying why in the change that causes it. --save puts this run's figures into
 the baseline, keeping the others. The exit status is 0 either way: on a busy machine
 single runs swing, so the marks are for a person to read.
@@ -22,7 +27,8 @@ import sys
 BASELINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "baseline.json")
 # counter name -> True when a higher value is better
 FIGURES = {"x_memcpy": False, "files_per_s": True, "im_ratio": True, "peak_mb": False,
-           "x_plain": False}
+           "x_plain": False, "svg_ratio": True, "cpu_x_memcpy": False, "plain_cpu_ms": False,
+           "plain_small_cpu_ms": False, "large_speedup": True, "first_render_ms": False}
 LIMIT = 0.10
 
 

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   # Qt 6: widgets, the designer-form compiler, the embedded browser
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxkbcommon-dev
+  # fontconfig, which brevin-render loads early (src/platform/fontwarmup.cpp)
+  libfontconfig-dev
   # image codecs
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libavif-dev
   # tests and benchmarks
@@ -28,8 +30,9 @@ packages=(
   desktop-file-utils appstream libxml2-utils man-db dbus at-spi2-core python3-pyatspi xdotool
   # the Debian package (cpack with dpkg-shlibdeps)
   dpkg-dev file
-  # the benchmark comparison: ImageMagick as the baseline, with its font, bc and GNU time
-  imagemagick fonts-liberation bc time
+  # the benchmark comparisons: ImageMagick as the baseline, with its font, bc and GNU time;
+  # rsvg-convert for the SVG template of bench/compare-peers.sh
+  imagemagick fonts-liberation bc time librsvg2-bin
 )
 
 # The web pages' checkers (tests/cli/web_checks_test.cpp) run on Java (the Nu HTML Checker)

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,7 @@
 #include "export/naming.h"
 #include "export/writers.h"
 #include "platform/error.h"
+#include "platform/fontwarmup.h"
 #include "platform/helptext.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
@@ -99,6 +101,18 @@ std::optional<QString> QtPluginOption(int argc, char** argv) {
             if (name == qt) return QString::fromLocal8Bit(arg);
     }
     return std::nullopt;
+}
+
+// Whether the run may draw text: not one that only prints the help, the version or the
+// files a dry run would write (those need no fonts; a guess either way costs only time).
+bool MayDrawText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--") break;
+        for (const char* only : {"-h", "--help", "--help-all", "-v", "--version", "--dry-run"})
+            if (arg == only) return false;
+    }
+    return true;
 }
 
 bool ParseInt(const QString& text, int lo, int hi, int& out) {
@@ -459,7 +473,12 @@ int main(int argc, char** argv) {
         return Usage(*option +
                      QStringLiteral(": brevin-render draws without a display and takes no "
                                     "platform or plugin of Qt"));
+    // The font configuration loads while Qt starts and the project is read.
+    std::optional<FontConfigWarmUp> fonts;
+    if (MayDrawText(argc, argv)) fonts.emplace();
     QGuiApplication app(argc, argv);
+    // It is done before the application object goes, whatever the way out.
+    const auto fontsLoaded = qScopeGuard([&fonts] { fonts.reset(); });
     QGuiApplication::setApplicationName(QStringLiteral("brevin-render"));
     QGuiApplication::setApplicationVersion(kVersion);
 
@@ -817,6 +836,7 @@ int main(int argc, char** argv) {
                                       QString::number(c->Needed())));
             }
         };
+        if (fonts) fonts->Wait();
         WritePlan(
             styles, plan, options, {},
             [&](int, const QString& path) { reporter.Written(++done, path); }, {}, {},
