@@ -91,7 +91,10 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     const std::optional<FaceKey> faceKey = FaceKeyOfRender();
     const bool extrusion = (F3DStyle == znsdUp || F3DStyle == znsdDown) && Scaled(F3DDepth, S) >= 1;
     const bool blurs = FShadowed && !extrusion;
-    const bool reuse = faceKey && FKeptFace && *FKeptFace == *faceKey && !blurs;
+    // A face changed in all rows is painted whole, as without a kept face (the whole face at
+    // once is faster than a clipped one for some gradients).
+    const bool reuse = faceKey && FKeptFace && *FKeptFace == *faceKey && !blurs &&
+                       (FChangedTop > 0 || FChangedBottom < FHS);
     const TRect faceRows =
         reuse ? TRect{0, FChangedTop, FWS, std::max(FChangedTop, FChangedBottom)} : TRect{};
     FKeptFace.reset();
