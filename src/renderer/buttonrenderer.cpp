@@ -33,6 +33,14 @@ void ButtonRenderer::ReleaseUnusedLayers() {
         FTextTextureLayer = QImage();
         FTextLayerKey.reset();
     }
+    if (!HasShape()) {
+        std::vector<uint16_t>().swap(FCounts);
+        FCountsKey.reset();
+    }
+    if (!FDropShadow) {
+        std::vector<uint8_t>().swap(FShadowAlpha);
+        FShadowKey.reset();
+    }
     if (!FUseGradText && !FUseBitMapText) {
         FTextLayer = QImage();
         FTextMask = QImage();
@@ -72,6 +80,17 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     // of another size is let go before the new one is made; so are the layers this style
     // does not use.
     ReleaseUnusedLayers();
+    // Kept coverage of another size than this render's images is let go before the render:
+    // kept coverage of this size is within what the render's own would take.
+    if (FCountsKey && QSize(FCountsKey->w, FCountsKey->h) != QSize(W * k, H * k)) {
+        std::vector<uint16_t>().swap(FCounts);
+        FCountsKey.reset();
+    }
+    if (FShadowKey && QSize(FShadowKey->w, FShadowKey->h) !=
+                          ImageSize(k, options.margins ? *options.margins : ShadowMargins())) {
+        std::vector<uint8_t>().swap(FShadowAlpha);
+        FShadowKey.reset();
+    }
     Remake(FWorkImage, FWS, FHS);
     if (FWorkImage.isNull()) ThrowTooBig(FS / FReduce);
     FWorkFont = MakeWorkingFont(FFont, S);
@@ -450,9 +469,18 @@ QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& ma
     // combines with the shape's) or the plain one, opaque.
     QImage button = key ? std::move(out.keyed) : plain.convertToFormat(QImage::Format_ARGB32);
     if (button.isNull()) ThrowTooBig(FS / FReduce);
-    std::vector<uint16_t> counts;
+    // The counts and the shadow's alpha do not depend on the caption: the last render's are
+    // taken again when they were made from the same.
+    std::vector<uint16_t>& counts = FCounts;
     if (FShaped) {
-        counts = shape::BlockCounts(FOutline, FReduce, button.width(), button.height());
+        const CoverageKey made{FOutline.rect, FOutline.diameter, FReduce, button.width(),
+                               button.height()};
+        if (FCountsKey != made) {
+            FCountsKey.reset();
+            std::vector<uint16_t>().swap(counts);
+            counts = shape::BlockCounts(FOutline, FReduce, button.width(), button.height());
+            FCountsKey = made;
+        }
         const std::optional<QRgb> keyPixel =
             key ? std::optional<QRgb>(raster::PixelOf(*key) & 0x00FFFFFFu) : std::nullopt;
         shape::ApplyShapeAlpha(button, FWorkImage, FReduce, FOutline, counts, keyPixel);
@@ -467,12 +495,22 @@ QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& ma
         image = QImage(size, QImage::Format_ARGB32);
         if (image.isNull()) ThrowTooBig(FS / FReduce);
         image.fill(0);
-        std::vector<uint8_t> alpha;
-        if (FDropShadow)
-            alpha = shape::ShadowAlpha(shape::DropShadowOf(*this, box, k, FReduce), size.width(),
-                                       size.height());
-        else
-            alpha.assign(size_t(size.width()) * size_t(size.height()), 0);
+        std::vector<uint8_t> none;
+        std::vector<uint8_t>& alpha = FDropShadow ? FShadowAlpha : none;
+        if (FDropShadow) {
+            const shape::DropShadow shadow = shape::DropShadowOf(*this, box, k, FReduce);
+            const ShadowKey made{shadow.shape.rect, shadow.shape.diameter, shadow.q,
+                                 shadow.opacity,    size.width(),          size.height(),
+                                 shadow.sigma};
+            if (FShadowKey != made) {
+                FShadowKey.reset();
+                std::vector<uint8_t>().swap(alpha);
+                alpha = shape::ShadowAlpha(shadow, size.width(), size.height());
+                FShadowKey = made;
+            }
+        } else {
+            none.assign(size_t(size.width()) * size_t(size.height()), 0);
+        }
         shape::CompositeOverShadow(image, alpha, ResolveColor(FDropShadowColor), button,
                                    box.topLeft(), FShaped ? &counts : nullptr, FReduce);
     }

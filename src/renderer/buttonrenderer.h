@@ -16,8 +16,10 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "renderer/buttonstyle.h"
 #include "renderer/contrast.h"
@@ -187,6 +189,26 @@ class ButtonRenderer : private ButtonStyle {
     // over the caption again). Nullopt when it holds no face to reuse.
     std::optional<FaceKey> FKeptFace;
     int FChangedTop = 0, FChangedBottom = 0;
+    // The shape's coverage counts and the drop shadow's alpha of the last render with them,
+    // and what they were made from; a render of the same outline, reduction and size (and
+    // shadow) takes them again. Released for a style without them.
+    struct CoverageKey {
+        TRect rect;
+        std::array<int64_t, 4> diameter{};
+        int s = 0, w = 0, h = 0;
+        bool operator==(const CoverageKey&) const = default;
+    };
+    struct ShadowKey {
+        TRect rect;
+        std::array<int64_t, 4> diameter{};
+        int q = 0, opacity = 0, w = 0, h = 0;
+        double sigma = 0;
+        bool operator==(const ShadowKey&) const = default;
+    };
+    std::optional<CoverageKey> FCountsKey;
+    std::vector<uint16_t> FCounts;
+    std::optional<ShadowKey> FShadowKey;
+    std::vector<uint8_t> FShadowAlpha;
     std::function<void()> FProcessEvents;
 };
 

@@ -246,6 +246,37 @@ TEST(KeptFace, AChangeOfTheFaceBetweenRendersIsDrawn) {
              s.FRingWidth = 1;
              s.FRingColor = clFuchsia;
          }},
+        {"drop shadow on", [](ButtonStyle& s, RenderOptions&) { s.FDropShadow = true; }},
+        {"drop shadow offset",
+         [](ButtonStyle& s, RenderOptions&) {
+             s.FDropShadow = true;
+             s.FDropShadowX = 3;
+         }},
+        {"drop shadow blur",
+         [](ButtonStyle& s, RenderOptions&) {
+             s.FDropShadow = true;
+             s.FDropShadowBlur = 9;
+         }},
+        {"drop shadow spread",
+         [](ButtonStyle& s, RenderOptions&) {
+             s.FDropShadow = true;
+             s.FDropShadowSpread = 2;
+         }},
+        {"drop shadow opacity",
+         [](ButtonStyle& s, RenderOptions&) {
+             s.FDropShadow = true;
+             s.FDropShadowOpacity = 90;
+         }},
+        {"drop shadow colour",
+         [](ButtonStyle& s, RenderOptions&) {
+             s.FDropShadow = true;
+             s.FDropShadowColor = clRed;
+         }},
+        {"margins of the options",
+         [](ButtonStyle&, RenderOptions& o) {
+             o.margins = ImageMargins{4, 1, 2, 6};
+         }},
+        {"alpha key", [](ButtonStyle&, RenderOptions& o) { o.alphaKey = 0x00829AA2; }},
         {"anti-alias factor", [](ButtonStyle& s, RenderOptions&) { s.FSampling = 2; }},
         {"factor of the options", [](ButtonStyle&, RenderOptions& o) { o.sampling = 4; }},
         {"scale", [](ButtonStyle&, RenderOptions& o) { o.scale = 2; }},
