@@ -402,4 +402,35 @@ void BM_Texture8192S9(benchmark::State& state) {
 }
 BENCHMARK(BM_Texture8192S9)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The captions of one export: 50 different captions of one style at S = 9 (arg 0 the
+// default button, arg 1 the shadowed one, arg 2 the default one with rounded corners and a
+// drop shadow) rendered in turn by one renderer, as an export worker renders them; the
+// renderer keeps what the captions share. ms_per_caption is the median of one pass over the
+// 50 captions divided by 50; x_memcpy is per caption.
+void BM_CaptionsOfOneStyle(benchmark::State& state) {
+    TZandel button;
+    ApplyMainWindowValues(button);
+    SetStyle(button, state.range(0) == 1 ? kShadow : kDefault);
+    button.SetSampling(9);
+    ButtonStyle style = button.Style();
+    if (state.range(0) == 2) {
+        style.FShapeRadius = 12;
+        style.FDropShadow = true;
+        style.FDropShadowY = 4;
+        style.FDropShadowBlur = 10;
+    }
+    QStringList captions;
+    for (int i = 0; i < 50; ++i)
+        captions << QStringLiteral("%1 %2").arg(i % 3 ? "Caption" : "Go").arg(i * 37 % 1000);
+    ButtonRenderer renderer;
+    const double px = double(style.FWidth) * 9 * style.FHeight * 9;
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
+        for (const QString& caption : captions)
+            benchmark::DoNotOptimize(renderer.Render(style, caption).result.constBits());
+    });
+    state.counters["ms_per_caption"] = state.counters["median_ms"] / 50;
+    state.counters["x_memcpy"] = state.counters["x_memcpy"] / 50;
+}
+BENCHMARK(BM_CaptionsOfOneStyle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -33,6 +33,14 @@ void ButtonRenderer::ReleaseUnusedLayers() {
         FTextTextureLayer = QImage();
         FTextLayerKey.reset();
     }
+    if (!HasShape()) {
+        std::vector<uint16_t>().swap(FCounts);
+        FCountsKey.reset();
+    }
+    if (!FDropShadow) {
+        std::vector<uint8_t>().swap(FShadowAlpha);
+        FShadowKey.reset();
+    }
     if (!FUseGradText && !FUseBitMapText) {
         FTextLayer = QImage();
         FTextMask = QImage();
@@ -72,6 +80,17 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     // of another size is let go before the new one is made; so are the layers this style
     // does not use.
     ReleaseUnusedLayers();
+    // Kept coverage of another size than this render's images is let go before the render:
+    // kept coverage of this size is within what the render's own would take.
+    if (FCountsKey && QSize(FCountsKey->w, FCountsKey->h) != QSize(W * k, H * k)) {
+        std::vector<uint16_t>().swap(FCounts);
+        FCountsKey.reset();
+    }
+    if (FShadowKey && QSize(FShadowKey->w, FShadowKey->h) !=
+                          ImageSize(k, options.margins ? *options.margins : ShadowMargins())) {
+        std::vector<uint8_t>().swap(FShadowAlpha);
+        FShadowKey.reset();
+    }
     Remake(FWorkImage, FWS, FHS);
     if (FWorkImage.isNull()) ThrowTooBig(FS / FReduce);
     FWorkFont = MakeWorkingFont(FFont, S);
@@ -84,6 +103,23 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     FShaped = HasShape();
     FOutline = shape::OutlineOf(*this, FWS, FHS, S);
 
+    // The face the working image keeps from the last render is reused when it is this
+    // render's: only the rows that render changed get their face again. The blur reads the
+    // whole image, frame pixels included, so a shadow needs the whole face painted anew.
+    // Until this render has finished the working image keeps no face.
+    const std::optional<FaceKey> faceKey = FaceKeyOfRender();
+    const bool extrusion = (F3DStyle == znsdUp || F3DStyle == znsdDown) && Scaled(F3DDepth, S) >= 1;
+    const bool blurs = FShadowed && !extrusion;
+    // A face changed in all rows is painted whole, as without a kept face (the whole face at
+    // once is faster than a clipped one for some gradients).
+    const bool reuse = faceKey && FKeptFace && *FKeptFace == *faceKey && !blurs &&
+                       (FChangedTop > 0 || FChangedBottom < FHS);
+    const TRect faceRows =
+        reuse ? TRect{0, FChangedTop, FWS, std::max(FChangedTop, FChangedBottom)} : TRect{};
+    FKeptFace.reset();
+    FChangedTop = FHS;
+    FChangedBottom = 0;
+
     // 5.-8. The face. Drawing text onto the working image (and blurring it) needs the whole
     // face first; otherwise each band of rows gets its face in the final pass, just before
     // its caption, frame and reduction, while the band is in the cache.
@@ -92,7 +128,12 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     FFaceBands.reset();
     if (FGradientStyle == zngsHorizontal || FGradientStyle == zngsVertical)
         FFaceBands.emplace(FGradientStyle == zngsVertical, FWS, FHS, FColorBegin, FColorEnd);
-    if (faceFirst) PaintFace(nullptr);
+    if (faceFirst) {
+        if (!reuse)
+            PaintFace(nullptr);
+        else if (!faceRows.Empty())
+            PaintFace(&faceRows);
+    }
 
     // 9. Caption: what draws on the working image is drawn now; the masked layers are made
     // ready for the final pass.
@@ -114,7 +155,12 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     QImage final = Reduce(
         [&](int y0, int y1) {
             const TRect rows{0, y0, std::max(FWS, FTextLayer.width()), y1};
-            if (!faceFirst) PaintFace(&rows);
+            if (!faceFirst && !reuse) {
+                PaintFace(&rows);
+            } else if (!faceFirst) {
+                const TRect face = rows.Intersected(faceRows);
+                if (!face.Empty()) PaintFace(&face);
+            }
             CompositeCaption(rows);
             if (!FUseBitMapButton) DrawBevelAndFrame(rows);
             DrawRing(rows);
@@ -123,6 +169,9 @@ RenderedButton ButtonRenderer::Render(const ButtonStyle& style, const QString& c
     // Rows of the text layers below the working image.
     if (FTextLayer.height() > FHS)
         CompositeCaption({0, FHS, std::max(FWS, FTextLayer.width()), FTextLayer.height()});
+    // The blend of transparency is made on the working image, all of it.
+    if (FUseTransparent) MarkAllChanged();
+    FKeptFace = faceKey;
     out.buttonBox = QRect(0, 0, final.width(), final.height());
     const std::optional<ImageMargins> margins = options.margins;
     if (HasRealAlpha() || options.withAlpha || (margins && !margins->IsNull()))
@@ -197,6 +246,54 @@ void ButtonRenderer::PaintFace(const TRect* rows) {
 
 void ButtonRenderer::ComputeRects() {
     RectsAt(FS, FTextRect, FFaceRect);
+}
+
+bool ButtonRenderer::FaceKey::operator==(const FaceKey& o) const {
+    return s == o.s && ws == o.ws && hs == o.hs && width == o.width && height == o.height &&
+           faceRect == o.faceRect && shaped == o.shaped && outline.rect == o.outline.rect &&
+           outline.diameter == o.outline.diameter && borderWidth == o.borderWidth &&
+           bevelWidth == o.bevelWidth && fase == o.fase && ringWidth == o.ringWidth &&
+           border == o.border && color == o.color && colorBegin == o.colorBegin &&
+           colorEnd == o.colorEnd && bevelUpper == o.bevelUpper && bevelDown == o.bevelDown &&
+           ring == o.ring && useGradient == o.useGradient && glossy == o.glossy &&
+           gradient == o.gradient && bevel == o.bevel && glossyStyle == o.glossyStyle;
+}
+
+std::optional<ButtonRenderer::FaceKey> ButtonRenderer::FaceKeyOfRender() const {
+    if (FUseBitMapButton) return std::nullopt;
+    FaceKey key;
+    key.s = FS;
+    key.ws = FWS;
+    key.hs = FHS;
+    key.width = FWidth;
+    key.height = FHeight;
+    key.faceRect = FFaceRect;
+    key.shaped = FShaped;
+    key.outline = FOutline;
+    key.borderWidth = FBorderWidth;
+    key.bevelWidth = FBevelWidth;
+    key.fase = FFase;
+    key.ringWidth = FRingWidth;
+    key.border = ResolveColor(FBorderColor);
+    key.color = ResolveColor(FColor);
+    key.colorBegin = ResolveColor(FColorBegin);
+    key.colorEnd = ResolveColor(FColorEnd);
+    key.bevelUpper = ResolveColor(FBevelUpperColor);
+    key.bevelDown = ResolveColor(FBevelDownColor);
+    key.ring = ResolveColor(FRingColor);
+    key.useGradient = FUseGradient;
+    key.glossy = FGlossyBorder;
+    key.gradient = FGradientStyle;
+    key.bevel = FBevelInner;
+    key.glossyStyle = FGlossyBorderStyle;
+    return key;
+}
+
+void ButtonRenderer::MarkChanged(const TRect& r) {
+    const int top = std::max(0, r.top), bottom = std::min(FHS, r.bottom);
+    if (top >= bottom || r.left >= r.right) return;
+    FChangedTop = std::min(FChangedTop, top);
+    FChangedBottom = std::max(FChangedBottom, bottom);
 }
 
 void ButtonRenderer::DrawFaceGradient(const TRect* clip, const UnderFill* under) {
@@ -318,6 +415,7 @@ void ButtonRenderer::DrawTextShadow(const QString& text, unsigned flags) {
     const TRect r = FTextRect.Moved(Scaled(FShadowX, FS), Scaled(FShadowY, FS));
     DrawTextInRect(FWorkImage, FWorkFont, FShadowColor, r, flags, text, &FColor);
     BoxBlur(FWorkImage, Scaled(FBlurRadius, FS));
+    MarkAllChanged();
 }
 
 void ButtonRenderer::DrawBevelAndFrame(const TRect& rows) {
@@ -371,9 +469,18 @@ QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& ma
     // combines with the shape's) or the plain one, opaque.
     QImage button = key ? std::move(out.keyed) : plain.convertToFormat(QImage::Format_ARGB32);
     if (button.isNull()) ThrowTooBig(FS / FReduce);
-    std::vector<uint16_t> counts;
+    // The counts and the shadow's alpha do not depend on the caption: the last render's are
+    // taken again when they were made from the same.
+    std::vector<uint16_t>& counts = FCounts;
     if (FShaped) {
-        counts = shape::BlockCounts(FOutline, FReduce, button.width(), button.height());
+        const CoverageKey made{FOutline.rect, FOutline.diameter, FReduce, button.width(),
+                               button.height()};
+        if (FCountsKey != made) {
+            FCountsKey.reset();
+            std::vector<uint16_t>().swap(counts);
+            counts = shape::BlockCounts(FOutline, FReduce, button.width(), button.height());
+            FCountsKey = made;
+        }
         const std::optional<QRgb> keyPixel =
             key ? std::optional<QRgb>(raster::PixelOf(*key) & 0x00FFFFFFu) : std::nullopt;
         shape::ApplyShapeAlpha(button, FWorkImage, FReduce, FOutline, counts, keyPixel);
@@ -388,12 +495,22 @@ QImage ButtonRenderer::WithRealAlpha(const QImage& plain, const ImageMargins& ma
         image = QImage(size, QImage::Format_ARGB32);
         if (image.isNull()) ThrowTooBig(FS / FReduce);
         image.fill(0);
-        std::vector<uint8_t> alpha;
-        if (FDropShadow)
-            alpha = shape::ShadowAlpha(shape::DropShadowOf(*this, box, k, FReduce), size.width(),
-                                       size.height());
-        else
-            alpha.assign(size_t(size.width()) * size_t(size.height()), 0);
+        std::vector<uint8_t> none;
+        std::vector<uint8_t>& alpha = FDropShadow ? FShadowAlpha : none;
+        if (FDropShadow) {
+            const shape::DropShadow shadow = shape::DropShadowOf(*this, box, k, FReduce);
+            const ShadowKey made{shadow.shape.rect, shadow.shape.diameter, shadow.q,
+                                 shadow.opacity,    size.width(),          size.height(),
+                                 shadow.sigma};
+            if (FShadowKey != made) {
+                FShadowKey.reset();
+                std::vector<uint8_t>().swap(alpha);
+                alpha = shape::ShadowAlpha(shadow, size.width(), size.height());
+                FShadowKey = made;
+            }
+        } else {
+            none.assign(size_t(size.width()) * size_t(size.height()), 0);
+        }
         shape::CompositeOverShadow(image, alpha, ResolveColor(FDropShadowColor), button,
                                    box.topLeft(), FShaped ? &counts : nullptr, FReduce);
     }
@@ -422,9 +539,11 @@ void ButtonRenderer::DrawCaption(unsigned flags) {
             std::min({int64_t(FWS) - FTextRect.left - 1,
                       dir > 0 ? int64_t(FHS) - FTextRect.top - 1 : int64_t(FTextRect.bottom) - 1});
         const int steps = int(std::min<int64_t>(d, lastVisible));
-        for (int i = 1; i <= steps; ++i)
-            DrawTextInRect(FWorkImage, FWorkFont, F3DColor, FTextRect.Moved(i, dir * i), flags,
-                           text);
+        for (int i = 1; i <= steps; ++i) {
+            const TRect r = FTextRect.Moved(i, dir * i);
+            DrawTextInRect(FWorkImage, FWorkFont, F3DColor, r, flags, text);
+            MarkChanged(r);
+        }
         FShadowed = false;
         FShadowSwitchedOff = true;
     }
@@ -438,8 +557,10 @@ void ButtonRenderer::DrawCaption(unsigned flags) {
     // 4. The caption itself.
     if (FUseGradText)
         DrawGradientText(text, flags);
-    else
+    else {
         DrawTextInRect(FWorkImage, FWorkFont, FFont.color, FTextRect, flags, text);
+        MarkChanged(FTextRect);
+    }
 
     // 5. Texture-filled caption on top.
     if (FUseBitMapText) {
@@ -461,6 +582,7 @@ void ButtonRenderer::DrawRelief(const QString& text, unsigned flags) {
     DrawTextInRect(FWorkImage, FWorkFont, a, FTextRect.Moved(S, 0), flags, text);
     DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, -S), flags, text);
     DrawTextInRect(FWorkImage, FWorkFont, b, FTextRect.Moved(-S, 0), flags, text);
+    for (const TRect& r : {FTextRect.Moved(S, S), FTextRect.Moved(-S, -S)}) MarkChanged(r);
 }
 
 std::optional<CaptionContrast> ButtonRenderer::MeasureCaptionContrast(const QImage& image,
@@ -522,6 +644,7 @@ void ButtonRenderer::DrawGradientText(const QString& text, unsigned flags) {
     // outside the mask's ink once the composite has run.
     FCaptionPass.gradient = true;
     FCaptionPass.gradientArea = MaskedArea();
+    MarkChanged(FCaptionPass.gradientArea);
     if (FGradientStyleText == zngsHorizontalT || FGradientStyleText == zngsVerticalT)
         FCaptionPass.bands.emplace(FGradientStyleText == zngsVerticalT, FWS, FHS, FBeginClrText,
                                    FEndClrText);
@@ -534,6 +657,7 @@ void ButtonRenderer::DrawTextureText(const QString& text, unsigned flags) {
     DrawTextMask(text, flags);
     FCaptionPass.texture = true;
     FCaptionPass.textureArea = MaskedArea();
+    MarkChanged(FCaptionPass.textureArea);
     FLayerInk = FMaskInk;
 }
 

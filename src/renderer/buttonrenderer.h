@@ -7,12 +7,19 @@
 // texture layers it prepared between renders: the captions of a project share them, so
 // one renderer for a whole export is faster than one per image. One renderer renders one
 // image at a time.
+//
+// The face and its frame do not depend on the caption: after a render the working image
+// keeps them outside the rows the caption (or a blur or blend of the whole image) changed,
+// and the next render of a style with the same face (FaceKey) paints the face again only in
+// those rows. A render gives the same bytes whether it reuses the face or not.
 
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "renderer/buttonstyle.h"
 #include "renderer/contrast.h"
@@ -87,6 +94,28 @@ class ButtonRenderer : private ButtonStyle {
     }
     void ReleaseUnusedLayers();
     void ComputeRects();
+    // What the face, its frame and its ring are drawn from. Colours are resolved, so that a
+    // system colour that changes its value changes the key.
+    struct FaceKey {
+        int s = 0, ws = 0, hs = 0, width = 0, height = 0;
+        TRect faceRect;
+        bool shaped = false;
+        shape::RoundedRect outline;
+        int borderWidth = 0, bevelWidth = 0, fase = 0, ringWidth = 0;
+        TColor border = 0, color = 0, colorBegin = 0, colorEnd = 0, bevelUpper = 0, bevelDown = 0,
+               ring = 0;
+        bool useGradient = false, glossy = false;
+        TGradientStyle gradient = zngsHorizontal;
+        TBevelStyle bevel = znbsNone;
+        TGlossyBorderStyle glossyStyle = zngbUp;
+        bool operator==(const FaceKey& o) const;
+    };
+    // The key of the render in progress (after ComputeRects and the outline); nullopt for a
+    // face that is not kept (a face texture, painted whole).
+    std::optional<FaceKey> FaceKeyOfRender() const;
+    // Marks the rows of `r` (clipped to the working image) as changed by this render.
+    void MarkChanged(const TRect& r);
+    void MarkAllChanged() { MarkChanged({0, 0, FWS, FHS}); }
     bool CaptionDrawsOnWorkImage() const;
     void PaintFace(const TRect* rows);
     void DrawFaceGradient(const TRect* clip, const UnderFill* under);
@@ -155,6 +184,31 @@ class ButtonRenderer : private ButtonStyle {
         }
     };
     std::optional<TextureLayerKey> FButtonLayerKey, FTextLayerKey;
+    // The face the working image holds outside rows FChangedTop to FChangedBottom - 1 (the
+    // frame and ring pixels may hold the frame and ring instead: every render draws them
+    // over the caption again). Nullopt when it holds no face to reuse.
+    std::optional<FaceKey> FKeptFace;
+    int FChangedTop = 0, FChangedBottom = 0;
+    // The shape's coverage counts and the drop shadow's alpha of the last render with them,
+    // and what they were made from; a render of the same outline, reduction and size (and
+    // shadow) takes them again. Released for a style without them.
+    struct CoverageKey {
+        TRect rect;
+        std::array<int64_t, 4> diameter{};
+        int s = 0, w = 0, h = 0;
+        bool operator==(const CoverageKey&) const = default;
+    };
+    struct ShadowKey {
+        TRect rect;
+        std::array<int64_t, 4> diameter{};
+        int q = 0, opacity = 0, w = 0, h = 0;
+        double sigma = 0;
+        bool operator==(const ShadowKey&) const = default;
+    };
+    std::optional<CoverageKey> FCountsKey;
+    std::vector<uint16_t> FCounts;
+    std::optional<ShadowKey> FShadowKey;
+    std::vector<uint8_t> FShadowAlpha;
     std::function<void()> FProcessEvents;
 };
 
