@@ -336,6 +336,7 @@ void ZandelView::ShowRender(WorkRenderResult r) {
         emit contrastChanged(contrast_);
     }
     update();
+    emit renderShown();
 }
 
 void ZandelView::paintEvent(QPaintEvent*) {

@@ -92,6 +92,8 @@ class ZandelView : public QWidget {
     void renderFailed(const QString& message);
     // The caption's contrast in the image shown changed (none: no figure, or no image).
     void contrastChanged(const std::optional<CaptionContrast>& contrast);
+    // A render was taken: the view paints its image from now on.
+    void renderShown();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
