@@ -3,8 +3,9 @@
 // - BM_LiveSliderFreeze: an 800 x 600 button at S = 9 with the text shadow whose width
 //   goes up one pixel every 4 ms, 40 times, as a held slider key does; longest_gap_ms is
 //   the longest time between two ticks the window thread handled (its longest freeze).
-//   Arg 0 renders on the work area's worker, arg 1 on the window thread at every tick, the
-//   way the window rendered before, for comparison.
+//   Arg 0 renders on the work area's worker; arg 1 renders the button on the window thread
+//   at every tick, the way the window rendered before, for comparison (its view hidden, so
+//   that the worker does not render besides).
 // - BM_LiveChangeToImage: a 316 x 86 button at S = 9 with the text shadow; one change of its
 //   width, and the time until the view has the new image (renderShown), in milliseconds.
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ void BM_LiveSliderFreeze(benchmark::State& state) {
         QWidget host;
         host.resize(900, 700);
         ZandelView view(&button, &host);
-        host.show();
+        if (!windowThread) host.show();
         view.WaitForRender();
         QElapsedTimer clock;
         clock.start();
