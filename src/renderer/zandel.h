@@ -3,9 +3,10 @@
 // properties, with a caption and a place on screen, and renders it into ResultBitmap
 // through a ButtonRenderer of its own.
 //
-// Setters store a changed value and emit repaintRequested(); a host (the work-area widget,
-// or a headless caller) answers by calling Paint() or Render(). Exports render the Style()
-// value with a renderer of their own and leave this button alone.
+// Setters store a changed value and emit repaintRequested(); a headless host answers by
+// calling Paint() or Render(). The work-area widget renders the Style() value on a worker
+// thread instead and hands the images to TakeRender on the window thread. Exports render
+// the Style() value with a renderer of their own and leave this button alone.
 
 #include <QImage>
 #include <QObject>

@@ -84,8 +84,6 @@ class ZandelView : public QWidget {
     // the contrast and what the view paints are those of the current style. For commands
     // and tests that need the current image.
     void WaitForRender();
-    // Whether no render of the work area runs or waits.
-    bool RenderIdle() const { return worker_->Idle(); }
 
   signals:
     // A render failed; the text is the error message. Emitted queued, outside painting.
