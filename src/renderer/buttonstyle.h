@@ -179,4 +179,7 @@ struct ButtonStyle {
     bool ExtrusionHidesShadow() const {
         return FShadowed && (F3DStyle == znsdUp || F3DStyle == znsdDown) && F3DDepth >= 1;
     }
+
+    // Every value alike (textures by their pixels; copies of one image compare at once).
+    bool operator==(const ButtonStyle&) const = default;
 };

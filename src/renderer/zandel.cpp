@@ -172,6 +172,16 @@ void TZandel::Render() {
     if (r.shadowSwitchedOff) FStyle.FShadowed = false;
 }
 
+void TZandel::TakeRender(RenderedButton r, bool current) {
+    FFinalImage = std::move(r.final);
+    FResultBitmap = std::move(r.result);
+    FKeyedImage = std::move(r.keyed);
+    FTextRect = r.textRect;
+    FFaceRect = r.faceRect;
+    FContrast = r.contrast;
+    if (current && r.shadowSwitchedOff) FStyle.FShadowed = false;
+}
+
 // ---------------------------------------------------------------------------------------
 
 void ApplyMainWindowValues(TZandel& b) {

@@ -3,9 +3,10 @@
 // properties, with a caption and a place on screen, and renders it into ResultBitmap
 // through a ButtonRenderer of its own.
 //
-// Setters store a changed value and emit repaintRequested(); a host (the work-area widget,
-// or a headless caller) answers by calling Paint() or Render(). Exports render the Style()
-// value with a renderer of their own and leave this button alone.
+// Setters store a changed value and emit repaintRequested(); a headless host answers by
+// calling Paint() or Render(). The work-area widget renders the Style() value on a worker
+// thread instead and hands the images to TakeRender on the window thread. Exports render
+// the Style() value with a renderer of their own and leave this button alone.
 
 #include <QImage>
 #include <QObject>
@@ -197,6 +198,13 @@ class TZandel : public QObject {
     // The paint request of the host: renders unless a render is running (Busy), in which
     // case nothing is drawn and the request is dropped. Returns whether it rendered.
     bool Paint();
+    // Takes the images of a render of the style made elsewhere (the work area renders the
+    // style value on a worker) as Render() would have made them, with RenderOptions::contrast
+    // and the button's alpha key. `current`: the render is of the style the button has now,
+    // so that a 3D extrusion switching the shadow off holds for it.
+    void TakeRender(RenderedButton rendered, bool current);
+    // A render made elsewhere failed: the images are kept, the contrast is none.
+    void TakeFailedRender() { FContrast.reset(); }
 
     bool Busy() const { return FBusy; }
     const QImage& ResultBitmap() const { return FResultBitmap; }  // W x H, 24-bit BGR

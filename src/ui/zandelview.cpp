@@ -106,9 +106,20 @@ ZandelView::ZandelView(TZandel* button, QWidget* parent) : QWidget(parent), butt
     }
     // The work area's renders measure the caption's contrast for the status bar.
     button_->SetMeasureContrast(true);
+    // Called on the worker: the window thread takes the render when it gets to it.
+    worker_ = std::make_unique<WorkRender>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { TakeRender(); }, Qt::QueuedConnection);
+    });
     connect(button_, &TZandel::repaintRequested, this, qOverload<>(&QWidget::update));
     connect(button_, &TZandel::geometryChanged, this, &ZandelView::FollowGeometry);
     FollowGeometry();
+}
+
+// The worker ends first: nothing reaches the view once it is taken apart, and the calls it
+// queued go with the view.
+ZandelView::~ZandelView() {
+    worker_.reset();
 }
 
 QWidget* ZandelView::Underlay() const {
@@ -212,107 +223,134 @@ void ZandelView::ShowUnderlay(const QImage& keyed, const QRect& box, bool keyedB
     underlay_->update(QRegion(underlay_->rect()) - QRegion(QRect(-underlayOffset_, size())));
 }
 
-void ZandelView::ShowBeside(const ButtonStyle* style, std::optional<TColor> key) {
+void ZandelView::ShowBeside(const ButtonStyle& style, const QImage* image, bool keyedBoard) {
     if (!beside_) return;
-    if (!besideScale_ || !style || !isVisible() || style->FWidth < 1 || style->FHeight < 1) {
+    if (!image || image->isNull() || !isVisible()) {
         beside_->hide();
         beside_->SetImage(QImage(), false);
         return;
     }
-    RenderOptions options;
-    options.alphaKey = key;
-    options.scale = besideScale_;
-    const RenderedButton r = besideRenderer_.Render(*style, button_->Caption(), options);
-    const QImage& image = r.keyed.isNull() ? r.final : r.keyed;
     // One pixel of the image to a button pixel of the work area.
-    beside_->SetImage(image, key.has_value(), backdrop_, zoom_, Smooth(zoom_));
-    const QRect place = Zoomed(BesidePlace(*style, image.size()));
+    beside_->SetImage(*image, keyedBoard, backdrop_, zoom_, Smooth(zoom_));
+    const QRect place = Zoomed(BesidePlace(style, image->size()));
     if (beside_->geometry() != place) beside_->setGeometry(place);
     if (!beside_->isVisible()) beside_->show();
     beside_->update();
 }
 
-void ZandelView::paintEvent(QPaintEvent*) {
-    const auto keyOf = [this](const ButtonStyle& s) {
-        return alphaKey_ ? alphaKey_(s) : std::nullopt;
-    };
-    const int scale = RenderScale();
-    std::optional<ButtonStyle> style;
-    std::optional<TColor> shownKey;
-    // The button's own style rendered at the screen's scale into shown_.
-    bool ownScaled = false;
+WorkRenderJob ZandelView::CurrentJob() const {
+    WorkRenderJob job;
+    std::optional<ButtonStyle> style = styleSource_ ? styleSource_() : std::nullopt;
+    job.own = !style;
+    job.style = style ? std::move(*style) : button_->Style();
+    job.caption = button_->Caption();
+    job.key = alphaKey_ ? alphaKey_(job.style) : std::nullopt;
+    job.scale = RenderScale();
+    job.besideScale = beside_ && isVisible() ? besideScale_ : 0;
+    return job;
+}
+
+bool ZandelView::Schedule() {
     try {
-        style = styleSource_ ? styleSource_() : std::nullopt;
-        if (style) {
-            RenderOptions options;
-            options.alphaKey = shownKey = keyOf(*style);
-            options.contrast = true;
-            options.scale = scale;
+        WorkRenderJob job = CurrentJob();
+        // Setting the same key again requests nothing; a changed one paints again.
+        if (job.own) button_->SetAlphaKey(job.key);
+        if (submitted_ && *submitted_ == job) return true;
+        submitted_ = job;
+        worker_->Submit(std::move(job));
+        return true;
+    } catch (const BrevinError& e) {
+        ReportFailure(e.message());
+        return false;
+    }
+}
+
+void ZandelView::ReportFailure(const QString& message) {
+    // Reported once: the box closing repaints the button, which would fail again.
+    if (message == lastError_) return;
+    lastError_ = message;
+    QMetaObject::invokeMethod(
+        this, [this, message] { emit renderFailed(message); }, Qt::QueuedConnection);
+}
+
+void ZandelView::WaitForRender() {
+    if (!Schedule()) return;
+    worker_->Wait();
+    TakeRender();
+    // The underlay follows the view's paint.
+    if (isVisible()) repaint();
+}
+
+void ZandelView::TakeRender() {
+    if (std::optional<WorkRenderResult> r = worker_->Take()) ShowRender(std::move(*r));
+}
+
+void ZandelView::ShowRender(WorkRenderResult r) {
+    const WorkRenderJob& job = r.job;
+    std::optional<CaptionContrast> contrast;
+    if (!r.error.isEmpty()) {
+        ReportFailure(r.error);
+        // The button keeps its images; another style's are gone.
+        if (job.own)
+            button_->TakeFailedRender();
+        else
+            shown_ = shownKeyed_ = QImage();
+    } else {
+        lastError_.clear();
+        keyedBoard_ = job.key.has_value();
+        if (job.own) {
+            // The button's own render stays the one at scale 1 (its contrast, its images);
+            // the screen may have one at its own scale.
+            const bool current = job.style == button_->Style();
+            const bool switchedOff = r.own && r.own->shadowSwitchedOff;
+            button_->TakeRender(r.own ? std::move(*r.own) : RenderedButton{}, current);
+            if (current && switchedOff && submitted_ && *submitted_ == job)
+                submitted_->style.FShadowed = false;
+            contrast = button_->Contrast();
+        }
+        if (r.shown) {
+            shown_ = std::move(r.shown->final);
+            shownKeyed_ = std::move(r.shown->keyed);
+            shownBox_ = r.shown->buttonBox;
+            imageScale_ = job.scale;
+            if (!job.own) contrast = r.shown->contrast;
+        } else if (job.own && job.scale == 1 && !button_->FinalImage().isNull()) {
+            shown_ = button_->FinalImage();
+            shownKeyed_ = button_->KeyedImage();
+            const ButtonStyle& s = job.style;
+            const ImageMargins m = s.HasRealAlpha() ? s.ShadowMargins() : ImageMargins{};
+            shownBox_ = QRect(m.left, m.top, s.FWidth, s.FHeight);
+            imageScale_ = 1;
+        } else {
             shown_ = shownKeyed_ = QImage();
             shownBox_ = QRect();
-            shownContrast_.reset();
-            if (style->FWidth >= 1 && style->FHeight >= 1) {
-                RenderedButton r = renderer_.Render(*style, button_->Caption(), options);
-                shown_ = std::move(r.final);
-                shownKeyed_ = std::move(r.keyed);
-                shownBox_ = r.buttonBox;
-                shownContrast_ = r.contrast;
-            }
-            lastError_.clear();
-        } else {
-            // Setting the same key again requests nothing; a changed one renders now.
-            button_->SetAlphaKey(keyOf(button_->Style()));
-            if (button_->Paint()) {
-                lastError_.clear();
-                // The button's own render stays the one at scale 1 (its contrast, its
-                // images); the screen gets one at its own scale.
-                if (scale > 1) {
-                    const ButtonStyle& s = button_->Style();
-                    RenderOptions options;
-                    options.alphaKey = button_->AlphaKey();
-                    options.scale = scale;
-                    shown_ = shownKeyed_ = QImage();
-                    shownBox_ = QRect();
-                    if (s.FWidth >= 1 && s.FHeight >= 1) {
-                        RenderedButton r = renderer_.Render(s, button_->Caption(), options);
-                        shown_ = std::move(r.final);
-                        shownKeyed_ = std::move(r.keyed);
-                        shownBox_ = r.buttonBox;
-                    }
-                    ownScaled = true;
-                }
-            }
+            imageScale_ = 1;
         }
-        ShowBeside(style ? &*style : &button_->Style(), style ? shownKey : button_->AlphaKey());
-    } catch (const BrevinError& e) {
-        // Reported once: the box closing repaints the button, which would fail again.
-        if (e.message() != lastError_) {
-            lastError_ = e.message();
-            QMetaObject::invokeMethod(
-                this, [this, message = lastError_] { emit renderFailed(message); },
-                Qt::QueuedConnection);
-        }
+        besideStyle_ = job.style;
+        besideImage_ = !r.beside                  ? QImage()
+                       : r.beside->keyed.isNull() ? std::move(r.beside->final)
+                                                  : std::move(r.beside->keyed);
     }
-    const std::optional<CaptionContrast> contrast = style ? shownContrast_ : button_->Contrast();
     if (contrast != contrast_) {
         contrast_ = contrast;
         emit contrastChanged(contrast_);
     }
+    update();
+    emit renderShown();
+}
+
+void ZandelView::paintEvent(QPaintEvent*) {
+    // A change since the last render asks for the next; the last one taken is shown.
+    Schedule();
+    ShowBeside(besideStyle_, besideImage_.isNull() ? nullptr : &besideImage_, keyedBoard_);
     QPainter p(this);
-    const bool own = !style && !ownScaled;  // the button's own images at scale 1
-    const QImage& image = own ? button_->FinalImage() : shown_;
-    const QImage& keyed = own ? button_->KeyedImage() : shownKeyed_;
-    const int imageScale = own ? 1 : scale;
+    const QImage& image = shown_;
+    const QImage& keyed = shownKeyed_;
+    const QRect box = shownBox_;
+    const int imageScale = imageScale_;
     // The key's alpha shows over the checkerboard; the alpha of a shape or a drop shadow
     // alone over the canvas, as on a page of that colour.
-    const bool keyedBoard = style ? shownKey.has_value() : button_->AlphaKey().has_value();
-    QRect box = own ? QRect() : shownBox_;
-    if (own) {
-        // The button's own render: its box is where its style's margins put it.
-        const ButtonStyle& s = button_->Style();
-        const ImageMargins m = s.HasRealAlpha() ? s.ShadowMargins() : ImageMargins{};
-        if (keyed.size() == s.ImageSize(1, m)) box = QRect(m.left, m.top, s.FWidth, s.FHeight);
-    }
+    const bool keyedBoard = keyedBoard_;
     const bool withAlpha = !keyed.isNull() && keyed.size() == image.size() &&
                            keyed.rect().contains(box) && !box.isEmpty();
     // Widget pixels per pixel of the image.
@@ -330,11 +368,10 @@ void ZandelView::paintEvent(QPaintEvent*) {
         p.drawImage(-box.topLeft(), keyed);
         ShowUnderlay(keyed, box, keyedBoard, imageScale);
     } else {
-        if (factor != 1) {
-            // The zoomed image may leave a pixel of the view's rounded size.
-            PaintBackdrop(p, this, rect(), backdrop_, false);
-            p.scale(factor, factor);
-        }
+        // The zoomed image may leave a pixel of the view's rounded size, and the image of
+        // the previous size, shown until the new one is ready, more.
+        if (factor != 1 || image.size() != size()) PaintBackdrop(p, this, rect(), backdrop_, false);
+        if (factor != 1) p.scale(factor, factor);
         p.drawImage(0, 0, image);
         ShowUnderlay(QImage(), QRect(), false, 1);
     }

@@ -1,6 +1,11 @@
 #pragma once
 // The widget that shows the button in the work area. Repaint requests of the button
-// become update() calls, which Qt coalesces; the button renders in paintEvent.
+// become update() calls, which Qt coalesces. A paint that finds the style, caption, key or
+// scales changed since the last render asked for hands them to the work area's worker
+// (workrender.h) and shows the previous image until the new one is ready; a newer change
+// replaces a render still waiting, so at most one renders and one waits. The finished
+// render reaches the window thread by a queued call: the button takes its own images and
+// contrast from it, and the view shows it.
 //
 // A button with real alpha (a shape or a drop shadow) is shown as its image with alpha
 // over the work area's canvas colour (over the light checkerboard with alpha edges on);
@@ -16,10 +21,12 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "renderer/buttonrenderer.h"
 #include "renderer/colors.h"
+#include "ui/workrender.h"
 
 class TZandel;
 
@@ -33,6 +40,7 @@ class ZandelView : public QWidget {
     // The caption's contrast in the image last shown (the status bar's badge).
     const std::optional<CaptionContrast>& Contrast() const { return contrast_; }
     explicit ZandelView(TZandel* button, QWidget* parent = nullptr);
+    ~ZandelView() override;
     QSize sizeHint() const override;
     // Where it gives a colour for the style shown, the button is shown with the alpha
     // channel that colour makes (alpha edges), over a light checkerboard; asked before
@@ -71,11 +79,19 @@ class ZandelView : public QWidget {
     // A rectangle in button pixels of the work area, in the work area's own pixels.
     QRect Zoomed(const QRect& r) const;
 
+    // Asks for the render of what the view is to show now (also where no paint has come
+    // since the last change), waits for it and shows it: afterwards the button's images,
+    // the contrast and what the view paints are those of the current style. For commands
+    // and tests that need the current image.
+    void WaitForRender();
+
   signals:
     // A render failed; the text is the error message. Emitted queued, outside painting.
     void renderFailed(const QString& message);
     // The caption's contrast in the image shown changed (none: no figure, or no image).
     void contrastChanged(const std::optional<CaptionContrast>& contrast);
+    // A render was taken: the view paints its image from now on.
+    void renderShown();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,12 +99,23 @@ class ZandelView : public QWidget {
 
   private:
     class ImageUnderlay;
+    // The job of what the view is to show now; throws BrevinError where the style source
+    // does.
+    WorkRenderJob CurrentJob() const;
+    // Submits the current job unless it is the one last submitted. Returns false where
+    // making the job failed (reported).
+    bool Schedule();
+    // Takes the worker's finished render, if any, and shows it.
+    void TakeRender();
+    void ShowRender(WorkRenderResult result);
+    void ReportFailure(const QString& message);
     void FollowGeometry();
     // Places the underlay for an image with alpha whose button lies at `box`, or hides it.
     // The image is at `scale`.
     void ShowUnderlay(const QImage& keyed, const QRect& box, bool keyedBoard, int scale);
-    // Renders `style` at the beside scale and shows it beside the button, or hides it.
-    void ShowBeside(const ButtonStyle* style, std::optional<TColor> key);
+    // Shows `image` (a render of `style` at the beside scale) beside the button, or hides
+    // it where there is none.
+    void ShowBeside(const ButtonStyle& style, const QImage* image, bool keyedBoard);
     // Whether images drawn `factor` times their pixel size are drawn smoothed.
     bool Smooth(double factor) const;
     // The place of the image of `style` in button pixels: the button with its margins.
@@ -100,17 +127,22 @@ class ZandelView : public QWidget {
     QString lastError_;  // the failure last reported, until a render succeeds
     std::function<std::optional<TColor>(const ButtonStyle&)> alphaKey_;
     std::function<std::optional<ButtonStyle>()> styleSource_;
-    ButtonRenderer renderer_;  // renders the styles of the source
+    std::optional<WorkRenderJob> submitted_;  // the job last given to the worker
+    // What the view paints: the image of the last render taken, at imageScale_.
     QImage shown_, shownKeyed_;
     QRect shownBox_;  // where the button lies in shownKeyed_
-    std::optional<CaptionContrast> shownContrast_, contrast_;
+    int imageScale_ = 1;
+    bool keyedBoard_ = false;  // an alpha key is shown: alpha over the checkerboard
+    std::optional<CaptionContrast> contrast_;
     ImageUnderlay* underlay_ = nullptr;
     QPoint underlayOffset_;  // the underlay's place less the view's
     double zoom_ = 1;
     Backdrop backdrop_ = Backdrop::Canvas;
     int besideScale_ = 0;
     ImageUnderlay* beside_ = nullptr;
-    ButtonRenderer besideRenderer_;
+    QImage besideImage_;       // the render at the beside scale taken last
+    ButtonStyle besideStyle_;  // the style it is of
+    std::unique_ptr<WorkRender> worker_;
 };
 
 // Fills `rect` of a painter on `widget` with `backdrop`; the canvas colour is the widget's

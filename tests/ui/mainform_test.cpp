@@ -331,16 +331,17 @@ TEST_F(MainForm, ARenderFailureIsReportedOnceUntilARenderSucceeds) {
     u->iButtonHeight->setValue(10000);
     for (int i = 0; i < 3; ++i) {
         form->Work()->View()->repaint();
+        form->Work()->View()->WaitForRender();
         QTest::qWait(5);
     }
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported[0].contains("10000 x 10000")) << reported[0].toStdString();
     u->iButtonWidth->setValue(100);
     u->iButtonHeight->setValue(40);
-    form->Work()->View()->repaint();
+    form->Work()->View()->WaitForRender();
     u->iButtonWidth->setValue(10000);
     u->iButtonHeight->setValue(10000);
-    form->Work()->View()->repaint();
+    form->Work()->View()->WaitForRender();
     QTest::qWait(5);
     EXPECT_EQ(reported.size(), 2);  // a new failure after a success is reported again
     TMainForm::Dialogs() = saved;
@@ -369,6 +370,7 @@ TEST_F(MainForm, WebImageControlsFollowTheExportAndShowTheAlpha) {
     // With alpha edges on, the face (the transparent colour) shows the checkerboard.
     ZandelView* view = form->Work()->View();
     QTest::qWait(1);
+    view->WaitForRender();
     // A pixel of the face colour in the finished image.
     QPoint at(-1, -1);
     const QImage final = B().FinalImage();
@@ -379,6 +381,7 @@ TEST_F(MainForm, WebImageControlsFollowTheExportAndShowTheAlpha) {
     ASSERT_GE(at.x(), 0);
     const auto corner = [&] {
         QTest::qWait(1);
+        view->WaitForRender();
         return view->grab().toImage().pixelColor(at);
     };
     const QColor face = corner();
@@ -415,6 +418,7 @@ TEST_F(MainForm, TheStatusBarBadgeShowsTheCaptionsContrast) {
     ASSERT_NE(badge, nullptr);
     // The badge follows the work area's next paint.
     const auto shown = [&](const std::function<bool(const QString&)>& done) {
+        form->Work()->View()->WaitForRender();
         for (int i = 0; i < 200 && !done(badge->text()); ++i) QTest::qWait(10);
         return badge->text();
     };

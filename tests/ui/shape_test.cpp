@@ -40,6 +40,7 @@ class ShapeWindow : public WindowTest {
     // What the work area's button widget shows, painted now.
     QImage Shown() {
         QTest::qWait(1);
+        form->Work()->View()->WaitForRender();
         return form->Work()->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QColor Canvas() const { return form->Work()->CanvasColor(); }

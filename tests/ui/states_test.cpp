@@ -46,7 +46,10 @@ class States : public WindowTest {
     }
     ProjectState& Project() { return form->State(); }
     // What the work area shows of the button.
-    QImage Shown() { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Shown() {
+        view->WaitForRender();
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     // The button in a state's style, as an export renders it.
     QImage Rendered(ButtonState state) {
         return RenderButton(StateStyle(Project(), state), form->Button().Caption())

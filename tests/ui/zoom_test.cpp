@@ -42,8 +42,9 @@ class ZoomWindow : public WindowTest {
         return QRect(b.Left(), b.Top(), b.Width(), b.Height());
     }
     // What a widget of the work area shows, painted now.
-    static QImage Grab(QWidget* w) {
+    QImage Grab(QWidget* w) {
         QTest::qWait(1);
+        view->WaitForRender();
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     // A mouse event of the button's widget at `pos` (its own pixels).

@@ -31,8 +31,9 @@ class DeviceRatioWindow : public WindowTest {
         WindowTest::TearDown();
     }
     // The device pixels of a widget, painted now.
-    static QImage Grab(QWidget* w) {
+    QImage Grab(QWidget* w) {
         QTest::qWait(1);
+        view->WaitForRender();
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QImage Render(int scale) {
