@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "renderer/blurrows.h"
 #include "renderer/parallel.h"
 
 namespace {
@@ -27,23 +28,11 @@ inline uint32_t Red(QRgb p) {
 
 // ---- Box blur ----
 
-// The mean of a window is sum div count with sum <= 255 * count. For counts up to
-// kMaxReciprocalCount it is computed as (sum * m) >> kShift with m = ceil(2^kShift / count):
-// with e = m * count - 2^kShift < count the result is exact while sum * e < 2^kShift,
-// which 255 * count * (count - 1) < 2^kShift guarantees, and sum * m stays below 2^64.
-constexpr int kShift = 55;
-constexpr uint64_t kMaxReciprocalCount = 11'000'000;
-static_assert(255 * kMaxReciprocalCount * (kMaxReciprocalCount - 1) < (uint64_t(1) << kShift));
-static_assert(255 * kMaxReciprocalCount < (uint64_t(1) << 32));  // column sums fit uint32
-
-// The originals of rows [first, first + count) of an image, kept while the rows are blurred.
-struct RowCopy {
-    int first = 0, count = 0, width = 0;
-    const QRgb* pixels = nullptr;
-    const QRgb* Row(int y) const {
-        return y >= first && y < first + count ? pixels + ptrdiff_t(y - first) * width : nullptr;
-    }
-};
+using blur::kMaxDoubleCount;
+using blur::kMaxFloatCount;
+using blur::kMaxReciprocalCount;
+using blur::kShift;
+using blur::RowCopy;
 
 // Memory of the blur that stays with the thread between blurs: a fresh allocation of this
 // size would be new pages, each of them a page fault on its first use. What an unusually
@@ -71,21 +60,8 @@ T* AtLeast(std::vector<T>& buffer, size_t n) {
     return buffer.data();
 }
 
-// Where the window has all its columns, its sum is divided in floating point:
-// q = trunc((sum + 0.5) * fl(1 / n)) for the count n. As sum div n = q, (sum + 0.5) / n lies
-// at least 0.5 / n inside (q, q + 1), and the two roundings (of 1 / n and of the product)
-// move the product by less than 255.5 (2 eps + eps^2), eps the precision's unit roundoff;
-// sum + 0.5 <= 255 n + 0.5 must be exact as well.
-// - float (eps = 2^-24), counts up to kMaxFloatCount: 255 n < 2^22, and the error stays
-//   below 255.5 * 2^-23 < 3.05e-5 <= 0.5 / 16000;
-// - double (eps = 2^-53), counts up to kMaxDoubleCount: sums fit an int32, and the error
-//   stays below 2^-44, far inside 0.5 / n.
-// Either way the truncation gives exactly sum div n.
-constexpr uint64_t kMaxFloatCount = 16'000;
-static_assert(255 * kMaxFloatCount < (uint64_t(1) << 22));
-constexpr uint64_t kMaxDoubleCount = 8'000'000;
-static_assert(255 * kMaxDoubleCount < (uint64_t(1) << 31));
-
+// Where the window has all its columns, its sum is divided in floating point (see
+// blurrows.h for why that is exact).
 // Writes the pixels [x0, x1) of a row from the window sums of count n each, divided in the
 // floating-point type Real (see above).
 template <typename Real>
@@ -277,8 +253,10 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
 // Blurs the whole image, the upper and lower half at the same time when it is large and
 // the helper thread is free: the rows that the two halves read across their border are
 // copied first, as either half may run before the other.
+// With kReciprocal the rows run on the vector blur of at most vectorWidth lanes where there
+// is one (vectorWidth 0: the widest; below 0: none).
 template <typename ColumnSum, bool kReciprocal>
-void BlurInPlace(QImage& image, int r) {
+void BlurInPlace(QImage& image, int r, int vectorWidth) {
     const int w = image.width(), h = image.height();
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -301,8 +279,11 @@ void BlurInPlace(QImage& image, int r) {
     raster::ShareRows(
         h, half, work,
         [&](int y0, int y1) {
-            BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept,
-                                             scratch.ring[y0 == 0 ? 0 : 1]);
+            std::vector<QRgb>& ring = scratch.ring[y0 == 0 ? 0 : 1];
+            if (kReciprocal && vectorWidth >= 0 &&
+                blur::BlurRowsVector(bits, stride, w, h, r, y0, y1, kept, ring, vectorWidth))
+                return;
+            BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept, ring);
         },
         kSplitWork);
     scratch.LetGoOfLarge();
@@ -385,6 +366,10 @@ void Bevel(QImage& image, int depth, int intensity, bool raised) {
 }  // namespace
 
 void BoxBlur(QImage& image, int r) {
+    blur::BoxBlurWith(image, r, 0);
+}
+
+void blur::BoxBlurWith(QImage& image, int r, int vectorWidth) {
     if (r == 0 || image.isNull()) return;
     MakeRGB32(image);
     const int w = image.width(), h = image.height();
@@ -394,9 +379,9 @@ void BoxBlur(QImage& image, int r) {
     const uint64_t maxCount = uint64_t(std::min<int64_t>(2 * radius + 1, w)) *
                               uint64_t(std::min<int64_t>(2 * radius + 1, h));
     if (maxCount <= kMaxReciprocalCount)
-        BlurInPlace<uint32_t, true>(image, rr);
+        BlurInPlace<uint32_t, true>(image, rr, vectorWidth);
     else
-        BlurInPlace<uint64_t, false>(image, rr);
+        BlurInPlace<uint64_t, false>(image, rr, vectorWidth);
 }
 
 QImage EnlargeBy(const QImage& source, int s) {
