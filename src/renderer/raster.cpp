@@ -486,12 +486,67 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint32_t
 }
 
 #if defined(__x86_64__)
-// Where the processor has them, the sums run on wider vectors.
+// The sums for a fixed s on vectors, four columns at a time with SSE2 (every x86-64
+// processor) and eight with AVX2, the columns past the last whole vector as the plain loop
+// sums them. A key pixel's compare gives all ones, so subtracting it adds 1.
+template <int kS, bool kKeyed>
+void SumColumnsSse2(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint32_t* g,
+                    uint32_t* count, QRgb key) {
+    if constexpr (kS == 0) {
+        SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+    } else {
+        const __m128i maskRB = _mm_set1_epi32(0x00FF00FF), maskG = _mm_set1_epi32(0x0000FF00);
+        const __m128i keys = _mm_set1_epi32(int(key));
+        int x = 0;
+        for (; x + 4 <= wide; x += 4) {
+            __m128i srb = _mm_setzero_si128(), sg = _mm_setzero_si128();
+            for (int j = 0; j < kS; ++j) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + x));
+                const __m128i redBlue = _mm_and_si128(p, maskRB), green = _mm_and_si128(p, maskG);
+                srb = _mm_add_epi32(srb, redBlue);
+                sg = _mm_add_epi32(sg, green);
+                if constexpr (kKeyed)
+                    sg = _mm_sub_epi32(sg, _mm_cmpeq_epi32(_mm_or_si128(redBlue, green), keys));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rb + x), srb);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(g + x), sg);
+        }
+        const QRgb* rest[kS];
+        for (int j = 0; j < kS; ++j) rest[j] = rows[j] + x;
+        SumColumnsBody<kS, kKeyed>(rest, s, wide - x, rb + x, g + x, count, key);
+    }
+}
+
 template <int kS, bool kKeyed>
 __attribute__((target("avx2"))) void SumColumnsAvx2(const QRgb* const* rows, int s, int wide,
                                                     uint32_t* rb, uint32_t* g, uint32_t* count,
                                                     QRgb key) {
-    SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+    if constexpr (kS == 0) {
+        SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+    } else {
+        const __m256i maskRB = _mm256_set1_epi32(0x00FF00FF);
+        const __m256i maskG = _mm256_set1_epi32(0x0000FF00);
+        const __m256i keys = _mm256_set1_epi32(int(key));
+        int x = 0;
+        for (; x + 8 <= wide; x += 8) {
+            __m256i srb = _mm256_setzero_si256(), sg = _mm256_setzero_si256();
+            for (int j = 0; j < kS; ++j) {
+                const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[j] + x));
+                const __m256i redBlue = _mm256_and_si256(p, maskRB);
+                const __m256i green = _mm256_and_si256(p, maskG);
+                srb = _mm256_add_epi32(srb, redBlue);
+                sg = _mm256_add_epi32(sg, green);
+                if constexpr (kKeyed)
+                    sg = _mm256_sub_epi32(
+                        sg, _mm256_cmpeq_epi32(_mm256_or_si256(redBlue, green), keys));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rb + x), srb);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x), sg);
+        }
+        const QRgb* rest[kS];
+        for (int j = 0; j < kS; ++j) rest[j] = rows[j] + x;
+        SumColumnsBody<kS, kKeyed>(rest, s, wide - x, rb + x, g + x, count, key);
+    }
 }
 
 bool HasAvx2() {
@@ -611,8 +666,10 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
                 if (HasAvx2())
                     SumColumnsAvx2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
                 else
+                    SumColumnsSse2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
+#else
+                SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
 #endif
-                    SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
                 OutputRow<kS, kKeyed>(s, W, rb, g, keyCount, out, keyed, y);
             };
             if (keyed)
