@@ -21,6 +21,7 @@
 #include "export/textures.h"
 #include "export/writers.h"
 #include "renderer/effects.h"
+#include "renderer/raster.h"
 #include "renderer/zandel.h"
 
 namespace {
@@ -291,6 +292,25 @@ void BM_BoxBlurS9(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BoxBlurS9)->Arg(5)->Arg(45)->Unit(benchmark::kMillisecond);
+
+// The reduction by 9 alone (arg 0) and with the transparency blend of every working pixel
+// first (arg 1), on the working image of the default button at S = 9.
+void BM_ReduceS9(benchmark::State& state) {
+    QImage image(300 * 9, 113 * 9, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = 0xFF000000u | uint32_t(x * 7919 + y * 104729);
+    }
+    const bool blend = state.range(0) != 0;
+    const double px = double(image.width()) * image.height();
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
+        const QImage final = blend ? raster::BlendAndReduce(image, clRed, 40, 9)
+                                   : raster::ReduceBySampling(image, 9);
+        benchmark::DoNotOptimize(final.constBits());
+    });
+}
+BENCHMARK(BM_ReduceS9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Starts the process's peak resident memory (VmHWM) again from what it holds now; false
 // where the system does not allow it, and the peak then covers the whole run so far.

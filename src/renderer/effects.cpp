@@ -369,6 +369,62 @@ void BoxBlur(QImage& image, int r) {
     blur::BoxBlurWith(image, r, 0);
 }
 
+namespace {
+
+// Blurs the whole image (RGB32) with radius 1 <= r <= max(w, h).
+void BlurWhole(QImage& image, int r, int vectorWidth) {
+    const int w = image.width(), h = image.height();
+    const uint64_t maxCount = uint64_t(std::min<int64_t>(2 * int64_t(r) + 1, w)) *
+                              uint64_t(std::min<int64_t>(2 * int64_t(r) + 1, h));
+    if (maxCount <= kMaxReciprocalCount)
+        BlurInPlace<uint32_t, true>(image, r, vectorWidth);
+    else
+        BlurInPlace<uint64_t, false>(image, r, vectorWidth);
+}
+
+// Columns [left, right) and rows [top, bottom).
+struct Span {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+    int64_t Area() const { return Empty() ? 0 : int64_t(right - left) * (bottom - top); }
+    Span Grown(int64_t by, int w, int h) const {
+        return {int(std::max<int64_t>(0, left - by)), int(std::max<int64_t>(0, top - by)),
+                int(std::min<int64_t>(w, right + by)), int(std::min<int64_t>(h, bottom + by))};
+    }
+};
+
+// The smallest span outside of which every pixel of the image (RGB32) is `c`; empty when
+// all are. Rows are read from the top and from the bottom until one differs, and of the
+// rows between only the columns outside the span found so far.
+Span OutsideOf(const QImage& image, QRgb c) {
+    const int w = image.width(), h = image.height();
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    const auto uniform = [&](const QRgb* p, int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            if (p[x] != c) return false;
+        return true;
+    };
+    Span box;
+    while (box.top < h && uniform(row(box.top), 0, w)) ++box.top;
+    if (box.top == h) return {};
+    box.bottom = h;
+    while (uniform(row(box.bottom - 1), 0, w)) --box.bottom;
+    box.left = w;
+    box.right = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const QRgb* p = row(y);
+        int x = 0;
+        while (x < box.left && p[x] == c) ++x;
+        box.left = std::min(box.left, x);
+        x = w;
+        while (x > box.right && p[x - 1] == c) --x;
+        box.right = std::max(box.right, x);
+    }
+    return box;
+}
+
+}  // namespace
+
 void blur::BoxBlurWith(QImage& image, int r, int vectorWidth) {
     if (r == 0 || image.isNull()) return;
     MakeRGB32(image);
@@ -376,12 +432,39 @@ void blur::BoxBlurWith(QImage& image, int r, int vectorWidth) {
     // A window reaching max(w, h) already covers the whole image in every direction.
     const int64_t radius = std::min<int64_t>(r < 0 ? -int64_t(r) : int64_t(r), std::max(w, h));
     const int rr = int(radius);
-    const uint64_t maxCount = uint64_t(std::min<int64_t>(2 * radius + 1, w)) *
-                              uint64_t(std::min<int64_t>(2 * radius + 1, h));
-    if (maxCount <= kMaxReciprocalCount)
-        BlurInPlace<uint32_t, true>(image, rr, vectorWidth);
-    else
-        BlurInPlace<uint64_t, false>(image, rr, vectorWidth);
+    // Where every pixel outside a span has one colour c (its unused byte 0xFF, as the
+    // blur writes it), a pixel whose window misses the span stays c, and that is every
+    // pixel outside the span grown by the radius (G). The windows of G's pixels lie within
+    // the span grown by twice the radius and are cut by the image's edges only where that
+    // is: blurring that part (G2) as an image of its own gives G's pixels their sums and
+    // counts. So only G2 is blurred, and G copied back. The plain loops (vectorWidth < 0)
+    // blur all of it, as they did.
+    if (vectorWidth >= 0) {
+        const QRgb c = reinterpret_cast<const QRgb*>(image.constScanLine(0))[0];
+        if (c >> 24 == 0xFFu) {
+            const Span box = OutsideOf(image, c);
+            if (box.Empty()) return;  // uniform: every window's mean is c
+            const Span g2 = box.Grown(2 * radius, w, h);
+            // Cut when that saves a quarter of the work or more.
+            if (g2.Area() * 4 <= int64_t(w) * h * 3) {
+                const Span g = box.Grown(radius, w, h);
+                QImage part = image.copy(g2.left, g2.top, g2.right - g2.left, g2.bottom - g2.top);
+                if (!part.isNull()) {
+                    BlurWhole(part,
+                              int(std::min<int64_t>(radius, std::max(part.width(), part.height()))),
+                              vectorWidth);
+                    const size_t bytes = size_t(g.right - g.left) * sizeof(QRgb);
+                    for (int y = g.top; y < g.bottom; ++y)
+                        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + g.left,
+                                    reinterpret_cast<const QRgb*>(part.constScanLine(y - g2.top)) +
+                                        (g.left - g2.left),
+                                    bytes);
+                    return;
+                }
+            }
+        }
+    }
+    BlurWhole(image, rr, vectorWidth);
 }
 
 QImage EnlargeBy(const QImage& source, int s) {

@@ -172,4 +172,55 @@ TEST(BlurVector, WindowsBeyondTheDoubleDivisionEqualThePlainLoops) {
     }
 }
 
+// Only the part that can change is blurred when the rest is one colour: the results stay
+// those of blurring all of it, wherever the odd pixels lie and however far the windows reach.
+TEST(BlurVector, OnlyThePartThatCanChangeIsBlurredWithTheSameResult) {
+    struct Patch {
+        int w, h, r;
+        QRect patch;  // random pixels here, the background elsewhere
+        QRgb background = 0xFF3366CCu;
+    };
+    const Patch cases[] = {
+        {300, 100, 5, {140, 40, 20, 10}},          // in the middle
+        {300, 100, 5, {0, 0, 10, 10}},             // at the top-left corner
+        {300, 100, 5, {290, 90, 10, 10}},          // at the bottom-right corner
+        {300, 100, 9, {0, 45, 300, 3}},            // a band across
+        {300, 100, 9, {150, 50, 1, 1}},            // one pixel
+        {300, 100, 30, {150, 30, 5, 5}},           // windows reaching the top and bottom edges
+        {300, 100, 400, {10, 10, 3, 3}},           // radius beyond the image
+        {301, 97, 3, {295, 2, 6, 1}},              // odd sizes, at the right edge
+        {64, 48, 2, {20, 20, 4, 4}, 0x00FFFFFFu},  // background without the unused byte
+        {500, 200, 45, {200, 80, 90, 30}},         // the editor's largest radius at S = 9
+    };
+    unsigned seed = 500;
+    for (const Patch& c : cases)
+        for (int width : blur::VectorWidths()) {
+            QImage source = raster::NewImage(c.w, c.h);
+            source.fill(c.background);
+            const QImage noise = Make(c.patch.width(), c.patch.height(), Fill::Random, seed++);
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    source.setPixel(c.patch.x() + x, c.patch.y() + y, noise.pixel(x, y));
+            QImage blurred = source.copy();
+            blur::BoxBlurWith(blurred, c.r, width);
+            EXPECT_TRUE(Same(blurred, Plain(source, c.r)))
+                << c.w << "x" << c.h << " r " << c.r << " patch at " << c.patch.x() << ","
+                << c.patch.y() << " lanes " << width;
+        }
+}
+
+// A pixel that differs from the rest in its unused byte alone is one that changes: the
+// blur writes 0xFF there.
+TEST(BlurVector, APixelDifferingInItsUnusedByteIsBlurredToo) {
+    QImage source = raster::NewImage(100, 40);
+    source.fill(0xFF808080u);
+    reinterpret_cast<QRgb*>(source.scanLine(20))[50] = 0x00808080u;
+    for (int width : blur::VectorWidths()) {
+        QImage blurred = source.copy();
+        blur::BoxBlurWith(blurred, 3, width);
+        EXPECT_EQ(blurred.pixel(50, 20), 0xFF808080u) << "lanes " << width;
+        EXPECT_TRUE(Same(blurred, Plain(source, 3))) << "lanes " << width;
+    }
+}
+
 }  // namespace
