@@ -648,7 +648,7 @@ void OutputRow(int s, int W, const uint32_t* rb, const uint32_t* g, const uint32
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
                 qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
                 uint32_t* rb, uint32_t* g, const QRgb** rows, const KeyedOutput* keyed,
-                uint32_t* keyCount) {
+                uint32_t* keyCount, int vectorWidth) {
     const int wide = W * s;
     for (int y = y0; y < y1; ++y) {
         for (int j = 0; j < s; ++j) {
@@ -663,11 +663,14 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
                 constexpr bool kKeyed = decltype(keyedConstant)::value;
                 const QRgb key = kKeyed ? keyed->key : 0;
 #if defined(__x86_64__)
-                if (HasAvx2())
+                if (vectorWidth < 0)
+                    SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
+                else if (HasAvx2() && (vectorWidth == 0 || vectorWidth >= 8))
                     SumColumnsAvx2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
                 else
                     SumColumnsSse2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
 #else
+                (void)vectorWidth;
                 SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
 #endif
                 OutputRow<kS, kKeyed>(s, W, rb, g, keyCount, out, keyed, y);
@@ -714,7 +717,8 @@ QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
 }
 
 QImage ReduceInBands(QImage& image, int s, const Blend* blend,
-                     const std::function<void(int, int)>& finish, const KeyedReduction* key) {
+                     const std::function<void(int, int)>& finish, const KeyedReduction* key,
+                     int vectorWidth) {
     if (image.isNull() || s < 1) return QImage();
     const int W = image.width() / s, H = image.height() / s;
     QImage final(W, H, QImage::Format_RGB32);
@@ -751,8 +755,8 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
             const int y0 = b * band, y1 = std::min(height, y0 + band);
             if (finish) finish(y0, y1);
             ReduceRows(bits, stride, width, out, outStride, W, s, y0 / s, std::min(H, y1 / s), t,
-                       rb.data(), g.data(), rows.data(), key ? &keyedOut : nullptr,
-                       keyCount.data());
+                       rb.data(), g.data(), rows.data(), key ? &keyedOut : nullptr, keyCount.data(),
+                       vectorWidth);
             // Rows below the last whole block are blended too.
             if (t) {
                 for (int y = std::max(y0, H * s); y < y1; ++y)
