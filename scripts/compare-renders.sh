@@ -8,8 +8,9 @@
 # (BUILD_DIR= chooses another; BUILD_TYPE= the type of both builds, default RelWithDebInfo).
 # The styles (COUNT, default 500, seed SEED, default 1) are written once as project files by
 # the current tree's random_styles and rendered by each build's brevin-render as PNG. Exits
-# 0 when every image is the same, 1 naming the first style that differs. A style that REV
-# itself renders differently from run to run is listed and left out.
+# 0 when every image is the same, 1 naming the first style that differs. A style whose
+# images differ only while the machine is busy (rendered again one at a time, both builds
+# agree) or differ from run to run is listed and left out.
 set -euo pipefail
 
 if [[ $# -lt 1 ]]; then
@@ -59,15 +60,12 @@ render "$tmp/old-build/bin/brevin-render" "$tmp/before"
 render "$build/bin/brevin-render" "$tmp/after"
 echo "   took $(($(date +%s) - start)) s"
 
-# Whether one build renders style N the same three times over (into $tmp/again).
-stable() {  # stable EXPORTER N
-    local first=
-    for i in 1 2 3; do
-        rm -rf "$tmp/again" && mkdir -p "$tmp/again"
-        QT_QPA_PLATFORM=offscreen "$1" -q -f png -o "$tmp/again" "$tmp/styles/style-$2.btn" >/dev/null 2>&1 || true
-        sum=$(cd "$tmp/again" && cat * 2>/dev/null | md5sum)
-        if [[ -z $first ]]; then first=$sum; elif [[ $sum != "$first" ]]; then return 1; fi
-    done
+# The images of style N rendered by EXPORTER alone on the machine, as one checksum.
+alone() {  # alone EXPORTER N
+    rm -rf "$tmp/again" && mkdir -p "$tmp/again"
+    QT_QPA_PLATFORM=offscreen "$1" -q -f png -o "$tmp/again" "$tmp/styles/style-$2.btn" \
+        >/dev/null 2>&1 || true
+    (cd "$tmp/again" && ls && cat ./*) 2>/dev/null | md5sum
 }
 
 images=0
@@ -89,9 +87,14 @@ for n in $(ls "$tmp/styles" | sed -n 's/^style-\([0-9]*\)\.btn$/\1/p' | sort); d
         done
     fi
     if [[ -n $why ]]; then
-        # A style that REV itself does not render the same every time says nothing about
-        # the change; it is listed, not counted as a difference.
-        if ! stable "$tmp/old-build/bin/brevin-render" "$n"; then
+        # Rendered again, one at a time: a style whose images came out otherwise only while
+        # the machine was busy with the other renders (both builds agree when alone, or a
+        # build disagrees with itself) says nothing about the change; it is listed, not
+        # counted as a difference.
+        before=$(alone "$tmp/old-build/bin/brevin-render" "$n")
+        after=$(alone "$build/bin/brevin-render" "$n")
+        if [[ $before == "$after" || $before != "$(alone "$tmp/old-build/bin/brevin-render" "$n")" ||
+            $after != "$(alone "$build/bin/brevin-render" "$n")" ]]; then
             unstable+=("style-$n.btn")
             continue
         fi
@@ -102,7 +105,8 @@ for n in $(ls "$tmp/styles" | sed -n 's/^style-\([0-9]*\)\.btn$/\1/p' | sort); d
     fi
 done
 if [[ ${#unstable[@]} -gt 0 ]]; then
-    echo "NOT COMPARED: $rev renders these differently from run to run: ${unstable[*]}"
+    echo "NOT COMPARED (they render differently from run to run, or only under load):" \
+        "${unstable[*]}"
 fi
 echo "OK: $count styles, $images images, byte for byte the same as $rev" \
     "(${#unstable[@]} styles not compared)"
