@@ -497,11 +497,16 @@ void SumColumnsSse2(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint
     } else {
         const __m128i maskRB = _mm_set1_epi32(0x00FF00FF), maskG = _mm_set1_epi32(0x0000FF00);
         const __m128i keys = _mm_set1_epi32(int(key));
+        // The row pointers in registers and the rows' loop unrolled at every optimisation
+        // level, so that the sums stay in registers.
+        const QRgb* r[kS];
+        for (int j = 0; j < kS; ++j) r[j] = rows[j];
         int x = 0;
         for (; x + 4 <= wide; x += 4) {
             __m128i srb = _mm_setzero_si128(), sg = _mm_setzero_si128();
+#pragma GCC unroll 16
             for (int j = 0; j < kS; ++j) {
-                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + x));
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[j] + x));
                 const __m128i redBlue = _mm_and_si128(p, maskRB), green = _mm_and_si128(p, maskG);
                 srb = _mm_add_epi32(srb, redBlue);
                 sg = _mm_add_epi32(sg, green);
@@ -512,7 +517,7 @@ void SumColumnsSse2(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint
             _mm_storeu_si128(reinterpret_cast<__m128i*>(g + x), sg);
         }
         const QRgb* rest[kS];
-        for (int j = 0; j < kS; ++j) rest[j] = rows[j] + x;
+        for (int j = 0; j < kS; ++j) rest[j] = r[j] + x;
         SumColumnsBody<kS, kKeyed>(rest, s, wide - x, rb + x, g + x, count, key);
     }
 }
@@ -527,11 +532,14 @@ __attribute__((target("avx2"))) void SumColumnsAvx2(const QRgb* const* rows, int
         const __m256i maskRB = _mm256_set1_epi32(0x00FF00FF);
         const __m256i maskG = _mm256_set1_epi32(0x0000FF00);
         const __m256i keys = _mm256_set1_epi32(int(key));
+        const QRgb* r[kS];
+        for (int j = 0; j < kS; ++j) r[j] = rows[j];
         int x = 0;
         for (; x + 8 <= wide; x += 8) {
             __m256i srb = _mm256_setzero_si256(), sg = _mm256_setzero_si256();
+#pragma GCC unroll 16
             for (int j = 0; j < kS; ++j) {
-                const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[j] + x));
+                const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[j] + x));
                 const __m256i redBlue = _mm256_and_si256(p, maskRB);
                 const __m256i green = _mm256_and_si256(p, maskG);
                 srb = _mm256_add_epi32(srb, redBlue);
@@ -544,7 +552,7 @@ __attribute__((target("avx2"))) void SumColumnsAvx2(const QRgb* const* rows, int
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x), sg);
         }
         const QRgb* rest[kS];
-        for (int j = 0; j < kS; ++j) rest[j] = rows[j] + x;
+        for (int j = 0; j < kS; ++j) rest[j] = r[j] + x;
         SumColumnsBody<kS, kKeyed>(rest, s, wide - x, rb + x, g + x, count, key);
     }
 }
