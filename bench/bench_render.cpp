@@ -277,16 +277,21 @@ BENCHMARK(BM_ScalingS9)
     ->Unit(benchmark::kMillisecond);
 
 // The blur alone on the working image of the default button at S = 9, at the radius of
-// BlurRadius 5 at S = 1 (5) and at S = 9 (45): the same cost per pixel.
+// BlurRadius 5 at S = 1 (5) and at S = 9 (45): the same cost per pixel. Every run blurs
+// the same picture, copied in first (the copy, a memcpy of the image, is part of the
+// time): blurred again and again in place it would turn into one colour, which the blur
+// leaves as it is.
 void BM_BoxBlurS9(benchmark::State& state) {
-    QImage image(300 * 9, 113 * 9, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+    QImage source(300 * 9, 113 * 9, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
             row[x] = 0xFF000000u | uint32_t(x * 7919 + y * 104729);
     }
+    QImage image = source.copy();
     const double px = double(image.width()) * image.height();
     TimeWithYardstick(state, size_t(px) * 4, px, [&] {
+        std::memcpy(image.bits(), source.constBits(), size_t(source.sizeInBytes()));
         BoxBlur(image, int(state.range(0)));
         benchmark::DoNotOptimize(image.constBits());
     });
