@@ -21,6 +21,7 @@
 #include "export/textures.h"
 #include "export/writers.h"
 #include "renderer/effects.h"
+#include "renderer/raster.h"
 #include "renderer/zandel.h"
 
 namespace {
@@ -276,21 +277,45 @@ BENCHMARK(BM_ScalingS9)
     ->Unit(benchmark::kMillisecond);
 
 // The blur alone on the working image of the default button at S = 9, at the radius of
-// BlurRadius 5 at S = 1 (5) and at S = 9 (45): the same cost per pixel.
+// BlurRadius 5 at S = 1 (5) and at S = 9 (45): the same cost per pixel. Every run blurs
+// the same picture, copied in first (the copy, a memcpy of the image, is part of the
+// time): blurred again and again in place it would turn into one colour, which the blur
+// leaves as it is.
 void BM_BoxBlurS9(benchmark::State& state) {
+    QImage source(300 * 9, 113 * 9, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            row[x] = 0xFF000000u | uint32_t(x * 7919 + y * 104729);
+    }
+    QImage image = source.copy();
+    const double px = double(image.width()) * image.height();
+    TimeWithYardstick(state, size_t(px) * 4, px, [&] {
+        std::memcpy(image.bits(), source.constBits(), size_t(source.sizeInBytes()));
+        BoxBlur(image, int(state.range(0)));
+        benchmark::DoNotOptimize(image.constBits());
+    });
+}
+BENCHMARK(BM_BoxBlurS9)->Arg(5)->Arg(45)->Unit(benchmark::kMillisecond);
+
+// The reduction by 9 alone (arg 0) and with the transparency blend of every working pixel
+// first (arg 1), on the working image of the default button at S = 9.
+void BM_ReduceS9(benchmark::State& state) {
     QImage image(300 * 9, 113 * 9, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             row[x] = 0xFF000000u | uint32_t(x * 7919 + y * 104729);
     }
+    const bool blend = state.range(0) != 0;
     const double px = double(image.width()) * image.height();
     TimeWithYardstick(state, size_t(px) * 4, px, [&] {
-        BoxBlur(image, int(state.range(0)));
-        benchmark::DoNotOptimize(image.constBits());
+        const QImage final = blend ? raster::BlendAndReduce(image, clRed, 40, 9)
+                                   : raster::ReduceBySampling(image, 9);
+        benchmark::DoNotOptimize(final.constBits());
     });
 }
-BENCHMARK(BM_BoxBlurS9)->Arg(5)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceS9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Starts the process's peak resident memory (VmHWM) again from what it holds now; false
 // where the system does not allow it, and the peak then covers the whole run so far.

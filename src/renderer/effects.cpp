@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "renderer/blurrows.h"
 #include "renderer/parallel.h"
 
 namespace {
@@ -27,23 +28,11 @@ inline uint32_t Red(QRgb p) {
 
 // ---- Box blur ----
 
-// The mean of a window is sum div count with sum <= 255 * count. For counts up to
-// kMaxReciprocalCount it is computed as (sum * m) >> kShift with m = ceil(2^kShift / count):
-// with e = m * count - 2^kShift < count the result is exact while sum * e < 2^kShift,
-// which 255 * count * (count - 1) < 2^kShift guarantees, and sum * m stays below 2^64.
-constexpr int kShift = 55;
-constexpr uint64_t kMaxReciprocalCount = 11'000'000;
-static_assert(255 * kMaxReciprocalCount * (kMaxReciprocalCount - 1) < (uint64_t(1) << kShift));
-static_assert(255 * kMaxReciprocalCount < (uint64_t(1) << 32));  // column sums fit uint32
-
-// The originals of rows [first, first + count) of an image, kept while the rows are blurred.
-struct RowCopy {
-    int first = 0, count = 0, width = 0;
-    const QRgb* pixels = nullptr;
-    const QRgb* Row(int y) const {
-        return y >= first && y < first + count ? pixels + ptrdiff_t(y - first) * width : nullptr;
-    }
-};
+using blur::kMaxDoubleCount;
+using blur::kMaxFloatCount;
+using blur::kMaxReciprocalCount;
+using blur::kShift;
+using blur::RowCopy;
 
 // Memory of the blur that stays with the thread between blurs: a fresh allocation of this
 // size would be new pages, each of them a page fault on its first use. What an unusually
@@ -71,21 +60,8 @@ T* AtLeast(std::vector<T>& buffer, size_t n) {
     return buffer.data();
 }
 
-// Where the window has all its columns, its sum is divided in floating point:
-// q = trunc((sum + 0.5) * fl(1 / n)) for the count n. As sum div n = q, (sum + 0.5) / n lies
-// at least 0.5 / n inside (q, q + 1), and the two roundings (of 1 / n and of the product)
-// move the product by less than 255.5 (2 eps + eps^2), eps the precision's unit roundoff;
-// sum + 0.5 <= 255 n + 0.5 must be exact as well.
-// - float (eps = 2^-24), counts up to kMaxFloatCount: 255 n < 2^22, and the error stays
-//   below 255.5 * 2^-23 < 3.05e-5 <= 0.5 / 16000;
-// - double (eps = 2^-53), counts up to kMaxDoubleCount: sums fit an int32, and the error
-//   stays below 2^-44, far inside 0.5 / n.
-// Either way the truncation gives exactly sum div n.
-constexpr uint64_t kMaxFloatCount = 16'000;
-static_assert(255 * kMaxFloatCount < (uint64_t(1) << 22));
-constexpr uint64_t kMaxDoubleCount = 8'000'000;
-static_assert(255 * kMaxDoubleCount < (uint64_t(1) << 31));
-
+// Where the window has all its columns, its sum is divided in floating point (see
+// blurrows.h for why that is exact).
 // Writes the pixels [x0, x1) of a row from the window sums of count n each, divided in the
 // floating-point type Real (see above).
 template <typename Real>
@@ -277,8 +253,10 @@ void BlurRows(uchar* bits, qsizetype stride, int w, int h, int r, int y0, int y1
 // Blurs the whole image, the upper and lower half at the same time when it is large and
 // the helper thread is free: the rows that the two halves read across their border are
 // copied first, as either half may run before the other.
+// With kReciprocal the rows run on the vector blur of at most vectorWidth lanes where there
+// is one (vectorWidth 0: the widest; below 0: none).
 template <typename ColumnSum, bool kReciprocal>
-void BlurInPlace(QImage& image, int r) {
+void BlurInPlace(QImage& image, int r, int vectorWidth) {
     const int w = image.width(), h = image.height();
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -301,8 +279,11 @@ void BlurInPlace(QImage& image, int r) {
     raster::ShareRows(
         h, half, work,
         [&](int y0, int y1) {
-            BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept,
-                                             scratch.ring[y0 == 0 ? 0 : 1]);
+            std::vector<QRgb>& ring = scratch.ring[y0 == 0 ? 0 : 1];
+            if (kReciprocal && vectorWidth >= 0 &&
+                blur::BlurRowsVector(bits, stride, w, h, r, y0, y1, kept, ring, vectorWidth))
+                return;
+            BlurRows<ColumnSum, kReciprocal>(bits, stride, w, h, r, y0, y1, kept, ring);
         },
         kSplitWork);
     scratch.LetGoOfLarge();
@@ -385,18 +366,105 @@ void Bevel(QImage& image, int depth, int intensity, bool raised) {
 }  // namespace
 
 void BoxBlur(QImage& image, int r) {
+    blur::BoxBlurWith(image, r, 0);
+}
+
+namespace {
+
+// Blurs the whole image (RGB32) with radius 1 <= r <= max(w, h).
+void BlurWhole(QImage& image, int r, int vectorWidth) {
+    const int w = image.width(), h = image.height();
+    const uint64_t maxCount = uint64_t(std::min<int64_t>(2 * int64_t(r) + 1, w)) *
+                              uint64_t(std::min<int64_t>(2 * int64_t(r) + 1, h));
+    if (maxCount <= kMaxReciprocalCount)
+        BlurInPlace<uint32_t, true>(image, r, vectorWidth);
+    else
+        BlurInPlace<uint64_t, false>(image, r, vectorWidth);
+}
+
+// Columns [left, right) and rows [top, bottom).
+struct Span {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+    int64_t Area() const { return Empty() ? 0 : int64_t(right - left) * (bottom - top); }
+    Span Grown(int64_t by, int w, int h) const {
+        return {int(std::max<int64_t>(0, left - by)), int(std::max<int64_t>(0, top - by)),
+                int(std::min<int64_t>(w, right + by)), int(std::min<int64_t>(h, bottom + by))};
+    }
+};
+
+// The smallest span outside of which every pixel of the image (RGB32) is `c`; empty when
+// all are. Rows are read from the top and from the bottom until one differs, and of the
+// rows between only the columns outside the span found so far.
+Span OutsideOf(const QImage& image, QRgb c) {
+    const int w = image.width(), h = image.height();
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    const auto uniform = [&](const QRgb* p, int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            if (p[x] != c) return false;
+        return true;
+    };
+    Span box;
+    while (box.top < h && uniform(row(box.top), 0, w)) ++box.top;
+    if (box.top == h) return {};
+    box.bottom = h;
+    while (uniform(row(box.bottom - 1), 0, w)) --box.bottom;
+    box.left = w;
+    box.right = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const QRgb* p = row(y);
+        int x = 0;
+        while (x < box.left && p[x] == c) ++x;
+        box.left = std::min(box.left, x);
+        x = w;
+        while (x > box.right && p[x - 1] == c) --x;
+        box.right = std::max(box.right, x);
+    }
+    return box;
+}
+
+}  // namespace
+
+void blur::BoxBlurWith(QImage& image, int r, int vectorWidth) {
     if (r == 0 || image.isNull()) return;
     MakeRGB32(image);
     const int w = image.width(), h = image.height();
     // A window reaching max(w, h) already covers the whole image in every direction.
     const int64_t radius = std::min<int64_t>(r < 0 ? -int64_t(r) : int64_t(r), std::max(w, h));
     const int rr = int(radius);
-    const uint64_t maxCount = uint64_t(std::min<int64_t>(2 * radius + 1, w)) *
-                              uint64_t(std::min<int64_t>(2 * radius + 1, h));
-    if (maxCount <= kMaxReciprocalCount)
-        BlurInPlace<uint32_t, true>(image, rr);
-    else
-        BlurInPlace<uint64_t, false>(image, rr);
+    // Where every pixel outside a span has one colour c (its unused byte 0xFF, as the
+    // blur writes it), a pixel whose window misses the span stays c, and that is every
+    // pixel outside the span grown by the radius (G). The windows of G's pixels lie within
+    // the span grown by twice the radius and are cut by the image's edges only where that
+    // is: blurring that part (G2) as an image of its own gives G's pixels their sums and
+    // counts. So only G2 is blurred, and G copied back. The plain loops (vectorWidth < 0)
+    // blur all of it, as they did.
+    if (vectorWidth >= 0) {
+        const QRgb c = reinterpret_cast<const QRgb*>(image.constScanLine(0))[0];
+        if (c >> 24 == 0xFFu) {
+            const Span box = OutsideOf(image, c);
+            if (box.Empty()) return;  // uniform: every window's mean is c
+            const Span g2 = box.Grown(2 * radius, w, h);
+            // Cut when that saves a quarter of the work or more.
+            if (g2.Area() * 4 <= int64_t(w) * h * 3) {
+                const Span g = box.Grown(radius, w, h);
+                QImage part = image.copy(g2.left, g2.top, g2.right - g2.left, g2.bottom - g2.top);
+                if (!part.isNull()) {
+                    BlurWhole(part,
+                              int(std::min<int64_t>(radius, std::max(part.width(), part.height()))),
+                              vectorWidth);
+                    const size_t bytes = size_t(g.right - g.left) * sizeof(QRgb);
+                    for (int y = g.top; y < g.bottom; ++y)
+                        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + g.left,
+                                    reinterpret_cast<const QRgb*>(part.constScanLine(y - g2.top)) +
+                                        (g.left - g2.left),
+                                    bytes);
+                    return;
+                }
+            }
+        }
+    }
+    BlurWhole(image, rr, vectorWidth);
 }
 
 QImage EnlargeBy(const QImage& source, int s) {

@@ -14,7 +14,8 @@
 // the number of those pixels: the window is cut at the edges, pixels outside are neither
 // summed nor counted, so a uniform image stays exactly uniform. All sums read the image
 // as it was before. A negative r blurs like |r|; r = 0 leaves the image unchanged.
-// The cost per pixel does not depend on r.
+// The cost per pixel does not depend on r; where every pixel but those of a part of the
+// image has one colour, only that part grown by 2r is worked on (the rest cannot change).
 void BoxBlur(QImage& image, int r);
 
 // The source with every pixel turned into an s x s block. An empty source gives an empty

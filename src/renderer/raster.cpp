@@ -486,12 +486,75 @@ void SumColumns(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint32_t
 }
 
 #if defined(__x86_64__)
-// Where the processor has them, the sums run on wider vectors.
+// The sums for a fixed s on vectors, four columns at a time with SSE2 (every x86-64
+// processor) and eight with AVX2, the columns past the last whole vector as the plain loop
+// sums them. A key pixel's compare gives all ones, so subtracting it adds 1.
+template <int kS, bool kKeyed>
+void SumColumnsSse2(const QRgb* const* rows, int s, int wide, uint32_t* rb, uint32_t* g,
+                    uint32_t* count, QRgb key) {
+    if constexpr (kS == 0) {
+        SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+    } else {
+        const __m128i maskRB = _mm_set1_epi32(0x00FF00FF), maskG = _mm_set1_epi32(0x0000FF00);
+        const __m128i keys = _mm_set1_epi32(int(key));
+        // The row pointers in registers and the rows' loop unrolled at every optimisation
+        // level, so that the sums stay in registers.
+        const QRgb* r[kS];
+        for (int j = 0; j < kS; ++j) r[j] = rows[j];
+        int x = 0;
+        for (; x + 4 <= wide; x += 4) {
+            __m128i srb = _mm_setzero_si128(), sg = _mm_setzero_si128();
+#pragma GCC unroll 16
+            for (int j = 0; j < kS; ++j) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[j] + x));
+                const __m128i redBlue = _mm_and_si128(p, maskRB), green = _mm_and_si128(p, maskG);
+                srb = _mm_add_epi32(srb, redBlue);
+                sg = _mm_add_epi32(sg, green);
+                if constexpr (kKeyed)
+                    sg = _mm_sub_epi32(sg, _mm_cmpeq_epi32(_mm_or_si128(redBlue, green), keys));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rb + x), srb);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(g + x), sg);
+        }
+        const QRgb* rest[kS];
+        for (int j = 0; j < kS; ++j) rest[j] = r[j] + x;
+        SumColumnsBody<kS, kKeyed>(rest, s, wide - x, rb + x, g + x, count, key);
+    }
+}
+
 template <int kS, bool kKeyed>
 __attribute__((target("avx2"))) void SumColumnsAvx2(const QRgb* const* rows, int s, int wide,
                                                     uint32_t* rb, uint32_t* g, uint32_t* count,
                                                     QRgb key) {
-    SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+    if constexpr (kS == 0) {
+        SumColumnsBody<kS, kKeyed>(rows, s, wide, rb, g, count, key);
+    } else {
+        const __m256i maskRB = _mm256_set1_epi32(0x00FF00FF);
+        const __m256i maskG = _mm256_set1_epi32(0x0000FF00);
+        const __m256i keys = _mm256_set1_epi32(int(key));
+        const QRgb* r[kS];
+        for (int j = 0; j < kS; ++j) r[j] = rows[j];
+        int x = 0;
+        for (; x + 8 <= wide; x += 8) {
+            __m256i srb = _mm256_setzero_si256(), sg = _mm256_setzero_si256();
+#pragma GCC unroll 16
+            for (int j = 0; j < kS; ++j) {
+                const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[j] + x));
+                const __m256i redBlue = _mm256_and_si256(p, maskRB);
+                const __m256i green = _mm256_and_si256(p, maskG);
+                srb = _mm256_add_epi32(srb, redBlue);
+                sg = _mm256_add_epi32(sg, green);
+                if constexpr (kKeyed)
+                    sg = _mm256_sub_epi32(
+                        sg, _mm256_cmpeq_epi32(_mm256_or_si256(redBlue, green), keys));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rb + x), srb);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x), sg);
+        }
+        const QRgb* rest[kS];
+        for (int j = 0; j < kS; ++j) rest[j] = r[j] + x;
+        SumColumnsBody<kS, kKeyed>(rest, s, wide - x, rb + x, g + x, count, key);
+    }
 }
 
 bool HasAvx2() {
@@ -593,7 +656,7 @@ void OutputRow(int s, int W, const uint32_t* rb, const uint32_t* g, const uint32
 void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits,
                 qsizetype finalStride, int W, int s, int y0, int y1, const BlendTables* blend,
                 uint32_t* rb, uint32_t* g, const QRgb** rows, const KeyedOutput* keyed,
-                uint32_t* keyCount) {
+                uint32_t* keyCount, int vectorWidth) {
     const int wide = W * s;
     for (int y = y0; y < y1; ++y) {
         for (int j = 0; j < s; ++j) {
@@ -608,11 +671,16 @@ void ReduceRows(uchar* bits, qsizetype stride, int sourceWidth, uchar* finalBits
                 constexpr bool kKeyed = decltype(keyedConstant)::value;
                 const QRgb key = kKeyed ? keyed->key : 0;
 #if defined(__x86_64__)
-                if (HasAvx2())
+                if (vectorWidth < 0)
+                    SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
+                else if (HasAvx2() && (vectorWidth == 0 || vectorWidth >= 8))
                     SumColumnsAvx2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
                 else
+                    SumColumnsSse2<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
+#else
+                (void)vectorWidth;
+                SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
 #endif
-                    SumColumns<kS, kKeyed>(rows, s, wide, rb, g, keyCount, key);
                 OutputRow<kS, kKeyed>(s, W, rb, g, keyCount, out, keyed, y);
             };
             if (keyed)
@@ -657,7 +725,8 @@ QImage BlendAndReduce(QImage& image, TColor over, int percent, int s) {
 }
 
 QImage ReduceInBands(QImage& image, int s, const Blend* blend,
-                     const std::function<void(int, int)>& finish, const KeyedReduction* key) {
+                     const std::function<void(int, int)>& finish, const KeyedReduction* key,
+                     int vectorWidth) {
     if (image.isNull() || s < 1) return QImage();
     const int W = image.width() / s, H = image.height() / s;
     QImage final(W, H, QImage::Format_RGB32);
@@ -694,8 +763,8 @@ QImage ReduceInBands(QImage& image, int s, const Blend* blend,
             const int y0 = b * band, y1 = std::min(height, y0 + band);
             if (finish) finish(y0, y1);
             ReduceRows(bits, stride, width, out, outStride, W, s, y0 / s, std::min(H, y1 / s), t,
-                       rb.data(), g.data(), rows.data(), key ? &keyedOut : nullptr,
-                       keyCount.data());
+                       rb.data(), g.data(), rows.data(), key ? &keyedOut : nullptr, keyCount.data(),
+                       vectorWidth);
             // Rows below the last whole block are blended too.
             if (t) {
                 for (int y = std::max(y0, H * s); y < y1; ++y)

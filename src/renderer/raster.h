@@ -184,9 +184,11 @@ struct KeyedReduction {
 // still in the cache it is blended and reduced. Bands may be finished on two threads at
 // once; finish must only change its own rows, of any image, and must not touch QImage row
 // access (see Pixels).
-// With `key`, the keyed image is made in the same pass.
+// With `key`, the keyed image is made in the same pass. The column sums run on vectors of
+// up to `vectorWidth` pixels (0: the widest the processor has; 4: SSE2) or, for a negative
+// width, in the plain loops; for tests that compare them.
 QImage ReduceInBands(QImage& image, int s, const Blend* blend,
                      const std::function<void(int, int)>& finish,
-                     const KeyedReduction* key = nullptr);
+                     const KeyedReduction* key = nullptr, int vectorWidth = 0);
 
 }  // namespace raster
