@@ -162,14 +162,7 @@ void TZandel::Render() {
     options.processEvents = FProcessEvents;
     options.contrast = FMeasureContrast;
     FContrast.reset();
-    RenderedButton r = FRenderer.Render(FStyle, FCaption, options);
-    FFinalImage = std::move(r.final);
-    FResultBitmap = std::move(r.result);
-    FKeyedImage = std::move(r.keyed);
-    FTextRect = r.textRect;
-    FFaceRect = r.faceRect;
-    FContrast = r.contrast;
-    if (r.shadowSwitchedOff) FStyle.FShadowed = false;
+    TakeRender(FRenderer.Render(FStyle, FCaption, options), /*current=*/true);
 }
 
 void TZandel::TakeRender(RenderedButton r, bool current) {

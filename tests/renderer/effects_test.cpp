@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pixel.h"
+
 namespace {
 
 QImage RandomImage(int w, int h, unsigned seed) {
@@ -25,21 +27,6 @@ QImage Filled(int w, int h, QRgb pixel) {
     QImage image = raster::NewImage(w, h);
     image.fill(pixel);
     return image;
-}
-
-// Compares every pixel value, the unused byte included.
-::testing::AssertionResult SamePixels(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure()
-               << "size " << actual.width() << "x" << actual.height() << ", expected "
-               << expected.width() << "x" << expected.height();
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "at " << x << "," << y << ": " << std::hex << actual.pixel(x, y)
-                       << ", expected " << expected.pixel(x, y);
-    return ::testing::AssertionSuccess();
 }
 
 // ---- Box blur ----

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "pixel.h"
 #include "renderer/raster.h"
 
 namespace {
@@ -20,17 +21,6 @@ QImage Noise(int w, int h, QRgb key, unsigned seed) {
         for (int x = 0; x < w; ++x) row[x] = rng() % 3 == 0 ? (key | (rng() << 24)) : QRgb(rng());
     }
     return image;
-}
-
-::testing::AssertionResult Same(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "size differs";
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "at " << x << "," << y << ": " << std::hex << actual.pixel(x, y)
-                       << ", expected " << expected.pixel(x, y);
-    return ::testing::AssertionSuccess();
 }
 
 TEST(ReduceVector, ColumnSumsEqualThePlainLoops) {
@@ -55,9 +45,9 @@ TEST(ReduceVector, ColumnSumsEqualThePlainLoops) {
                     const std::string name = "s " + std::to_string(s) + " W " + std::to_string(W) +
                                              (keyed ? " keyed" : "") + " lanes " +
                                              std::to_string(width);
-                    EXPECT_TRUE(Same(reduced, plain)) << name;
+                    EXPECT_TRUE(SamePixels(reduced, plain)) << name;
                     if (keyed) {
-                        EXPECT_TRUE(Same(vectorKeyed, plainKeyed)) << name;
+                        EXPECT_TRUE(SamePixels(vectorKeyed, plainKeyed)) << name;
                     }
                 }
             }
