@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -19,6 +20,24 @@ const QByteArray kKeyedProject =
     "[colors]\r\nbackground=clWhite\r\ntranscolor=1\r\n"
     "[font]\r\nname=DejaVu Sans\r\nsize=20\r\ncbAntiAliasFont=4\r\n"
     "[text]\r\nmorecaptions=Home^Info\r\nprefix=\r\n";
+
+// Runs the exporter with `options` as a dry run, which writes nothing into `folder`, then
+// for real, and expects the dry run to name exactly the files the run writes there. Gives
+// those files' names, sorted.
+QStringList DryRunThenRun(const QStringList& options, const QString& folder) {
+    const Result dry = Render(QStringList{"--dry-run"} + options);
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    QStringList named = dry.out.split('\n', Qt::SkipEmptyParts);
+    for (QString& path : named) path = QFileInfo(path).fileName();
+    const Result run = Render(QStringList{"-q"} + options);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList written = QDir(folder).entryList(QDir::Files);
+    named.sort();
+    written.sort();
+    EXPECT_EQ(named, written);
+    return written;
+}
 
 }  // namespace
 
@@ -127,20 +146,9 @@ TEST(WebCli, ADryRunNamesExactlyTheFilesARunWrites) {
     QTemporaryDir dir;
     const QStringList options = {"--css", "--preview", "--scales",    "1,2",
                                  "-o",    dir.path(),  kStatesExample};
-    const Result dry = Render(QStringList{"--dry-run"} + options);
-    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-    QStringList named = dry.out.split('\n', Qt::SkipEmptyParts);
-    for (QString& path : named) path = QFileInfo(path).fileName();
-
-    const Result run = Render(QStringList{"-q"} + options);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QStringList written = QDir(dir.path()).entryList(QDir::Files);
-    named.sort();
-    written.sort();
-    EXPECT_EQ(named, written);
+    const QStringList written = DryRunThenRun(options, dir.path());
     // Five captions, three states, two scales; the page files; the preview's images and page.
-    EXPECT_EQ(named.size(), 30 + 2 + 30 + 1);
+    EXPECT_EQ(written.size(), 30 + 2 + 30 + 1);
 }
 
 // buttons.css for the states example (five buttons, three states) against the size the same
@@ -189,16 +197,7 @@ TEST(WebCli, APngFallbackIsWrittenBesideWebpOnly) {
         const QStringList options = {"-f",       c.format,      "--scales",         "1,2",
                                      "--css",    "--set",       "web.fallback=png", "-o",
                                      dir.path(), kStatesExample};
-        const Result dry = Render(QStringList{"--dry-run"} + options);
-        ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
-        QStringList named = dry.out.split('\n', Qt::SkipEmptyParts);
-        for (QString& path : named) path = QFileInfo(path).fileName();
-        const Result run = Render(QStringList{"-q"} + options);
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        QStringList written = QDir(dir.path()).entryList(QDir::Files);
-        named.sort();
-        written.sort();
-        EXPECT_EQ(named, written);
+        const QStringList written = DryRunThenRun(options, dir.path());
         EXPECT_EQ(written.size(), c.files) << written.join(' ').toStdString();
         EXPECT_EQ(written.contains("menu_home_hover@2x.png"),
                   c.pngs || QLatin1String(c.format) == "png");
